@@ -1,0 +1,183 @@
+#include "app/Driver.h"
+
+#include "app/Paths.h"
+#include "app/Script.h"
+#include "game/flow/ProgressKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneManager.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace app {
+
+int ParseCommandLine(int argc, char** argv, Options& o) {
+    CLI::App cli{"Stormcape: a third-person superhero action game."};
+    cli.set_version_flag("--version", std::string("stormcape ") + STORMCAPE_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows");
+    cli.add_option("--fps", o.fps, "Headless frame rate (frames of 1/N s)")->check(CLI::Range(1, 1000));
+    auto* sec = cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated real time")
+                    ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber)->excludes(sec);
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
+    cli.add_option("--data-dir", o.dataDir, "Keep progress, settings and cache under DIR");
+    cli.add_option("--seed", o.seed, "Seed for the game's randomness");
+    cli.add_flag("--log-time", o.logTime, "Prefix each log line with the real and game time");
+    cli.add_option("--script", o.script, "Drive the game from a script file")->check(CLI::ExistingFile);
+    cli.add_option("--log-level", o.logLevel, "debug, info, warning or error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+    cli.add_flag("--no-sound", o.noSound, "Play no sound");
+    cli.add_option("--windowed", o.windowed, "Window size WxH");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("stormcape %s\n", STORMCAPE_VERSION);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "stormcape: %s (see --help)\n", e.what());
+        return 2;
+    }
+    if (!o.windowed.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream ws(o.windowed);
+        if (!(ws >> w >> x >> h) || x != 'x' || w < 320 || h < 240 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "stormcape: --windowed wants WxH, at least 320x240 (got '%s')\n", o.windowed.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+eng::LogLevel LevelFrom(const std::string& s) {
+    if (s == "debug") return eng::LogLevel::Debug;
+    if (s == "warning") return eng::LogLevel::Warning;
+    if (s == "error") return eng::LogLevel::Error;
+    return eng::LogLevel::Info;
+}
+
+// stderr and stormcape.log; colour only on a terminal and never with NO_COLOR.
+class LogOutputs {
+public:
+    explicit LogOutputs(const std::filesystem::path& file) : file_(file, std::ios::trunc) {
+        bool colour = isatty(2) && !std::getenv("NO_COLOR");
+        id_ = eng::Log::AddSink([this, colour](eng::LogLevel lvl, const std::string& line) {
+            const char* on = "";
+            if (colour) on = lvl == eng::LogLevel::Error ? "\033[31m" : lvl == eng::LogLevel::Warning ? "\033[33m" : "";
+            std::fprintf(stderr, "%s%s%s\n", on, line.c_str(), *on ? "\033[0m" : "");
+            if (file_) file_ << line << '\n' << std::flush;
+        });
+    }
+    ~LogOutputs() { eng::Log::RemoveSink(id_); }
+
+private:
+    std::ofstream file_;
+    int id_;
+};
+
+}  // namespace
+
+int Run(const Options& o) {
+    Paths paths = Paths::Resolve(o.dataDir);
+    std::string error;
+    if (!paths.Create(error)) {
+        std::fprintf(stderr, "stormcape: %s\n", error.c_str());
+        return 2;
+    }
+    eng::Log::SetMinLevel(LevelFrom(o.logLevel));
+    LogOutputs outputs(paths.data / "stormcape.log");
+    eng::Prefs::SetLogSink([](const std::string& l) { eng::Log::Warning("{}", l); });
+
+    std::vector<ScriptAction> actions;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!ParseScript(ss.str(), actions, error)) {
+            std::fprintf(stderr, "stormcape: %s: %s\n", o.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    bool headless = o.headless;
+    if (!headless) {
+        eng::Log::Info("no window front end in this build yet; running headless");
+        headless = true;
+    }
+
+    eng::Random::Seed(o.seed);
+    eng::Prefs prefs(paths.data / "prefs.json");
+    eng::PlayerPrefs::Use(&prefs);
+    eng::Input::Reset();
+    auto world = std::make_unique<eng::World>();
+    if (o.logTime)
+        eng::Log::SetPrefix([] { return fmt::format("[real {:.3f} game {:.3f}] ", eng::Time::unscaledTime(), eng::Time::time()); });
+
+    const char* contentEnv = std::getenv("STORMCAPE_CONTENT");
+    std::filesystem::path content = contentEnv && *contentEnv ? contentEnv : STORMCAPE_CONTENT_DIR;
+    eng::SceneManager::Configure(world.get(), content, game::scenes::BuildList());
+    eng::SceneManager::sceneLoaded().AddListener([](const std::string& name) {
+        eng::Log::Info("Loaded scene \"{}\" at game time {:.2f} s", name, eng::Time::time());
+    });
+    world->onFrameEnd.AddListener([&prefs] {
+        if (prefs.Dirty()) prefs.Save();
+    });
+
+    std::string first = o.scene.empty() ? game::scenes::BuildList().front() : o.scene;
+    if (!eng::SceneManager::LoadSceneNow(first, &error)) {
+        std::fprintf(stderr, "stormcape: cannot start scene \"%s\": %s\n", first.c_str(), error.c_str());
+        eng::Log::SetPrefix(nullptr);
+        world.reset();
+        eng::PlayerPrefs::Use(nullptr);
+        return 3;
+    }
+
+    ScriptRunner script(std::move(actions));
+    const double dt = 1.0 / o.fps;
+    long long limit = o.frames >= 0 ? o.frames : (o.seconds >= 0 ? static_cast<long long>(std::llround(o.seconds * o.fps)) : -1);
+    long long frame = 0;
+    int contentErrorsAtStart = eng::SceneManager::ContentErrors();
+    while (!world->quitRequested() && (limit < 0 || frame < limit)) {
+        eng::Input::NewFrame();
+        if (!script.RunDue(static_cast<double>(frame) * dt)) break;
+        world->Frame(dt);
+        ++frame;
+    }
+
+    int status = world->exitCode();
+    if (script.failures() > 0) {
+        std::fprintf(stderr, "stormcape: %d script action(s) failed\n", script.failures());
+        status = status ? status : 4;
+    }
+    if (eng::SceneManager::ContentErrors() > contentErrorsAtStart) {
+        std::fprintf(stderr, "stormcape: a scene was refused because of content errors\n");
+        status = status ? status : 3;
+    }
+    eng::Log::Info("stopped after {} frames", frame);
+    eng::Log::SetPrefix(nullptr);
+    world.reset();
+    prefs.Save();
+    eng::PlayerPrefs::Use(nullptr);
+    eng::SceneManager::ResetForTests();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The main loop: the same frames with the window front end or headless.
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    int fps = 60;            // headless frame rate; each frame lasts exactly 1/fps
+    double seconds = -1;     // stop after this much simulated real time (< 0: no limit)
+    long long frames = -1;   // or after this many frames
+    std::string scene;       // start here instead of the splash
+    std::string dataDir;
+    uint64_t seed = 1;
+    bool logTime = false;
+    std::string script;
+    std::string logLevel = "info";
+    bool noSound = false;
+    std::string windowed;    // "WxH"
+    bool fullscreen = false;
+};
+
+// Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).
+int ParseCommandLine(int argc, char** argv, Options& o);
+
+// Runs the game; returns the process exit status.
+int Run(const Options& o);
+
+}  // namespace app

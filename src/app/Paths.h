@@ -1,0 +1,18 @@
+#pragma once
+// Where the game keeps things: progress in the data folder, settings in the config folder,
+// the screenshot cache in the cache folder. --data-dir moves all three under one folder.
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct Paths {
+    std::filesystem::path data, config, cache;
+    // From the XDG variables (falling back to ~/.local/share, ~/.config, ~/.cache), or all
+    // under `override` when it is not empty.
+    static Paths Resolve(const std::string& override);
+    // Creates the folders; false with a message when one cannot be made.
+    bool Create(std::string& error) const;
+};
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "platform/core/Behaviour.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace eng {
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::SetEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    UpdateLiveState();
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return live_;
+}
+
+void Behaviour::OnHierarchyActiveChanged(bool active) {
+    if (!active) StopAllCoroutines();
+    UpdateLiveState();
+}
+
+void Behaviour::UpdateLiveState() {
+    GameObject* go = gameObject();
+    bool should = enabled_ && awoken_ && go && go->activeInHierarchy() && !DestroyRequested();
+    if (should == live_) return;
+    live_ = should;
+    World* w = go ? go->world() : nullptr;
+    if (live_) {
+        if (w) {
+            w->Register(this);
+            if (!started_) w->QueueStart(this);
+        }
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
+RoutineId Behaviour::StartCoroutine(Routine r) {
+    World* w = gameObject() ? gameObject()->world() : nullptr;
+    // Like the engine this copies: an inactive object cannot start routines.
+    if (!w || !gameObject()->activeInHierarchy()) return 0;
+    return w->StartRoutine(this, std::move(r));
+}
+void Behaviour::StopCoroutine(RoutineId id) {
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->StopRoutine(id);
+}
+void Behaviour::StopAllCoroutines() {
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->StopRoutines(this);
+}
+
+void Behaviour::Invoke(const std::string& name, std::function<void()> fn, float delay, float repeat) {
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->Invoke(this, name, std::move(fn), delay, repeat);
+}
+void Behaviour::CancelInvoke(const std::string& name) {
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->CancelInvoke(this, &name);
+}
+void Behaviour::CancelInvoke() {
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->CancelInvoke(this, nullptr);
+}
+bool Behaviour::IsInvoking(const std::string& name) const {
+    World* w = gameObject() ? gameObject()->world() : nullptr;
+    return w && w->IsInvoking(this, name);
+}
+
+}  // namespace eng

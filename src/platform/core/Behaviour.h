@@ -1,0 +1,56 @@
+#pragma once
+// A component with an enabled flag and the frame lifecycle:
+// Awake (once, first activation) -> OnEnable -> Start (once, before its first step) ->
+// FixedUpdate / Update / LateUpdate -> OnDisable -> OnDestroy.
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+
+    // Routines run until they finish, are stopped, or their object is deactivated or destroyed.
+    RoutineId StartCoroutine(Routine r);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Delayed calls in game time; `repeat` > 0 calls again every `repeat` seconds.
+    // They survive the behaviour being disabled and die with its object.
+    void Invoke(const std::string& name, std::function<void()> fn, float delay, float repeat = -1);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    bool IsBehaviour() const final { return true; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void OnHierarchyActiveChanged(bool active) override;
+    void UpdateLiveState();
+    bool enabled_ = true;
+    bool live_ = false;  // OnEnable delivered and no OnDisable since
+    bool started_ = false;
+    int slot_ = -1;  // place in the world's frame list
+};
+
+}  // namespace eng

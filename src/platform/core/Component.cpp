@@ -1,0 +1,14 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/GameObject.h"
+
+namespace eng {
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+const std::string& Component::tag() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->tag : none;
+}
+bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
+
+}  // namespace eng

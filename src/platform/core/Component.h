@@ -1,0 +1,58 @@
+#pragma once
+// A part of a game object. Behaviours (with an enabled flag and the lifecycle) derive from this.
+#include "platform/core/Object.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // Copies carry the values, not the owner: the copy is attached by whoever made it.
+    Component(const Component& o) : Object(o) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // The registered type name ("" when the type never registered).
+    virtual const char* TypeName() const { return typeName_; }
+    void SetTypeName(const char* n) { typeName_ = n; }
+
+    // Lifecycle hooks; Behaviour adds the enabled flag.
+    virtual void Awake() {}
+    virtual void OnDestroy() {}
+    // Called by the owner when activation in the hierarchy changes.
+    virtual void OnHierarchyActiveChanged(bool /*active*/) {}
+    virtual bool IsBehaviour() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    const char* typeName_ = "";
+
+protected:
+    bool awoken_ = false;
+};
+
+}  // namespace eng

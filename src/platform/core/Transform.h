@@ -1,0 +1,84 @@
+#pragma once
+// Position, rotation and scale relative to a parent, with the children in index order.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& o)
+        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+
+    // Local space (relative to the parent).
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& p);
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q);
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+
+    // World space.
+    Vec3 position() const;
+    void SetPosition(const Vec3& p);
+    Quat rotation() const;
+    void SetRotation(const Quat& q);
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+    Vec3 lossyScale() const;
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * math::Forward(); }
+    Vec3 right() const { return rotation() * math::Right(); }
+    Vec3 up() const { return rotation() * math::Up(); }
+    void SetForward(const Vec3& f) { SetRotation(math::LookRotation(f)); }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+    Vec3 TransformVector(const Vec3& local) const;  // scaled
+    glm::mat4 localToWorldMatrix() const;
+
+    void Translate(const Vec3& d, bool worldSpace = false);
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldTarget, const Vec3& up = math::Up());
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose when worldPositionStays, else keeps the local values.
+    void SetParent(Transform* p, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform* root();
+    // A direct child by name, or a path "a/b/c" below this transform.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform* p) const;
+
+    // Counts every change, for caches that follow a transform (physics, render).
+    uint64_t changeCount() const { return changes_; }
+
+private:
+    friend class GameObject;
+    void Touch();
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t changes_ = 0;
+};
+
+}  // namespace eng

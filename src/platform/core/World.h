@@ -1,0 +1,167 @@
+#pragma once
+// The running scene's objects and the frame loop that drives them. One world is current at a
+// time (World::Current); the game reaches it through static helpers (Find, Destroy, Time).
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+// An engine service stepped by the frame loop (physics, animation, drawing, ...).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual int Order() const { return 0; }      // lower runs first within a phase
+    virtual void FixedStep(float /*dt*/) {}      // after the behaviours' FixedUpdate
+    virtual void AfterRoutines(float /*dt*/) {}  // after Update and routines (animators)
+    virtual void Draw() {}                       // after LateUpdate
+    virtual void EndOfFrame() {}                 // after destruction and scene loads
+    virtual void OnObjectDestroyed(GameObject& /*go*/) {}
+    virtual void AfterSceneLoad() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    // A new active root (or child) object, awake at once.
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Takes an object built elsewhere (scene loader, spawn) without waking it; call Wake on its
+    // roots once the whole batch is in, so references between the new objects resolve first.
+    GameObject* Adopt(std::unique_ptr<GameObject> go);
+    void Wake(GameObject* root);
+
+    // Destruction happens at the end of the frame, or once `delay` seconds of game time passed.
+    void Destroy(Object* o, float delay = 0);
+    void DontDestroyOnLoad(GameObject* go);
+    // Destroys every object not kept across loads, now (the scene loader's step).
+    void DestroyScene();
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& go : objects_)
+            if ((includeInactive || go->activeInHierarchy()) && !go->DestroyRequested())
+                if (T* t = go->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& go : objects_)
+            if ((includeInactive || go->activeInHierarchy()) && !go->DestroyRequested())
+                for (T* t : go->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+
+    // One frame in the fixed order; realDelta is capped at 1/3 s.
+    void Frame(double realDelta);
+
+    template <class T>
+    T& GetSystem() {
+        if (T* t = FindSystem<T>()) return *t;
+        auto s = std::make_unique<T>();
+        T* raw = s.get();
+        AddSystem(typeid(T), std::move(s));
+        return *raw;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (auto& [ti, s] : systems_)
+            if (ti == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+    void AddSystem(std::type_index ti, std::unique_ptr<WorldSystem> s);
+    std::vector<WorldSystem*> Systems() const;
+
+    // Routines and delayed calls (normally through Behaviour).
+    RoutineId StartRoutine(Behaviour* owner, Routine r);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Behaviour* owner);
+    size_t RoutineCount() const;
+    void Invoke(Behaviour* owner, const std::string& name, std::function<void()> fn, float delay, float repeat);
+    void CancelInvoke(const Behaviour* owner, const std::string* name);
+    bool IsInvoking(const Behaviour* owner, const std::string& name) const;
+
+    // A one-shot action after this frame's destruction step (scene loads use it).
+    void AtEndOfFrame(std::function<void()> fn) { endActions_.push_back(std::move(fn)); }
+
+    void Quit(int exitCode = 0);
+    bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
+
+    Event<> onFrameEnd;  // the very last step of each frame
+
+    // Lifecycle plumbing for Behaviour and GameObject.
+    void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    void QueueStart(Behaviour* b) { startQueue_.push_back(b->Life()); }
+
+private:
+    struct RoutineEntry {
+        RoutineId id;
+        const Behaviour* owner;
+        std::shared_ptr<ObjectLife> life;
+        Routine::Handle h;
+        bool stop = false;
+    };
+    struct InvokeEntry {
+        const Behaviour* owner;
+        std::shared_ptr<ObjectLife> life;
+        std::string name;
+        std::function<void()> fn;
+        double due;
+        float repeat;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        std::shared_ptr<ObjectLife> life;
+        double due;
+    };
+
+    void RunStarts();
+    void StepRoutines(bool endOfFrame);
+    void RunInvokes();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyNow(const std::vector<GameObject*>& roots);
+    void DestroyComponentNow(Component* c);
+    void CompactRoutines();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;
+    size_t deadBehaviours_ = 0;
+    std::vector<std::shared_ptr<ObjectLife>> startQueue_;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutine_ = 1;
+    RoutineId runningRoutine_ = 0;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<std::function<void()>> endActions_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    double accumulator_ = 0;
+    double fixedClock_ = 0;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    World* previous_ = nullptr;
+};
+
+// Shorthands on the current world.
+void Destroy(Object* o, float delay = 0);
+void DontDestroyOnLoad(GameObject* go);
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "platform/ui/Widgets.h"
+
+#include "platform/scene/Registry.h"
+
+namespace eng {
+
+void Image::SetFillAmount(float f) { fillAmount = math::Clamp01(f); }
+
+Selectable* Selectable::current() { return current_.Get(); }
+void Selectable::SetCurrent(Selectable* s) { current_ = s; }
+void Selectable::OnDisable() {
+    if (current_.Get() == this) current_.Reset();
+}
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    SetCurrent(this);
+    onClick.Invoke();
+    return true;
+}
+
+std::string Button::Label() const {
+    if (auto* t = GetComponentInChildren<Text>(true)) return t->text;
+    return {};
+}
+
+Button* FindClickableButton(const std::string& nameOrLabel) {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    for (Button* b : w->FindObjectsOfType<Button>())
+        if (b->IsInteractable() && (b->gameObject()->name == nameOrLabel || b->Label() == nameOrLabel)) return b;
+    return nullptr;
+}
+
+STORMCAPE_REGISTER(RectTransform) {
+    r.Field("anchorMin", &RectTransform::anchorMin);
+    r.Field("anchorMax", &RectTransform::anchorMax);
+    r.Field("pivot", &RectTransform::pivot);
+    r.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    r.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+STORMCAPE_REGISTER(Canvas) {
+    r.Field("referenceResolution", &Canvas::referenceResolution);
+    r.Field("sortingOrder", &Canvas::sortingOrder);
+}
+STORMCAPE_REGISTER(Text) {
+    r.Field("text", &Text::text);
+    r.Field("fontSize", &Text::fontSize);
+    r.Field("alignment", &Text::alignment);
+    r.Field("bold", &Text::bold);
+    r.Field("color", &Text::color);
+    r.Field("raycastTarget", &Text::raycastTarget);
+}
+STORMCAPE_REGISTER(Image) {
+    r.Field("sprite", &Image::sprite);
+    r.Field("fillAmount", &Image::fillAmount);
+    r.Field("filled", &Image::filled);
+    r.Field("fillOrigin", &Image::fillOrigin);
+    r.Field("color", &Image::color);
+    r.Field("raycastTarget", &Image::raycastTarget);
+    r.Op("SetFillAmount", &Image::SetFillAmount);
+}
+STORMCAPE_REGISTER(Button) {
+    r.Field("interactable", &Button::interactable);
+    r.Field("onClick", &Button::onClick);
+    r.Field("normalColor", &Button::normalColor);
+    r.Field("highlightedColor", &Button::highlightedColor);
+    r.Field("pressedColor", &Button::pressedColor);
+    r.Field("disabledColor", &Button::disabledColor);
+    r.Op("Click", [](Button& b, const OpArg&) { b.Click(); });
+}
+
+}  // namespace eng

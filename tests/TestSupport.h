@@ -1,0 +1,67 @@
+#pragma once
+// Shared test helpers: a fresh world per test and frame stepping.
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace testsupport {
+
+inline void Step(eng::World& w, int frames, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < frames; ++i) {
+        eng::Input::NewFrame();
+        w.Frame(dt);
+    }
+}
+
+// Runs frames until `seconds` of real time have passed.
+inline void StepSeconds(eng::World& w, double seconds, double dt = 1.0 / 60.0) {
+    Step(w, static_cast<int>(seconds / dt + 0.5), dt);
+}
+
+// A unique empty folder, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        auto base = std::filesystem::temp_directory_path();
+        for (int i = 0;; ++i) {
+            path_ = base / ("stormcape-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    static inline int counter_ = 0;
+};
+
+// A world with the scene manager pointed at the game's content.
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Input::Reset();
+        world = std::make_unique<eng::World>();
+    }
+    void TearDown() override {
+        world.reset();
+        eng::SceneManager::ResetForTests();
+    }
+    std::unique_ptr<eng::World> world;
+};
+
+}  // namespace testsupport

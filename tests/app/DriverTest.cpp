@@ -1,0 +1,95 @@
+#include "TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string("'") + STORMCAPE_BINARY + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+nlohmann::json ReadPrefs(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "prefs.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+TEST(DriverTest, SplashOpensTheMainMenuAtFourSecondsOfGameTime) {
+    testsupport::TempDir dir;
+    RunResult r = RunGame("--headless --seconds 5 --data-dir '" + dir.path().string() + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Loaded scene \"1. MainMenu\" at game time 4.00 s"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "stormcape.log"));
+}
+
+TEST(DriverTest, LoadingScreenWaitsForOkOnceThenGoesStraightThrough) {
+    testsupport::TempDir dir;
+    std::string base = "--headless --data-dir '" + dir.path().string() + "' --scene '4. Loading' ";
+    RunResult stay = RunGame(base + "--seconds 3");
+    EXPECT_EQ(stay.status, 0) << stay.output;
+    EXPECT_EQ(stay.output.find("5. MainScene"), std::string::npos) << stay.output;
+
+    std::filesystem::path script = dir.path() / "ok.txt";
+    std::ofstream(script) << "# acknowledge the instructions\n2.0 click ok\n";
+    RunResult ok = RunGame(base + "--seconds 3 --script '" + script.string() + "'");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("Loaded scene \"5. MainScene\""), std::string::npos) << ok.output;
+    EXPECT_EQ(ReadPrefs(dir.path()).value("show", 0), 1);
+
+    RunResult again = RunGame(base + "--seconds 2 --log-time");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("Loaded scene \"5. MainScene\" at game time 1.50 s"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("[real "), std::string::npos);
+}
+
+TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
+    testsupport::TempDir dir;
+    std::string d = "--data-dir '" + dir.path().string() + "' ";
+    std::filesystem::path bad = dir.path() / "bad.txt";
+    std::ofstream(bad) << "1.0 jump high\n";
+    std::filesystem::path miss = dir.path() / "miss.txt";
+    std::ofstream(miss) << "0.5 click NoSuchButton\n";
+    struct Case {
+        std::string args;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"--headless --frames abc", "frames"},
+        {"--headless --no-such-option", "no-such-option"},
+        {"--headless --seconds 1 --scene 'Nowhere'", "Nowhere"},
+        {"--headless --seconds 1 --script '" + bad.string() + "'", "unknown verb 'jump'"},
+        {"--headless --seconds 1 --script '" + miss.string() + "'", "NoSuchButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGame(d + c.args);
+        EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
+    }
+    RunResult v = RunGame("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.output.rfind("stormcape ", 0), 0u) << v.output;
+}
+
+}  // namespace
