@@ -99,7 +99,10 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int32_t>& out, s
     try {
         doc = Json::parse(bytes);
     } catch (const Json::parse_error& e) {
-        problem = fmt::format("not valid JSON: error at byte {} of {}", e.byte, bytes.size());
+        // The parser counts the end of input as one more byte, so past the end means cut short.
+        problem = e.byte > bytes.size()
+                      ? fmt::format("not valid JSON: it ends too early, truncated at {} bytes?", bytes.size())
+                      : fmt::format("not valid JSON: error at byte {} of {}", e.byte, bytes.size());
         return false;
     }
     if (!doc.is_object()) {
@@ -318,7 +321,8 @@ void Prefs::Load() {
     std::string backupProblem;
     ReadResult backupRead = ReadFile(backup, backupBytes, backupProblem);
     if (backupRead == ReadResult::Ok && ParseStore(backupBytes, values_, backupProblem)) {
-        line += fmt::format("loaded the backup {} ({} keys)", backup.string(), values_.size());
+        line += fmt::format("loaded the backup {} ({} key{})", backup.string(), values_.size(),
+                            values_.size() == 1 ? "" : "s");
         // Put the recovered values back in the main file on the next save; otherwise the next
         // run would find it missing and start empty.
         dirty_ = !saveBlocked_;

@@ -203,7 +203,7 @@ const DamagedCase kDamaged[] = {
     {"Garbage", "this is not json at all", "not valid JSON"},
     {"Empty", "", "empty"},
     {"BinaryNoise", std::string("\x00\xff\xfe{\"a\":1}", 10), "not valid JSON"},
-    {"Truncated", R"({"volume": 70, "mus)", "not valid JSON"},
+    {"Truncated", R"({"volume": 70, "mus)", "truncated"},
     {"TrailingJunk", R"({"volume": 70} and more)", "not valid JSON"},
     {"Array", "[1, 2, 3]", "array"},
     {"TopLevelNumber", "12", "number"},
@@ -339,6 +339,7 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
     const auto start = std::chrono::steady_clock::now();
     std::set<int> roundsSeen;
     int lastRound = -1;
+    int concurrentReads = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -362,7 +363,19 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
         ASSERT_EQ(::read(ready[0], &c, 1), 1) << "child died before its first save";
         ::close(ready[0]);
 
-        ::usleep(static_cast<useconds_t>((kill * 7919) % 20000));
+        // Until the kill, keep reading the file while the child rewrites it: a replace that is
+        // not atomic shows up here as an empty or cut-off file, far more often than a lucky kill.
+        const auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds((kill * 7919) % 20000);
+        do {
+            const std::string seen = ReadBytes(file);
+            const size_t last = seen.find_last_not_of(" \n");
+            ++concurrentReads;
+            if (seen.empty() || seen.front() != '{' || last == std::string::npos || seen[last] != '}') {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+                FAIL() << "read a partial file (" << seen.size() << " bytes) while the child was saving";
+            }
+        } while (std::chrono::steady_clock::now() < killAt);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -401,6 +414,7 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
     EXPECT_GT(roundsSeen.size(), 1u) << "every kill found the same round; the writer never got going";
     RecordProperty("rounds_seen", static_cast<int>(roundsSeen.size()));
     RecordProperty("last_round", lastRound);
+    RecordProperty("concurrent_reads", concurrentReads);
     RecordProperty("ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - start)
                                               .count()));
