@@ -10,6 +10,8 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/Settings.h"
+#include "platform/services/HouseAdverts.h"
 #include "platform/scene/SceneManager.h"
 
 #include <CLI/CLI.hpp>
@@ -41,6 +43,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.add_flag("--no-sound", o.noSound, "Play no sound");
     cli.add_option("--windowed", o.windowed, "Window size WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+    cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
+        ->check(CLI::IsMember({"watch", "skip", "none"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -124,6 +128,13 @@ int Run(const Options& o) {
     }
 
     eng::Random::Seed(o.seed);
+    eng::Settings::Open(paths.config / "settings.json");
+    {
+        eng::HouseAdverts::Settings ads;
+        bool ok = true;
+        ads.viewer = headless ? eng::ParseAdViewer(o.ads, ok) : eng::AdViewer::Person;
+        eng::AdvertPackage::SetInstance(std::make_unique<eng::HouseAdverts>(ads));
+    }
     eng::Prefs prefs(paths.data / "prefs.json");
     eng::PlayerPrefs::Use(&prefs);
     eng::Input::Reset();
@@ -174,6 +185,8 @@ int Run(const Options& o) {
     eng::Log::Info("stopped after {} frames", frame);
     eng::Log::SetPrefix(nullptr);
     world.reset();
+    eng::AdvertPackage::SetInstance(nullptr);
+    eng::Settings::Close();
     prefs.Save();
     eng::PlayerPrefs::Use(nullptr);
     eng::SceneManager::ResetForTests();

@@ -19,6 +19,7 @@ struct Options {
     bool noSound = false;
     std::string windowed;    // "WxH"
     bool fullscreen = false;
+    std::string ads = "watch";  // headless advert viewer: watch, skip or none
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).

@@ -63,6 +63,36 @@ TEST(DriverTest, LoadingScreenWaitsForOkOnceThenGoesStraightThrough) {
     EXPECT_NE(again.output.find("[real "), std::string::npos);
 }
 
+TEST(DriverTest, FirstWalkFromSplashThroughTheShopAndMapIntoTheMission) {
+    const std::string script = std::string(STORMCAPE_TESTS_DIR) + "/scripts/shop_to_mission.txt";
+    struct Case {
+        std::string ads;
+        bool bought;
+    };
+    for (const Case& c : {Case{"watch", true}, Case{"skip", false}}) {
+        SCOPED_TRACE(c.ads);
+        testsupport::TempDir dir;
+        RunResult r = RunGame("--headless --seconds 21 --ads " + c.ads + " --data-dir '" + dir.path().string() +
+                              "' --script '" + script + "'");
+        nlohmann::json prefs = ReadPrefs(dir.path());
+        EXPECT_EQ(prefs.value("itemStormcape", 0), 1);
+        EXPECT_EQ(prefs.value("Score", 0), 0);
+        if (c.bought) {
+            EXPECT_EQ(prefs.value("CurrentLevel", 0), 1);
+            EXPECT_EQ(prefs.value("show", 0), 1);
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find("Loaded scene \"5. MainScene\""), std::string::npos) << r.output;
+            EXPECT_EQ(prefs.value("itemVoltra", 0), 1);
+            EXPECT_EQ(prefs.value("CurrentItemInPlay", -1), 1);
+        } else {
+            // Without the coins the second Buy opens the panel again, which hides Play.
+            EXPECT_NE(r.status, 0);
+            EXPECT_NE(r.output.find("video closed early"), std::string::npos) << r.output;
+            EXPECT_FALSE(prefs.contains("itemVoltra"));
+        }
+    }
+}
+
 TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
     testsupport::TempDir dir;
     std::string d = "--data-dir '" + dir.path().string() + "' ";

@@ -13,20 +13,21 @@ World* g_current = nullptr;
 }
 
 World::World() {
-    previous_ = g_current;
+    // The newest world is current; a world made to replace another takes over at once.
     g_current = this;
     Time::Reset();
 }
 
 World::~World() {
     // Tear down in the same order as a scene unload so destroy hooks see a whole world.
+    quit_ = true;  // destroy hooks must not start new work in a dying world
     for (auto& go : objects_) go->SetPersistent(false);
     DestroyScene();
     for (auto& r : routines_)
         if (r.h) r.h.destroy();
     routines_.clear();
     systems_.clear();
-    g_current = previous_;
+    if (g_current == this) g_current = nullptr;
 }
 
 World* World::Current() { return g_current; }

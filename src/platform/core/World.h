@@ -157,7 +157,6 @@ private:
     double fixedClock_ = 0;
     bool quit_ = false;
     int exitCode_ = 0;
-    World* previous_ = nullptr;
 };
 
 // Shorthands on the current world.

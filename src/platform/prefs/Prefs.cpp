@@ -388,3 +388,14 @@ bool Prefs::Save() {
 }
 
 }  // namespace eng
+
+namespace eng::files {
+
+bool WriteAtomic(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
+    return ::eng::WriteAtomic(target, bytes, error);
+}
+bool KeepAside(const std::filesystem::path& path, std::filesystem::path& keptAs, std::string& error) {
+    return ::eng::MoveAside(path, keptAs, error);
+}
+
+}  // namespace eng::files

@@ -1,0 +1,107 @@
+#include "game/ads/Implementation.h"
+
+#include "game/flow/ProgressKeys.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/Registry.h"
+#include "platform/services/Advertising.h"
+
+namespace game {
+
+using eng::AdvertPackage;
+
+namespace {
+eng::Ref<eng::GameObject> g_keptHolder;
+}
+
+void Implementation::Awake() {
+    if (!kept_ && g_keptHolder) {
+        // A new glue takes over from the stand-in of an earlier scene.
+        eng::Destroy(g_keptHolder.Get());
+        g_keptHolder.Reset();
+    }
+    instance = this;
+    AdvertPackage::Instance().Initialize();
+}
+
+void Implementation::Start() {
+    if (kept_) return;  // the stand-in never repeats its scene's start-up adverts
+    if (!useBanner)
+        HideBanner();
+    else if (topBanner)
+        ShowBannerTop();
+    else
+        ShowBannerBottom();
+    if (interstitialWhenOpen) ShowInterstitial();
+    if (rewardWhenOpen) ShowRewardedVideo();
+}
+
+void Implementation::Update() {
+    interstitialIsReady = AdvertPackage::Instance().IsInterstitialAvailable();
+    rewardIsReady = AdvertPackage::Instance().IsRewardedVideoAvailable();
+}
+
+void Implementation::OnDestroy() {
+    if (instance.Get() != this) return;
+    eng::World* w = gameObject() ? gameObject()->world() : nullptr;
+    if (!w || w->quitRequested()) return;
+    // Keep serving: a copy with the same flags on an object that survives scene loads.
+    eng::GameObject* holder = w->CreateGameObject("Implementation (kept)");
+    w->DontDestroyOnLoad(holder);
+    auto copy = std::make_unique<Implementation>(*this);
+    copy->kept_ = true;
+    copy->SetTypeName(TypeName());
+    holder->Attach(std::move(copy));
+    g_keptHolder = holder;
+}
+
+void Implementation::HideBanner() { AdvertPackage::Instance().HideBanner(); }
+
+void Implementation::ShowBannerTop() {
+    AdvertPackage::Instance().HideBanner();
+    AdvertPackage::Instance().ShowBanner(eng::BannerPosition::Top, eng::BannerKind::SmartBanner);
+}
+
+void Implementation::ShowBannerBottom() {
+    AdvertPackage::Instance().HideBanner();
+    AdvertPackage::Instance().ShowBanner(eng::BannerPosition::Bottom, eng::BannerKind::SmartBanner);
+}
+
+void Implementation::ShowInterstitial() { AdvertPackage::Instance().ShowInterstitial(); }
+
+namespace {
+// The outcome goes to the glue in use when the video ends, which reads the latest request.
+void Completion(bool completed) {
+    if (Implementation::instance) Implementation::instance->RewardedVideoCallback(completed);
+}
+}  // namespace
+
+void Implementation::ShowRewardedVideo() {
+    rewardIsForUnlock = false;
+    AdvertPackage::Instance().ShowRewardedVideo(Completion);
+}
+
+void Implementation::ShowRewardedVideoForUnlock() {
+    rewardIsForUnlock = true;
+    AdvertPackage::Instance().ShowRewardedVideo(Completion);
+}
+
+void Implementation::RewardedVideoCallback(bool completed) {
+    if (completed && rewardIsForUnlock)
+        eng::PlayerPrefs::SetInt(keys::Score, eng::PlayerPrefs::GetInt(keys::Score, keys::kScoreDefault) + kUnlockReward);
+}
+
+STORMCAPE_REGISTER(Implementation) {
+    r.Field("useBanner", &Implementation::useBanner);
+    r.Field("topBanner", &Implementation::topBanner);
+    r.Field("interstitialWhenOpen", &Implementation::interstitialWhenOpen);
+    r.Field("rewardWhenOpen", &Implementation::rewardWhenOpen);
+    r.Op("HideBanner", &Implementation::HideBanner);
+    r.Op("ShowBannerTop", &Implementation::ShowBannerTop);
+    r.Op("ShowBannerBottom", &Implementation::ShowBannerBottom);
+    r.Op("ShowInterstitial", &Implementation::ShowInterstitial);
+    r.Op("ShowRewardedVideo", &Implementation::ShowRewardedVideo);
+    r.Op("ShowRewardedVideoForUnlock", &Implementation::ShowRewardedVideoForUnlock);
+    r.Op("RewardedVideoCallback", &Implementation::RewardedVideoCallback);
+}
+
+}  // namespace game

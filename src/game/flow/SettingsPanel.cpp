@@ -1,0 +1,73 @@
+#include "game/flow/SettingsPanel.h"
+
+#include "platform/scene/Registry.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
+}  // namespace
+
+void SettingsPanel::Open() {
+    if (panel) panel->SetActive(true);
+    Refresh();
+}
+
+void SettingsPanel::Close() {
+    if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::Nudge(float eng::SettingsValues::*field, float delta) {
+    eng::SettingsValues v = eng::Settings::Get();
+    // Round to the step so repeated nudges land on tidy values.
+    v.*field = std::round((v.*field + delta) * 100.0f) / 100.0f;
+    eng::Settings::Set(v);
+    Refresh();
+}
+
+void SettingsPanel::ToggleMute() {
+    eng::SettingsValues v = eng::Settings::Get();
+    v.mute = !v.mute;
+    eng::Settings::Set(v);
+    Refresh();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+    eng::SettingsValues v = eng::Settings::Get();
+    v.fullscreen = !v.fullscreen;
+    eng::Settings::Set(v);
+    Refresh();
+}
+
+void SettingsPanel::Refresh() {
+    const eng::SettingsValues& v = eng::Settings::Get();
+    if (master) master->text = Percent(v.masterVolume);
+    if (music) music->text = Percent(v.musicVolume);
+    if (effects) effects->text = Percent(v.effectsVolume);
+    if (mute) mute->text = v.mute ? "OFF" : "ON";
+    if (display) display->text = v.fullscreen ? "FULL" : "WINDOW";
+    if (uiScale) uiScale->text = Percent(v.uiScale);
+}
+
+STORMCAPE_REGISTER(SettingsPanel) {
+    r.Field("panel", &SettingsPanel::panel);
+    r.Field("master", &SettingsPanel::master);
+    r.Field("music", &SettingsPanel::music);
+    r.Field("effects", &SettingsPanel::effects);
+    r.Field("mute", &SettingsPanel::mute);
+    r.Field("display", &SettingsPanel::display);
+    r.Field("uiScale", &SettingsPanel::uiScale);
+    r.Field("step", &SettingsPanel::step);
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (SettingsPanel::*)()>>{
+             {"Open", &SettingsPanel::Open}, {"Close", &SettingsPanel::Close},
+             {"MasterUp", &SettingsPanel::MasterUp}, {"MasterDown", &SettingsPanel::MasterDown},
+             {"MusicUp", &SettingsPanel::MusicUp}, {"MusicDown", &SettingsPanel::MusicDown},
+             {"EffectsUp", &SettingsPanel::EffectsUp}, {"EffectsDown", &SettingsPanel::EffectsDown},
+             {"UiScaleUp", &SettingsPanel::UiScaleUp}, {"UiScaleDown", &SettingsPanel::UiScaleDown},
+             {"ToggleMute", &SettingsPanel::ToggleMute}, {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen}})
+        r.Op(name, fn);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/prefs/Settings.h"
+#include "platform/ui/Widgets.h"
+
+namespace game {
+
+// The main menu's settings panel: volumes, sound on/off, window or full screen, interface
+// size. Each change applies at once and is saved.
+class SettingsPanel : public eng::Behaviour {
+public:
+    eng::Ref<eng::GameObject> panel;
+    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale;
+    float step = 0.1f;
+
+    void Open();
+    void Close();
+    void MasterUp() { Nudge(&eng::SettingsValues::masterVolume, step); }
+    void MasterDown() { Nudge(&eng::SettingsValues::masterVolume, -step); }
+    void MusicUp() { Nudge(&eng::SettingsValues::musicVolume, step); }
+    void MusicDown() { Nudge(&eng::SettingsValues::musicVolume, -step); }
+    void EffectsUp() { Nudge(&eng::SettingsValues::effectsVolume, step); }
+    void EffectsDown() { Nudge(&eng::SettingsValues::effectsVolume, -step); }
+    void UiScaleUp() { Nudge(&eng::SettingsValues::uiScale, 0.05f); }
+    void UiScaleDown() { Nudge(&eng::SettingsValues::uiScale, -0.05f); }
+    void ToggleMute();
+    void ToggleFullscreen();
+    void Refresh();
+
+private:
+    void Nudge(float eng::SettingsValues::*field, float delta);
+};
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#include "platform/prefs/Settings.h"
+
+#include "platform/core/Log.h"
+#include "platform/prefs/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+struct State {
+    std::filesystem::path file;
+    SettingsValues values;
+    Event<const SettingsValues&> changed;
+    bool writable = true;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+SettingsValues Clamped(SettingsValues v) {
+    auto unit = [](float f) { return std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 1.0f; };
+    v.masterVolume = unit(v.masterVolume);
+    v.musicVolume = unit(v.musicVolume);
+    v.effectsVolume = unit(v.effectsVolume);
+    v.uiScale = std::isfinite(v.uiScale) ? std::clamp(v.uiScale, Settings::kMinUiScale, Settings::kMaxUiScale) : 1.0f;
+    return v;
+}
+
+bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        problem = "not a JSON object";
+        return false;
+    }
+    auto num = [&](const char* k, float& out) {
+        if (!j.contains(k)) return true;
+        if (!j[k].is_number()) {
+            problem = std::string("\"") + k + "\" is not a number";
+            return false;
+        }
+        out = j[k].get<float>();
+        return true;
+    };
+    auto flag = [&](const char* k, bool& out) {
+        if (!j.contains(k)) return true;
+        if (!j[k].is_boolean()) {
+            problem = std::string("\"") + k + "\" is not true or false";
+            return false;
+        }
+        out = j[k].get<bool>();
+        return true;
+    };
+    return num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
+           num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
+           num("uiScale", v.uiScale);
+}
+}  // namespace
+
+void Settings::Open(const std::filesystem::path& file) {
+    auto& s = S();
+    s.file = file;
+    s.values = SettingsValues{};
+    s.writable = true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;  // first run: defaults
+    std::stringstream ss;
+    ss << in.rdbuf();
+    SettingsValues v;
+    std::string problem;
+    if (!Parse(ss.str(), v, problem)) {
+        std::filesystem::path kept;
+        std::string error;
+        if (files::KeepAside(file, kept, error)) {
+            Log::Warning("settings file {} is damaged ({}); kept it as {} and started from the defaults",
+                         file.string(), problem, kept.string());
+        } else {
+            s.writable = false;  // never write over a file we could not keep
+            Log::Warning("settings file {} is damaged ({}) and could not be moved aside ({}); using defaults "
+                         "without saving", file.string(), problem, error);
+        }
+        return;
+    }
+    s.values = Clamped(v);
+}
+
+void Settings::Close() {
+    Save();
+    S().file.clear();
+}
+
+const SettingsValues& Settings::Get() { return S().values; }
+Event<const SettingsValues&>& Settings::onChanged() { return S().changed; }
+
+void Settings::Set(const SettingsValues& v) {
+    auto& s = S();
+    SettingsValues c = Clamped(v);
+    if (c == s.values) return;
+    s.values = c;
+    s.changed.Invoke(s.values);
+    Save();
+}
+
+bool Settings::Save() {
+    auto& s = S();
+    if (s.file.empty() || !s.writable) return false;
+    nlohmann::json j = {{"masterVolume", s.values.masterVolume}, {"musicVolume", s.values.musicVolume},
+                        {"effectsVolume", s.values.effectsVolume}, {"mute", s.values.mute},
+                        {"fullscreen", s.values.fullscreen}, {"uiScale", s.values.uiScale}};
+    std::string error;
+    if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
+        Log::Warning("cannot save settings to {}: {}", s.file.string(), error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

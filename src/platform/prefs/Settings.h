@@ -1,0 +1,35 @@
+#pragma once
+// Player settings (volumes, window, interface size), kept in settings.json in the config
+// folder. Changes apply at once through onChanged and are saved by atomic replace.
+#include "platform/core/Event.h"
+
+#include <filesystem>
+#include <string>
+
+namespace eng {
+
+struct SettingsValues {
+    float masterVolume = 1.0f;   // 0..1
+    float musicVolume = 0.7f;    // 0..1
+    float effectsVolume = 1.0f;  // 0..1
+    bool mute = false;
+    bool fullscreen = false;
+    float uiScale = 1.0f;        // 0.75..1.5
+    bool operator==(const SettingsValues&) const = default;
+};
+
+class Settings {
+public:
+    // Reads the file; a damaged one is kept aside, reported in one line, and defaults are used.
+    static void Open(const std::filesystem::path& file);
+    static void Close();
+    static const SettingsValues& Get();
+    // Clamps, applies (onChanged) and saves.
+    static void Set(const SettingsValues& v);
+    static Event<const SettingsValues&>& onChanged();
+    static bool Save();
+
+    static constexpr float kMinUiScale = 0.75f, kMaxUiScale = 1.5f;
+};
+
+}  // namespace eng
