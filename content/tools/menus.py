@@ -43,9 +43,12 @@ class Scene:
 
     def write(self):
         path = os.path.join(SCENES, self.name + ".json")
+        # One object per line keeps the files short and their diffs readable.
+        lines = [json.dumps(o, separators=(", ", ": ")) for o in self.objects]
         with open(path, "w") as f:
-            json.dump({"name": self.name, "objects": self.objects}, f, indent=1)
-            f.write("\n")
+            f.write('{\n  "name": %s,\n  "objects": [\n    ' % json.dumps(self.name))
+            f.write(",\n    ".join(lines))
+            f.write("\n  ]\n}\n")
 
 
 def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=None, pivot=None):
