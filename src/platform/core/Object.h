@@ -14,9 +14,9 @@ struct ObjectLife {
 
 class Object {
 public:
-    Object() : life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
+    Object() : life_(std::make_shared<ObjectLife>(ObjectLife{this})), id_(++lastId_) {}
     // A copy is a new object with its own identity; handles to the original stay with it.
-    Object(const Object& o) : name(o.name), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
+    Object(const Object& o) : name(o.name), life_(std::make_shared<ObjectLife>(ObjectLife{this})), id_(++lastId_) {}
     Object& operator=(const Object& o) {
         name = o.name;
         return *this;
@@ -26,13 +26,17 @@ public:
     std::string name;
 
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }
+    // Unique for the run; never reused.
+    int GetInstanceID() const { return id_; }
     // True once Destroy was asked for (the object still lives until the end of the frame).
     bool DestroyRequested() const { return destroyRequested_; }
     void MarkDestroyRequested() { destroyRequested_ = true; }
 
 private:
     std::shared_ptr<ObjectLife> life_;
+    int id_;
     bool destroyRequested_ = false;
+    static inline int lastId_ = 0;
 };
 
 // Weak handle: reads as empty once its target has been destroyed.
