@@ -27,6 +27,7 @@ void Behaviour::UpdateLiveState() {
     bool should = enabled_ && awoken_ && go && go->activeInHierarchy() && !DestroyRequested();
     if (should == live_) return;
     live_ = should;
+    RefreshCallable();
     World* w = go ? go->world() : nullptr;
     if (live_) {
         if (w) {

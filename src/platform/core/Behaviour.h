@@ -22,9 +22,10 @@ public:
 
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults tell the world that this type has no such step, so it stops calling it.
+    virtual void FixedUpdate() { skips_ |= 1; }
+    virtual void Update() { skips_ |= 2; }
+    virtual void LateUpdate() { skips_ |= 4; }
     virtual void OnDisable() {}
 
     // Routines run until they finish, are stopped, or their object is deactivated or destroyed.
@@ -50,7 +51,10 @@ private:
     bool enabled_ = true;
     bool live_ = false;  // OnEnable delivered and no OnDisable since
     bool started_ = false;
-    int slot_ = -1;  // place in the world's frame list
+    int slots_[3] = {-1, -1, -1};  // places in the world's frame-step lists
+    unsigned char skips_ = 0;
+    bool callable_ = false;  // live, started and not being destroyed
+    void RefreshCallable() { callable_ = live_ && started_ && !DestroyRequested(); }
 };
 
 }  // namespace eng

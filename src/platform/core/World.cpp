@@ -23,8 +23,7 @@ World::~World() {
     quit_ = true;  // destroy hooks must not start new work in a dying world
     for (auto& go : objects_) go->SetPersistent(false);
     DestroyScene();
-    for (auto& r : routines_)
-        if (r.h) r.h.destroy();
+    for (size_t i = 0; i < routines_.size(); ++i) FreeSlot(i);
     routines_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
@@ -72,10 +71,13 @@ void World::Destroy(Object* o, float delay) {
                 Transform* t = stack.back();
                 stack.pop_back();
                 t->gameObject()->MarkDestroyRequested();
+                for (auto& c : t->gameObject()->components())
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->callable_ = false;
                 for (Transform* c : t->children()) stack.push_back(c);
             }
         } else if (!dynamic_cast<Transform*>(o)) {
             o->MarkDestroyRequested();
+            if (auto* b = dynamic_cast<Behaviour*>(o)) b->callable_ = false;
         }
     }
 }
@@ -114,15 +116,29 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 }
 
 void World::Register(Behaviour* b) {
-    if (b->slot_ >= 0) return;
-    b->slot_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(b);
+    for (int ph = 0; ph < 3; ++ph) {
+        if (b->slots_[ph] >= 0 || (b->skips_ & (1 << ph))) continue;
+        b->slots_[ph] = static_cast<int>(phases_[ph].size());
+        phases_[ph].push_back(b);
+    }
 }
 void World::Unregister(Behaviour* b) {
-    if (b->slot_ < 0) return;
-    behaviours_[static_cast<size_t>(b->slot_)] = nullptr;
-    b->slot_ = -1;
-    ++deadBehaviours_;
+    for (int ph = 0; ph < 3; ++ph) {
+        if (b->slots_[ph] < 0) continue;
+        phases_[ph][static_cast<size_t>(b->slots_[ph])] = nullptr;
+        b->slots_[ph] = -1;
+        ++deadSlots_[ph];
+    }
+}
+
+void World::CompactPhases() {
+    for (int ph = 0; ph < 3; ++ph) {
+        auto& list = phases_[ph];
+        if (deadSlots_[ph] <= 64 || deadSlots_[ph] * 4 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->slots_[ph] = static_cast<int>(i);
+        deadSlots_[ph] = 0;
+    }
 }
 
 void World::RunStarts() {
@@ -133,18 +149,30 @@ void World::RunStarts() {
             auto* b = static_cast<Behaviour*>(life->object);
             if (b && b->live_ && !b->started_ && !b->DestroyRequested()) {
                 b->started_ = true;
+                b->RefreshCallable();
                 b->Start();
             }
         }
     }
 }
 
-namespace {
-inline bool Callable(const Behaviour* b) {
-    return b && b->isActiveAndEnabled() && b->started() && !b->DestroyRequested() &&
-           !b->gameObject()->DestroyRequested();
+// Walks one step list; entries added meanwhile wait for the next frame, and a behaviour
+// that keeps the default step leaves the list.
+template <int Phase, class Call>
+inline void World::RunPhase(Call call) {
+    auto& list = phases_[Phase];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->callable_) continue;
+        call(b);
+        if ((b->skips_ & (1 << Phase)) && b->slots_[Phase] == static_cast<int>(i)) {
+            list[i] = nullptr;
+            b->slots_[Phase] = -1;
+            ++deadSlots_[Phase];
+        }
+    }
 }
-}  // namespace
 
 void World::Frame(double realDelta) {
     Time::BeginFrame(realDelta);
@@ -159,11 +187,7 @@ void World::Frame(double realDelta) {
         accumulator_ -= fixed;
         ++steps;
         Time::BeginFixed(fixedClock_);
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (Callable(b)) b->FixedUpdate();
-        }
+        RunPhase<0>([](Behaviour* b) { b->FixedUpdate(); });
         for (auto& [ti, s] : systems_) s->FixedStep(static_cast<float>(fixed));
         fixedClock_ += fixed;
         Time::EndFixed();
@@ -171,19 +195,11 @@ void World::Frame(double realDelta) {
     }
     if (steps == maxSteps) accumulator_ = std::min(accumulator_, fixed);
 
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (Callable(b)) b->Update();
-    }
+    RunPhase<1>([](Behaviour* b) { b->Update(); });
     StepRoutines(false);
     RunInvokes();
     for (auto& [ti, s] : systems_) s->AfterRoutines(Time::deltaTime());
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (Callable(b)) b->LateUpdate();
-    }
+    RunPhase<2>([](Behaviour* b) { b->LateUpdate(); });
     for (auto& [ti, s] : systems_) s->Draw();
     StepRoutines(true);
     ProcessDestroys();
@@ -192,94 +208,130 @@ void World::Frame(double realDelta) {
     for (auto& a : actions) a();
     for (auto& [ti, s] : systems_) s->EndOfFrame();
 
-    if (deadBehaviours_ > 64 && deadBehaviours_ * 4 > behaviours_.size()) {
-        std::erase(behaviours_, nullptr);
-        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int>(i);
-        deadBehaviours_ = 0;
-    }
+    CompactPhases();
     onFrameEnd.Invoke();
 }
 
 RoutineId World::StartRoutine(Behaviour* owner, Routine r) {
     if (!r.Valid()) return 0;
     RoutineId id = nextRoutine_++;
-    Routine::Handle h = r.Release();
-    routines_.push_back({id, owner, owner->Life(), h});
+    size_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = routines_.size();
+        routines_.emplace_back();
+    }
+    routines_[slot] = {id, owner, owner->Life(), r.Release()};
+    ++liveRoutines_;
     // Routines run to their first wait at once, as a call would.
-    RoutineId outer = runningRoutine_;
-    runningRoutine_ = id;
-    bool done = Routine::Step(h, false);
-    runningRoutine_ = outer;
-    // The vector may have grown during the step; find the entry again.
-    for (auto& e : routines_)
-        if (e.id == id) {
-            if (done || e.stop) {
-                e.h.destroy();
-                e.h = {};
-            }
-            break;
-        }
+    StepSlot(slot, id, false);
     return id;
 }
 
+void World::FreeSlot(size_t slot) {
+    RoutineEntry& e = routines_[slot];
+    if (!e.h) return;
+    e.h.destroy();
+    e.h = {};
+    e.life.reset();
+    e.owner = nullptr;
+    e.stop = false;
+    freeSlots_.push_back(slot);
+    --liveRoutines_;
+}
+
+void World::File(size_t slot) {
+    RoutineEntry& e = routines_[slot];
+    auto& p = e.h.promise();
+    switch (p.wait) {
+        case WaitKind::GameTime:
+            gameClock_.push_back({p.until, slot, e.id});
+            std::push_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
+            break;
+        case WaitKind::RealTime:
+            realClock_.push_back({p.until, slot, e.id});
+            std::push_heap(realClock_.begin(), realClock_.end(), std::greater<>());
+            break;
+        case WaitKind::EndOfFrame: endOfFrame_.emplace_back(slot, e.id); break;
+        default: polled_.emplace_back(slot, e.id); break;
+    }
+}
+
+void World::StepSlot(size_t slot, RoutineId id, bool endOfFrame) {
+    if (slot >= routines_.size() || routines_[slot].id != id || !routines_[slot].h) return;  // gone
+    if (!routines_[slot].life->object || routines_[slot].stop) {
+        FreeSlot(slot);
+        return;
+    }
+    Routine::Handle h = routines_[slot].h;
+    RoutineId outer = runningRoutine_;
+    runningRoutine_ = id;
+    bool done = Routine::Step(h, endOfFrame);
+    runningRoutine_ = outer;
+    // The slot vector may have grown during the step; index afresh.
+    if (done || routines_[slot].stop)
+        FreeSlot(slot);
+    else
+        File(slot);
+}
+
 void World::StopRoutine(RoutineId id) {
-    for (auto& e : routines_)
-        if (e.id == id && e.h) {
-            if (id == runningRoutine_) {
-                e.stop = true;  // destroyed once it yields
-            } else {
-                e.h.destroy();
-                e.h = {};
-            }
-        }
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.id != id || !e.h) continue;
+        if (id == runningRoutine_)
+            e.stop = true;  // destroyed once it yields
+        else
+            FreeSlot(i);
+    }
 }
 
 void World::StopRoutines(const Behaviour* owner) {
-    for (auto& e : routines_)
-        if (e.owner == owner && e.h) {
-            if (e.id == runningRoutine_) {
-                e.stop = true;
-            } else {
-                e.h.destroy();
-                e.h = {};
-            }
-        }
+    if (liveRoutines_ == 0) return;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.owner != owner || !e.h) continue;
+        if (e.id == runningRoutine_)
+            e.stop = true;
+        else
+            FreeSlot(i);
+    }
 }
 
-size_t World::RoutineCount() const {
-    size_t n = 0;
-    for (auto& e : routines_) n += e.h ? 1 : 0;
-    return n;
-}
+size_t World::RoutineCount() const { return liveRoutines_; }
 
 void World::StepRoutines(bool endOfFrame) {
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!routines_[i].h) continue;
-        if (!routines_[i].life->object) {
-            routines_[i].h.destroy();
-            routines_[i].h = {};
-            continue;
-        }
-        RoutineId id = routines_[i].id;
-        Routine::Handle h = routines_[i].h;
-        runningRoutine_ = id;
-        bool done = Routine::Step(h, endOfFrame);
-        runningRoutine_ = 0;
-        // Index i is stable (entries are only appended), but re-read after the step.
-        auto& e = routines_[i];
-        if (done || e.stop) {
-            if (e.h) e.h.destroy();
-            e.h = {};
-        }
+    constexpr double kEps = 1e-7;
+    if (endOfFrame) {
+        auto due = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto [slot, id] : due) StepSlot(slot, id, true);
+        return;
     }
-    CompactRoutines();
-}
-
-void World::CompactRoutines() {
-    size_t dead = 0;
-    for (auto& e : routines_) dead += e.h ? 0 : 1;
-    if (dead > 32 && dead * 2 > routines_.size()) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.h; });
+    // Collect first: a routine that waits again lands back in the queues for a later pass.
+    std::vector<std::pair<size_t, RoutineId>> due;
+    while (!gameClock_.empty() && gameClock_.front().until <= Time::time() + kEps) {
+        std::pop_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
+        due.emplace_back(gameClock_.back().slot, gameClock_.back().id);
+        gameClock_.pop_back();
+    }
+    while (!realClock_.empty() && realClock_.front().until <= Time::unscaledTime() + kEps) {
+        std::pop_heap(realClock_.begin(), realClock_.end(), std::greater<>());
+        due.emplace_back(realClock_.back().slot, realClock_.back().id);
+        realClock_.pop_back();
+    }
+    auto polled = std::move(polled_);
+    polled_.clear();
+    due.insert(due.end(), polled.begin(), polled.end());
+    for (auto [slot, id] : due) StepSlot(slot, id, false);
+    // Dead owners' routines still on the clocks are dropped when they come due; free them
+    // sooner if many pile up.
+    if (gameClock_.size() > 4 * liveRoutines_ + 64) {
+        std::erase_if(gameClock_, [this](const Timed& t) { return routines_[t.slot].id != t.id || !routines_[t.slot].h; });
+        std::make_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
+    }
 }
 
 void World::Invoke(Behaviour* owner, const std::string& name, std::function<void()> fn, float delay, float repeat) {

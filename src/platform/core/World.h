@@ -113,11 +113,18 @@ public:
 
 private:
     struct RoutineEntry {
-        RoutineId id;
-        const Behaviour* owner;
+        RoutineId id = 0;
+        const Behaviour* owner = nullptr;
         std::shared_ptr<ObjectLife> life;
         Routine::Handle h;
         bool stop = false;
+    };
+    // A routine waiting for a clock: (resume time, slot, id); the id detects reused slots.
+    struct Timed {
+        double until;
+        size_t slot;
+        RoutineId id;
+        bool operator>(const Timed& o) const { return until > o.until; }
     };
     struct InvokeEntry {
         const Behaviour* owner;
@@ -135,18 +142,31 @@ private:
 
     void RunStarts();
     void StepRoutines(bool endOfFrame);
+    void StepSlot(size_t slot, RoutineId id, bool endOfFrame);
+    void File(size_t slot);
+    void FreeSlot(size_t slot);
     void RunInvokes();
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* c);
-    void CompactRoutines();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;
-    size_t deadBehaviours_ = 0;
+    // One list per frame step; a behaviour leaves a list the first time it turns out to keep
+    // the default (empty) step, so only real work is visited.
+    std::vector<Behaviour*> phases_[3];
+    size_t deadSlots_[3] = {0, 0, 0};
+    void CompactPhases();
+    template <int Phase, class Call>
+    void RunPhase(Call call);
     std::vector<std::shared_ptr<ObjectLife>> startQueue_;
+    // Routines live in slots; waiting ones are filed by what they wait for, so a thousand
+    // routines sleeping on the clock cost nothing until they are due.
     std::vector<RoutineEntry> routines_;
+    std::vector<size_t> freeSlots_;
+    std::vector<Timed> gameClock_, realClock_;  // min-heaps
+    std::vector<std::pair<size_t, RoutineId>> polled_, endOfFrame_;
+    size_t liveRoutines_ = 0;
     RoutineId nextRoutine_ = 1;
     RoutineId runningRoutine_ = 0;
     std::vector<InvokeEntry> invokes_;
