@@ -2,6 +2,7 @@
 
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/Window.h"
 #include "game/flow/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -10,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/audio/Audio.h"
 #include "platform/prefs/Settings.h"
 #include "platform/services/HouseAdverts.h"
 #include "platform/scene/SceneManager.h"
@@ -43,6 +45,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.add_flag("--no-sound", o.noSound, "Play no sound");
     cli.add_option("--windowed", o.windowed, "Window size WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
+    // For tests and store pictures: left out of --help, described in README.md.
+    auto* shotAfter = cli.add_option("--screenshot-after", o.screenshotAfter, "")->check(CLI::PositiveNumber)->group("");
+    cli.add_option("--screenshot", o.screenshot, "")->group("")->needs(shotAfter);
+    shotAfter->needs(cli.get_option("--screenshot"));
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
     try {
@@ -122,13 +128,34 @@ int Run(const Options& o) {
     }
 
     bool headless = o.headless;
+    std::unique_ptr<Window> window;
     if (!headless) {
-        eng::Log::Info("no window front end in this build yet; running headless");
-        headless = true;
+        WindowOptions wo;
+        if (!o.windowed.empty()) std::sscanf(o.windowed.c_str(), "%dx%d", &wo.width, &wo.height);
+        wo.fullscreen = o.fullscreen;
+        wo.screenshotAfter = o.screenshotAfter;
+        wo.screenshotPath = o.screenshot;
+        wo.screenshotDir = paths.data / "screenshots";
+        std::string why;
+        window = Window::Open(wo, why);
+        if (!window) {
+            eng::Log::Warning("no window: {}; running headless", why);
+            headless = true;
+        }
     }
 
     eng::Random::Seed(o.seed);
     eng::Settings::Open(paths.config / "settings.json");
+    eng::Audio::Init(!o.noSound && !headless);
+    // Settings apply at once: now, and on every change from the settings panel.
+    auto applySound = [](const eng::SettingsValues& v) {
+        eng::Audio::SetMasterVolume(v.masterVolume);
+        eng::Audio::SetMusicVolume(v.musicVolume);
+        eng::Audio::SetEffectsVolume(v.effectsVolume);
+        eng::Audio::SetMute(v.mute);
+    };
+    applySound(eng::Settings::Get());
+    int soundListener = eng::Settings::onChanged().AddListener(applySound);
     {
         eng::HouseAdverts::Settings ads;
         bool ok = true;
@@ -166,11 +193,15 @@ int Run(const Options& o) {
     long long limit = o.frames >= 0 ? o.frames : (o.seconds >= 0 ? static_cast<long long>(std::llround(o.seconds * o.fps)) : -1);
     long long frame = 0;
     int contentErrorsAtStart = eng::SceneManager::ContentErrors();
-    while (!world->quitRequested() && (limit < 0 || frame < limit)) {
-        eng::Input::NewFrame();
-        if (!script.RunDue(static_cast<double>(frame) * dt)) break;
-        world->Frame(dt);
-        ++frame;
+    if (window) {
+        frame = window->Run(*world, script, limit);
+    } else {
+        while (!world->quitRequested() && (limit < 0 || frame < limit)) {
+            eng::Input::NewFrame();
+            if (!script.RunDue(static_cast<double>(frame) * dt)) break;
+            world->Frame(dt);
+            ++frame;
+        }
     }
 
     int status = world->exitCode();
@@ -186,7 +217,9 @@ int Run(const Options& o) {
     eng::Log::SetPrefix(nullptr);
     world.reset();
     eng::AdvertPackage::SetInstance(nullptr);
+    eng::Settings::onChanged().RemoveListener(soundListener);
     eng::Settings::Close();
+    eng::Audio::Shutdown();
     prefs.Save();
     eng::PlayerPrefs::Use(nullptr);
     eng::SceneManager::ResetForTests();
