@@ -145,8 +145,16 @@ int Run(const Options& o) {
     }
 
     eng::Random::Seed(o.seed);
+    const char* contentEnv = std::getenv("STORMCAPE_CONTENT");
+    std::filesystem::path content = contentEnv && *contentEnv ? contentEnv : STORMCAPE_CONTENT_DIR;
     eng::Settings::Open(paths.config / "settings.json");
     eng::Audio::Init(!o.noSound && !headless);
+    {
+        // Every sound is checked at start so a broken one is reported now, not mid-mission.
+        std::vector<std::string> clipErrors;
+        eng::Audio::SetClipDirectory(content / "audio");
+        eng::Audio::CheckClips(clipErrors);
+    }
     // Settings apply at once: now, and on every change from the settings panel.
     auto applySound = [](const eng::SettingsValues& v) {
         eng::Audio::SetMasterVolume(v.masterVolume);
@@ -169,8 +177,6 @@ int Run(const Options& o) {
     if (o.logTime)
         eng::Log::SetPrefix([] { return fmt::format("[real {:.3f} game {:.3f}] ", eng::Time::unscaledTime(), eng::Time::time()); });
 
-    const char* contentEnv = std::getenv("STORMCAPE_CONTENT");
-    std::filesystem::path content = contentEnv && *contentEnv ? contentEnv : STORMCAPE_CONTENT_DIR;
     eng::SceneManager::Configure(world.get(), content, game::scenes::BuildList());
     eng::SceneManager::sceneLoaded().AddListener([](const std::string& name) {
         eng::Log::Info("Loaded scene \"{}\" at game time {:.2f} s", name, eng::Time::time());

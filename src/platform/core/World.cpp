@@ -188,7 +188,7 @@ void World::Frame(double realDelta) {
         ++steps;
         Time::BeginFixed(fixedClock_);
         RunPhase<0>([](Behaviour* b) { b->FixedUpdate(); });
-        for (auto& [ti, s] : systems_) s->FixedStep(static_cast<float>(fixed));
+        for (WorldSystem* s : Systems()) s->FixedStep(static_cast<float>(fixed));
         fixedClock_ += fixed;
         Time::EndFixed();
         RunStarts();
@@ -198,15 +198,15 @@ void World::Frame(double realDelta) {
     RunPhase<1>([](Behaviour* b) { b->Update(); });
     StepRoutines(false);
     RunInvokes();
-    for (auto& [ti, s] : systems_) s->AfterRoutines(Time::deltaTime());
+    for (WorldSystem* s : Systems()) s->AfterRoutines(Time::deltaTime());
     RunPhase<2>([](Behaviour* b) { b->LateUpdate(); });
-    for (auto& [ti, s] : systems_) s->Draw();
+    for (WorldSystem* s : Systems()) s->Draw();
     StepRoutines(true);
     ProcessDestroys();
     auto actions = std::move(endActions_);
     endActions_.clear();
     for (auto& a : actions) a();
-    for (auto& [ti, s] : systems_) s->EndOfFrame();
+    for (WorldSystem* s : Systems()) s->EndOfFrame();
 
     CompactPhases();
     onFrameEnd.Invoke();
@@ -437,7 +437,7 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
                 Unregister(b);
             }
         }
-        for (auto& [ti, s] : systems_) s->OnObjectDestroyed(*go);
+        for (WorldSystem* s : Systems()) s->OnObjectDestroyed(*go);
     }
     for (auto& l : lives) {
         GameObject* go = alive(l);

@@ -86,6 +86,7 @@ public:
         return nullptr;
     }
     void AddSystem(std::type_index ti, std::unique_ptr<WorldSystem> s);
+    // A snapshot: a system made during a step (its first component woke) joins next step.
     std::vector<WorldSystem*> Systems() const;
 
     // Routines and delayed calls (normally through Behaviour).
