@@ -1,0 +1,233 @@
+#pragma once
+// The animator: runs one controller's state machine per layer, holds its parameters and
+// tells state behaviours what happens. The posing itself is left to the renderer, which
+// reads GetLayerPose.
+//
+// One update (Advance), layer by layer from the base layer up:
+//   1. a Play / CrossFade request made since the last update takes effect;
+//   2. the current state's time (and the next state's, during a cross-fade) moves on;
+//   3. a cross-fade whose duration has passed ends; otherwise, when no cross-fade runs,
+//      the Any State transitions and then the current state's transitions are tried in file
+//      order and the first whose conditions all hold fires (it consumes its triggers);
+//   4. OnStateUpdate for the current state and, during a cross-fade, the next state.
+// Notices: a cross-fade calls the target's OnStateEnter when it starts and the source's
+// OnStateExit when it ends; an instant switch (Play, zero duration) calls the source's
+// OnStateExit and then the target's OnStateEnter. A state that fades into itself ends its
+// old run (OnStateExit) as the fade starts. A layer's default state gets OnStateEnter on the
+// first update, unless a request made before it starts the layer elsewhere.
+// While a cross-fade runs no transition is tried; triggers wait for it to end.
+// Exit times: on a looping state an exit time below 1 is met once per loop, in the update
+// that passes it; one of 1 or more once. A state that does not loop holds at normalized
+// time 1, and its exit time stays met once reached.
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorStateInfo.h"
+#include "platform/anim/HumanBodyBones.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class AnimatorSystem;
+
+enum class AnimatorUpdateMode {
+    Normal = 0,          // once per frame after Update and routines, game time
+    AnimatePhysics = 1,  // once per fixed step
+    UnscaledTime = 2,    // once per frame, real time (ignores timeScale)
+};
+
+// Kept for the renderer; animators here always animate (there is no visibility test yet).
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
+// Scene files may name the modes ("AnimatePhysics") or give their numbers.
+template <>
+struct FieldIO<AnimatorUpdateMode> {
+    static bool Read(const Json& j, AnimatorUpdateMode& v, LoadContext& ctx);
+    static void Remap(AnimatorUpdateMode&, const RemapTable&) {}
+};
+template <>
+struct FieldIO<AnimatorCullingMode> {
+    static bool Read(const Json& j, AnimatorCullingMode& v, LoadContext& ctx);
+    static void Remap(AnimatorCullingMode&, const RemapTable&) {}
+};
+
+// What a poser needs of one layer. The views point into the controller and stay valid while
+// the animator keeps it (until SetController or destruction).
+struct AnimatorLayerPose {
+    std::string_view state;    // current state; empty for an inert animator
+    std::string_view motion;   // empty: the layer shows nothing of its own
+    float time = 0;            // in [0, 1]: the loop's fraction, or held at 1
+    std::string_view nextState;  // empty unless cross-fading
+    std::string_view nextMotion;
+    float nextTime = 0;
+    float transition = 0;  // cross-fade progress in [0, 1)
+    float weight = 0;
+};
+
+class Animator final : public Behaviour {
+public:
+    Animator();
+    // A copy has its own behaviour instances (copied from the original's) and starts fresh:
+    // default states, default parameter values.
+    Animator(const Animator& o);
+    ~Animator() override;
+
+    // Scene fields.
+    std::string controller;  // file name under content/animators, without ".json"
+    bool applyRootMotion = false;  // read from scenes; root motion is not applied
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    float speed = 1;  // multiplies every state's speed and the cross-fades [Limit: >= 0]
+
+    // Loads another controller (runtime state starts over). Called during an update, it waits
+    // for the update to end.
+    void SetController(const std::string& name);
+    bool hasController() const { return asset_ != nullptr; }
+    // Null for an inert animator (no controller, or a faulty one).
+    const AnimatorControllerAsset* controllerAsset() const { return asset_.get(); }
+
+    // Requests that take effect at the next update; the last request for a layer wins.
+    // layer -1: the first layer that has the state. An unknown state or layer logs one line
+    // and changes nothing. normalizedTime / offsets are where the target starts.
+    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
+    // normalizedDuration: a fraction of the current (source) state's length.
+    void CrossFade(const std::string& stateName, float normalizedDuration, int layer = -1,
+                   float normalizedTimeOffset = 0);
+    void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer = -1,
+                              float fixedTimeOffset = 0);
+
+    // Parameters. A name the controller lacks, or of another type, logs one line (the first
+    // time for that name) and changes nothing; getters then read 0 / false.
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    // Moves toward `value` with a critically damped spring taking about `dampTime` seconds.
+    void SetFloat(const std::string& name, float value, float dampTime, float deltaTime);
+    float GetFloat(const std::string& name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;  // also reads whether a trigger is set
+    // A trigger stays set until a transition consumes it or it is reset.
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool HasParameter(const std::string& name) const;
+
+    // State queries. An invalid layer gives an empty info (valid() false).
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // The state being faded into; empty when no cross-fade runs.
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    bool HasState(int layer, const std::string& stateName) const;
+
+    int layerCount() const;
+    int GetLayerIndex(const std::string& layerName) const;  // -1 when absent
+    std::string GetLayerName(int layer) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);  // clamped to [0, 1]
+    AnimatorLayerPose GetLayerPose(int layer) const;
+
+    // The object below this one named for the bone; null when there is none.
+    Transform* GetBoneTransform(HumanBodyBones bone);
+
+    // The behaviour instances on a state, or the first / all of one type on any state.
+    std::vector<StateMachineBehaviour*> GetStateBehaviours(int layer, const std::string& stateName) const;
+    template <class T>
+    T* GetBehaviour() const {
+        for (auto& list : behaviours_)
+            for (auto& b : list)
+                if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetBehaviours() const {
+        std::vector<T*> out;
+        for (auto& list : behaviours_)
+            for (auto& b : list)
+                if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+        return out;
+    }
+
+    // One update of `seconds` (scaled by speed). The animator system calls it; a disabled or
+    // inactive animator ignores it, and so does a call from inside its own notices.
+    void Advance(float seconds);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct Request {
+        enum class Kind { None, Play, Fade } kind = Kind::None;
+        int state = 0;
+        double time = 0;        // normalized start of the target
+        float duration = 0;     // seconds, or a fraction of the source when normalizedFade
+        bool normalizedFade = false;
+    };
+    struct LayerRun {
+        int current = 0;
+        double time = 0;  // normalized, not wrapped
+        bool entered = false;
+        bool fresh = true;  // not yet advanced since it was entered (its start counts for exit times)
+        int next = -1;
+        double nextTime = 0;
+        double fadeElapsed = 0, fadeDuration = 0;  // seconds of animator time
+        bool selfFade = false;  // next == current: the old run already got its exit
+        float weight = 1;
+        Request request;
+    };
+    struct ParamValue {
+        float f = 0;
+        int i = 0;
+        bool b = false;
+        float velocity = 0;  // for damped SetFloat
+    };
+    enum class Notice { Enter, Update, Exit };
+
+    void Load();
+    void BuildRuntime(const Animator* copyBehavioursFrom);
+    void Attach();
+    void Detach();
+
+    const AnimatorLayerDef& LayerDef(int layer) const { return asset_->layers[static_cast<size_t>(layer)]; }
+    const AnimatorStateDef& StateDef(int layer, int state) const {
+        return LayerDef(layer).states[static_cast<size_t>(state)];
+    }
+    AnimatorStateInfo Info(int layer, int state, double time) const;
+    void Notify(Notice n, int layer, int state, double time);
+
+    // Update steps (AnimatorStep.cpp).
+    void StepLayer(int layer, float dt);
+    void ApplyRequest(int layer);
+    void TryTransitions(int layer, double prev, bool fresh);
+    bool Holds(const AnimatorTransitionDef& t, const AnimatorStateDef& source, double prev, double now,
+               bool fresh) const;
+    void Begin(int layer, int target, double offset, double seconds);
+    void EndFade(int layer);
+    double Advanced(const AnimatorStateDef& s, double time, float dt) const;
+
+    // Lookups shared by the public calls; log once per name and return -1 on a miss.
+    int Param(const std::string& name, AnimatorParameterType type, const char* call) const;
+    bool ResolveState(const std::string& stateName, int& layer, int& state, const char* call) const;
+    void WarnOnce(const std::string& key, const std::string& line) const;
+    bool ValidLayer(int layer) const { return asset_ && layer >= 0 && layer < static_cast<int>(layers_.size()); }
+
+    std::shared_ptr<const AnimatorControllerAsset> asset_;
+    std::string loadedName_;  // the controller name last loaded (or tried)
+    std::vector<LayerRun> layers_;
+    std::vector<ParamValue> params_;
+    std::vector<int> stateBase_;  // per layer: index of its first state in behaviours_
+    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
+    std::array<Ref<Transform>, kHumanBoneCount> bones_;
+    mutable std::set<std::string> warned_;
+    AnimatorSystem* system_ = nullptr;
+    bool updating_ = false;
+    bool reloadAfterUpdate_ = false;
+};
+
+}  // namespace eng
