@@ -1,0 +1,36 @@
+#pragma once
+// World-space triangles a navmesh is baked from, with the hash the bake cache keys on.
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+struct NavGeometry {
+    std::vector<float> verts;  // x, y, z per vertex, metres
+    std::vector<int> tris;     // three vertex indices per triangle
+
+    int vertexCount() const { return static_cast<int>(verts.size() / 3); }
+    int triangleCount() const { return static_cast<int>(tris.size() / 3); }
+    bool empty() const { return tris.empty(); }
+    void Clear();
+    void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
+    // Adds the triangles of a closed convex volume, turning each so that it faces away from
+    // `inside` (Recast takes a triangle's upper side from its winding).
+    void AddConvexVolume(const std::vector<Vec3>& triangleCorners, const Vec3& inside);
+    // Exact over the vertex bits and indices: equal geometry gives equal hashes.
+    uint64_t Hash(uint64_t seed = 0xcbf29ce484222325ull) const;
+
+    // The static level geometry of a world: every collider that is enabled on an active
+    // object, solid (not a trigger), and has no Rigidbody on its object or a parent (bodies,
+    // kinematic ones included, move). Objects that carry a NavMeshAgent (on themselves or a
+    // parent) are the travellers, not the level, and are left out. Boxes, spheres and capsules
+    // are turned to face outward; mesh colliders' triangles count as given (corners clockwise
+    // seen from above face up).
+    static NavGeometry CollectStatic(const World& world);
+};
+
+}  // namespace eng

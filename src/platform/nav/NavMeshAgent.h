@@ -1,0 +1,90 @@
+#pragma once
+// A traveller on the world's navmesh, steered by the crowd of the NavMeshSystem. Asking for a
+// destination only files a request: paths are planned over the next frames by the crowd's
+// path queue, so many requests in one frame cost little.
+//
+// While enabled on an active object the agent is placed on the mesh at its object's position
+// (within ±max(1, 2·agentRadius) m across and ±max(1, agentHeight/2) m up and down of the
+// bake settings); an agent that finds no mesh there reports isOnNavMesh() false and tries again
+// whenever its object moves. Once a frame, after Update and routines, the crowd steps and the
+// agent moves its object (updatePosition) and turns it toward its velocity (updateRotation).
+// With updatePosition off the agent still plans and steers, but follows its object's position
+// instead of setting it: the object's own locomotion reads desiredVelocity and moves it.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class NavMeshSystem;
+
+class NavMeshAgent final : public Behaviour {
+public:
+    NavMeshAgent() = default;
+    // A copy carries the settings, not the place in the crowd or the path.
+    NavMeshAgent(const NavMeshAgent& o);
+    ~NavMeshAgent() override = default;
+
+    // Settings, read by the crowd every frame.
+    float speed = 3.5f;             // top speed, m/s [>= 0]
+    float acceleration = 8.0f;      // m/s² [>= 0]
+    float angularSpeed = 120.0f;    // turn rate toward the velocity, degrees/s
+    float stoppingDistance = 0.0f;  // stop steering this close to the destination, metres
+    float radius = 0.5f;            // metres, for avoiding other agents
+    float height = 2.0f;            // metres
+    bool autoBraking = true;        // slow down so as to stop at stoppingDistance
+    bool updatePosition = true;     // the agent moves its object
+    bool updateRotation = true;     // the agent turns its object
+
+    // Files a path request toward the point of the mesh nearest `target` (searched within
+    // ±2 m across, ±4 m up and down). False, keeping the current path, when the agent is off
+    // the mesh or no mesh lies near `target`.
+    bool SetDestination(const Vec3& target);
+    // The point last accepted by SetDestination (on the mesh), or the object's position.
+    Vec3 destination() const;
+    void ResetPath();
+
+    // A stopped agent keeps its path but does not steer (desiredVelocity reads zero).
+    bool isStopped() const { return stopped_; }
+    void SetIsStopped(bool s) { stopped_ = s; }
+    void Stop() { stopped_ = true; }
+    void Resume() { stopped_ = false; }
+
+    bool hasPath() const;
+    bool pathPending() const;
+    // Metres along the path to its end; infinity while unknown (no path, or still planning).
+    float remainingDistance() const;
+    Vec3 desiredVelocity() const;  // m/s: where the agent wants to go now (zero on arrival)
+    Vec3 velocity() const;         // m/s: the simulated motion
+    Vec3 nextPosition() const;     // the simulated position (the object's while off the mesh)
+    bool isOnNavMesh() const;
+    bool isOnOffMeshLink() const { return false; }  // the baked meshes have no links
+
+    // Places the agent (and moves its object) at the mesh point nearest `position`, clearing
+    // the path. Off the mesh: moves the object there, detaches and returns false.
+    bool Warp(const Vec3& position);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class NavMeshSystem;
+    NavMeshSystem* System() const;
+
+    // Runtime state, owned by the system; never copied.
+    NavMeshSystem* system_ = nullptr;
+    int crowdIndex_ = -1;          // slot in the crowd, -1 while off the mesh
+    bool registered_ = false;
+    bool stopped_ = false;
+    bool hasDestination_ = false;
+    bool arrived_ = false;
+    bool offMeshReported_ = false;  // the "not on the navmesh" line was logged
+    Vec3 destination_{0};
+    Vec3 lastPlaceTry_{0};       // object position of the last failed placement
+    bool placeTried_ = false;
+    Vec3 lastWritten_{0};        // position the agent last gave its object
+    mutable int64_t remainingFrame_ = -1;
+    mutable float remainingCache_ = 0;
+};
+
+}  // namespace eng

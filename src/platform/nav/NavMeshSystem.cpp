@@ -1,0 +1,426 @@
+#include "platform/nav/NavMeshSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/scene/SceneManager.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+int g_recastBakes = 0;
+int g_cacheHits = 0;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kArriveEpsilon = 0.05f;  // metres; "arrived" for a stopping distance of 0
+constexpr float kFollowReach = 2.0f;     // metres an object may move in one frame and be followed
+const Vec3 kDestinationHalfExtents{2.0f, 4.0f, 2.0f};
+
+bool Pending(unsigned char s) {
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+bool Targeting(unsigned char s) { return s == DT_CROWDAGENT_TARGET_VALID || Pending(s); }
+Vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
+}  // namespace
+
+NavMeshSystem::NavMeshSystem() : world_(World::Current()) {
+    settings_ = NavMeshSettings::FromSceneSettings(SceneManager::ActiveSceneSettings(), SceneLabel());
+}
+
+NavMeshSystem::~NavMeshSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->registered_ = false;
+        a->system_ = nullptr;
+    }
+}
+
+int NavMeshSystem::RecastBakeCount() { return g_recastBakes; }
+int NavMeshSystem::CacheHitCount() { return g_cacheHits; }
+void NavMeshSystem::ClearBakeCache() { NavMeshCache::Clear(); }
+int NavMeshSystem::crowdCapacity() const { return crowd_ ? crowd_->capacity() : 0; }
+
+std::string NavMeshSystem::SceneLabel() const {
+    const std::string& n = SceneManager::ActiveSceneName();
+    return n.empty() ? std::string("the scene") : "scene \"" + n + "\"";
+}
+
+void NavMeshSystem::AfterSceneLoad() {
+    settingsExplicit_ = false;
+    settings_ = NavMeshSettings::FromSceneSettings(SceneManager::ActiveSceneSettings(), SceneLabel());
+    geometryDirty_ = true;
+    EnsureCurrent();
+}
+
+bool NavMeshSystem::Bake() {
+    if (!settingsExplicit_)
+        settings_ = NavMeshSettings::FromSceneSettings(SceneManager::ActiveSceneSettings(), SceneLabel());
+    geometryDirty_ = true;
+    forceRebuild_ = true;
+    EnsureCurrent();
+    return hasNavMesh();
+}
+
+bool NavMeshSystem::Bake(const NavMeshSettings& s) {
+    settings_ = s;
+    settingsExplicit_ = true;
+    geometryDirty_ = true;
+    forceRebuild_ = true;
+    EnsureCurrent();
+    return hasNavMesh();
+}
+
+void NavMeshSystem::EnsureCurrent() {
+    if (geometryDirty_) {
+        geometryDirty_ = false;
+        if (World* w = world_ ? world_ : World::Current()) Rebuild(NavGeometry::CollectStatic(*w), forceRebuild_);
+        forceRebuild_ = false;
+    }
+    if (placementPending_) {
+        placementPending_ = false;
+        for (NavMeshAgent* a : agents_)
+            if (a->crowdIndex_ < 0 && !a->placeTried_) Place(a, true);
+    }
+}
+
+void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
+    const uint64_t key = settings_.Hash(g.Hash());
+    if (!force && haveInput_ && key == inputHash_) return;
+
+    // The crowd goes with the old mesh; agents keep their destinations and are placed anew.
+    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    crowd_.reset();
+    inputHash_ = key;
+    haveInput_ = true;
+
+    if (const BakedNavMesh* hit = NavMeshCache::Find(key)) {
+        baked_ = *hit;
+        ++g_cacheHits;
+        Log::Debug("navmesh: {} reuses its earlier bake ({} polygons)", SceneLabel(), baked_.polyCount);
+    } else {
+        baked_ = {};
+        if (!g.empty()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            NavMeshBuildResult r = BuildNavMeshData(g, settings_);
+            ++g_recastBakes;
+            if (!r.error.empty()) Log::Warning("navmesh: bake of {} failed: {}", SceneLabel(), r.error);
+            baked_.mesh = MakeDetourNavMesh(r.data.data(), static_cast<int>(r.data.size()));
+            baked_.polyCount = baked_.mesh ? r.polyCount : 0;
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            Log::Info("navmesh: baked {} polygons from {} triangles for {} in {:.1f} ms", baked_.polyCount,
+                      g.triangleCount(), SceneLabel(), ms);
+        }
+        NavMeshCache::Store(key, baked_);
+    }
+
+    const Json& sceneSettings = SceneManager::ActiveSceneSettings();
+    const bool wanted = !agents_.empty() || (sceneSettings.is_object() && sceneSettings.contains("navmesh"));
+    if (g.empty()) {
+        if (wanted)
+            Log::Warning("navmesh: {} has no walkable geometry (no static colliders); agents stay off the mesh",
+                         SceneLabel());
+    } else if (!baked_.mesh) {
+        Log::Warning("navmesh: {}: its static geometry ({} triangles) has no surface walkable by agents of "
+                     "radius {} m, height {} m, climb {} m, slope {} degrees",
+                     SceneLabel(), g.triangleCount(), settings_.agentRadius, settings_.agentHeight,
+                     settings_.agentMaxClimb, settings_.agentMaxSlope);
+    }
+
+    if (baked_.mesh) {
+        int capacity = 64;
+        while (capacity < static_cast<int>(agents_.size())) capacity *= 2;
+        crowd_ = std::make_unique<NavCrowd>(baked_.mesh.get(), settings_.agentRadius, capacity);
+        if (!crowd_->ok()) {
+            Log::Error("navmesh: could not set up the agent crowd");
+            crowd_.reset();
+        } else {
+            crowd_->onMoved = [](void* user, int idx) { static_cast<NavMeshAgent*>(user)->crowdIndex_ = idx; };
+        }
+    }
+    for (NavMeshAgent* a : agents_) {
+        a->placeTried_ = false;
+        a->offMeshReported_ = false;
+    }
+    placementPending_ = !agents_.empty();
+}
+
+void NavMeshSystem::Register(NavMeshAgent* a) {
+    if (a->registered_) return;
+    if (!world_) world_ = a->gameObject()->world();
+    a->registered_ = true;
+    a->crowdIndex_ = -1;
+    a->placeTried_ = false;
+    a->offMeshReported_ = false;
+    a->hasDestination_ = false;
+    a->arrived_ = false;
+    agents_.push_back(a);
+    // Level content switched on brings its agents: look at the geometry again before use.
+    geometryDirty_ = true;
+    placementPending_ = true;
+}
+
+void NavMeshSystem::Unregister(NavMeshAgent* a) {
+    if (!a->registered_) return;
+    Detach(a);
+    a->registered_ = false;
+    std::erase(agents_, a);
+}
+
+void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
+    const Vec3 p = a->transform()->position();
+    a->placeTried_ = true;
+    a->lastPlaceTry_ = p;
+    a->crowdIndex_ = -1;
+    if (!crowd_) return;
+    const float hx = std::max(1.0f, 2.0f * settings_.agentRadius);
+    const float hy = std::max(1.0f, 0.5f * settings_.agentHeight);
+    const float half[3] = {hx, hy, hx};
+    float nearest[3];
+    if (!crowd_->Nearest(&p.x, half, nearest)) {
+        if (logFailure && !a->offMeshReported_) {
+            a->offMeshReported_ = true;
+            Log::Warning("navmesh: agent on \"{}\" at ({:.2f}, {:.2f}, {:.2f}) is not on the navmesh; it stays off "
+                         "the mesh until moved onto it",
+                         a->gameObject()->name, p.x, p.y, p.z);
+        }
+        return;
+    }
+    dtCrowdAgentParams params = MakeCrowdAgentParams(a->radius, a->height, a->speed, a->acceleration);
+    params.userData = a;
+    const int idx = crowd_->Add(nearest, params);
+    if (idx < 0) {
+        Log::Error("navmesh: the crowd refused the agent on \"{}\"", a->gameObject()->name);
+        return;
+    }
+    a->crowdIndex_ = idx;
+    a->placeTried_ = false;
+    a->offMeshReported_ = false;
+    a->lastWritten_ = p;
+    a->remainingFrame_ = -1;
+    if (a->hasDestination_) RequestTarget(a);
+}
+
+void NavMeshSystem::Detach(NavMeshAgent* a) {
+    if (crowd_ && a->crowdIndex_ >= 0) crowd_->Remove(a->crowdIndex_);
+    a->crowdIndex_ = -1;
+    a->placeTried_ = true;
+    a->lastPlaceTry_ = a->transform()->position();
+    a->hasDestination_ = false;
+    a->arrived_ = false;
+}
+
+void NavMeshSystem::RequestTarget(NavMeshAgent* a) {
+    float nearest[3];
+    const dtPolyRef ref = crowd_->Nearest(&a->destination_.x, &kDestinationHalfExtents.x, nearest);
+    if (!ref || !crowd_->crowd().requestMoveTarget(a->crowdIndex_, ref, nearest)) {
+        a->hasDestination_ = false;
+        return;
+    }
+    a->destination_ = V(nearest);
+}
+
+bool NavMeshSystem::Attached(NavMeshAgent* a) {
+    EnsureCurrent();
+    return a->crowdIndex_ >= 0;
+}
+
+const dtCrowdAgent* NavMeshSystem::CrowdAgent(const NavMeshAgent* a) const {
+    if (!crowd_ || a->crowdIndex_ < 0) return nullptr;
+    return crowd_->crowd().getAgent(a->crowdIndex_);
+}
+
+bool NavMeshSystem::SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3& hit) {
+    EnsureCurrent();
+    if (!crowd_) return false;
+    float nearest[3];
+    if (!crowd_->Nearest(&p.x, &halfExtents.x, nearest)) return false;
+    hit = V(nearest);
+    return true;
+}
+
+bool NavMeshSystem::SetDestination(NavMeshAgent* a, const Vec3& target) {
+    EnsureCurrent();
+    if (!crowd_ || a->crowdIndex_ < 0) return false;
+    float nearest[3];
+    const dtPolyRef ref = crowd_->Nearest(&target.x, &kDestinationHalfExtents.x, nearest);
+    if (!ref) return false;
+    const Vec3 snapped = V(nearest);
+    const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
+    // Asking again for the same point (scripts do, every few frames) keeps the plan in hand.
+    if (a->hasDestination_ && Targeting(ag->targetState) && ag->targetRef == ref &&
+        glm::length(snapped - a->destination_) < 1e-3f)
+        return true;
+    if (!crowd_->crowd().requestMoveTarget(a->crowdIndex_, ref, nearest)) return false;
+    a->destination_ = snapped;
+    a->hasDestination_ = true;
+    a->arrived_ = false;
+    a->remainingFrame_ = -1;
+    return true;
+}
+
+void NavMeshSystem::ResetPath(NavMeshAgent* a) {
+    if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().resetMoveTarget(a->crowdIndex_);
+    a->hasDestination_ = false;
+    a->arrived_ = false;
+    a->remainingFrame_ = -1;
+}
+
+bool NavMeshSystem::Warp(NavMeshAgent* a, const Vec3& p) {
+    EnsureCurrent();
+    Detach(a);
+    a->transform()->SetPosition(p);
+    Place(a, false);
+    if (a->crowdIndex_ < 0) {
+        a->offMeshReported_ = true;  // the caller hears it from the result
+        return false;
+    }
+    const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
+    a->transform()->SetPosition(V(ag->npos));
+    a->lastWritten_ = a->transform()->position();
+    return true;
+}
+
+void NavMeshSystem::FollowObject(NavMeshAgent* a, const Vec3& p) {
+    dtCrowdAgent* ag = crowd_->crowd().getEditableAgent(a->crowdIndex_);
+    const float dx = p.x - ag->npos[0], dz = p.z - ag->npos[2];
+    const float across = std::sqrt(dx * dx + dz * dz);
+    const float dy = std::abs(p.y - ag->npos[1]);
+    if (across < 1e-4f && dy < 1e-4f) return;
+    if (across <= kFollowReach && dy <= std::max(1.0f, settings_.agentHeight) && ag->corridor.getPathCount() > 0) {
+        ag->corridor.movePosition(&p.x, &crowd_->query(), &crowd_->filter());
+        dtVcopy(ag->npos, ag->corridor.getPos());
+        a->lastWritten_ = p;
+        return;
+    }
+    // A jump (teleport, knock-back): find the mesh again around the new position; the
+    // destination is asked for again from there.
+    crowd_->Remove(a->crowdIndex_);
+    a->crowdIndex_ = -1;
+    Place(a, true);
+    if (a->crowdIndex_ < 0) a->hasDestination_ = false;
+}
+
+float NavMeshSystem::RemainingDistance(const NavMeshAgent* a) {
+    const dtCrowdAgent* ag = CrowdAgent(a);
+    if (!ag || !a->hasDestination_ || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return kInf;
+    if (a->remainingFrame_ == Time::frameCount()) return a->remainingCache_;
+    const dtPathCorridor& c = ag->corridor;
+    if (c.getPathCount() == 0) return kInf;
+    constexpr int kMaxPoints = 64;
+    float pts[kMaxPoints * 3];
+    int count = 0;
+    float total = kInf;
+    if (dtStatusSucceed(crowd_->query().findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), pts,
+                                                         nullptr, nullptr, &count, kMaxPoints)) &&
+        count > 0) {
+        total = 0;
+        Vec3 prev = V(c.getPos());
+        for (int i = 0; i < count; ++i) {
+            const Vec3 q = V(&pts[i * 3]);
+            total += glm::length(q - prev);
+            prev = q;
+        }
+        // A path with more turns than we walked: the rest counts as a straight line.
+        if (count == kMaxPoints) total += glm::length(V(c.getTarget()) - prev);
+    }
+    a->remainingFrame_ = Time::frameCount();
+    a->remainingCache_ = total;
+    return total;
+}
+
+void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
+    const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
+    const bool following = a->hasDestination_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    float remaining = kInf;
+    if (following) {
+        // The crowd's next corners give the distance when the path ends among them, or a lower
+        // bound that is enough while it is well beyond any braking distance.
+        float sum = 0;
+        Vec3 prev = V(ag->npos);
+        for (int i = 0; i < ag->ncorners; ++i) {
+            const Vec3 q = V(&ag->cornerVerts[i * 3]);
+            sum += glm::length(q - prev);
+            prev = q;
+        }
+        const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+        const float braking = a->acceleration > 0 ? a->speed * a->speed / (2.0f * a->acceleration) : 0.0f;
+        if (ag->ncorners == 0)
+            remaining = glm::length(V(ag->corridor.getTarget()) - V(ag->npos));
+        else if (endInSight || sum > a->stoppingDistance + braking + 0.5f)
+            remaining = sum;
+        else
+            remaining = RemainingDistance(a);
+    }
+    a->arrived_ = following && remaining <= std::max(a->stoppingDistance, kArriveEpsilon);
+
+    float maxSpeed = std::max(0.0f, a->speed);
+    if (a->stopped_ || a->arrived_) {
+        maxSpeed = 0;
+    } else if (following && a->autoBraking && a->stoppingDistance > 0 && a->acceleration > 0 &&
+               std::isfinite(remaining)) {
+        maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * a->acceleration * std::max(0.0f, remaining - a->stoppingDistance)));
+    }
+    dtCrowdAgentParams p = MakeCrowdAgentParams(a->radius, a->height, maxSpeed, a->acceleration);
+    // Avoidance sampling steers around other agents, but it also shies away from the mesh's
+    // border, which the bake has already pulled in by the agent radius; alone, or on the last
+    // stretch, the agent follows its path as planned so that it reaches points by a wall. It
+    // has nothing to choose from at zero speed.
+    const bool lastStretch = following && remaining <= a->stoppingDistance + 2.0f * a->radius;
+    if (maxSpeed <= 0 || ag->nneis == 0 || lastStretch)
+        p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    p.userData = a;
+    const dtCrowdAgentParams& q = ag->params;
+    if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
+        p.height != q.height || p.updateFlags != q.updateFlags)
+        crowd_->crowd().updateAgentParameters(a->crowdIndex_, &p);
+}
+
+void NavMeshSystem::AfterRoutines(float dt) {
+    if (agents_.empty()) return;
+    EnsureCurrent();
+    if (!crowd_) return;
+    for (NavMeshAgent* a : agents_) {
+        const Vec3 p = a->transform()->position();
+        if (a->crowdIndex_ < 0) {
+            if (!a->placeTried_ || glm::length(p - a->lastPlaceTry_) > 1e-3f) Place(a, true);
+        } else if (!a->updatePosition || glm::length(p - a->lastWritten_) > 1e-4f) {
+            FollowObject(a, p);
+        }
+        if (a->crowdIndex_ >= 0) ApplyParams(a);
+    }
+    if (dt > 0) crowd_->crowd().update(dt, nullptr);
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0) continue;
+        a->remainingFrame_ = -1;
+        const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
+        if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+            const Vec3 p = a->transform()->position();
+            Log::Warning("navmesh: agent on \"{}\" lost the navmesh at ({:.2f}, {:.2f}, {:.2f})", a->gameObject()->name,
+                         p.x, p.y, p.z);
+            Detach(a);
+            continue;
+        }
+        Transform* t = a->transform();
+        if (a->updatePosition) {
+            t->SetPosition(V(ag->npos));
+            a->lastWritten_ = t->position();
+        }
+        if (a->updateRotation && dt > 0) {
+            const Vec3 flat(ag->vel[0], 0, ag->vel[2]);
+            if (glm::length(flat) > 0.1f)
+                t->SetRotation(math::RotateTowards(t->rotation(), math::LookRotation(flat), a->angularSpeed * dt));
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+// The world's navmesh and the crowd of agents walking on it.
+//
+// The mesh is baked with Recast from the static level geometry (NavGeometry::CollectStatic)
+// when a scene has loaded, with the scene's "navmesh" settings (NavMeshSettings). It is baked
+// again, before agents next need it, when the static geometry has changed since (checked
+// whenever an agent is enabled, since level content switched on brings its agents along).
+// Bakes are cached for the process by a hash of triangles and settings: the same level
+// loaded twice is baked once. Agents are stepped once a frame after Update and routines.
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct dtCrowdAgent;
+
+namespace eng {
+
+class NavCrowd;
+class NavMeshAgent;
+
+class NavMeshSystem final : public WorldSystem {
+public:
+    NavMeshSystem();
+    ~NavMeshSystem() override;
+
+    int Order() const override { return 20; }
+    void AfterRoutines(float dt) override;
+    void AfterSceneLoad() override;
+
+    // Bakes now from this world's static geometry, with the active scene's settings or the
+    // given ones (which then stay in use for later re-bakes), taking the cached mesh when the
+    // input was baked before. Agents are placed anew. True when a walkable mesh exists.
+    bool Bake();
+    bool Bake(const NavMeshSettings& settings);
+
+    bool hasNavMesh() const { return baked_.mesh != nullptr; }
+    int polygonCount() const { return baked_.polyCount; }
+    const NavMeshSettings& settings() const { return settings_; }
+    // The mesh point nearest `p` within the box of half size `halfExtents`; false if none.
+    bool SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3& hit);
+
+    // Recast builds run in this process (cache hits do not count), and cache hits.
+    static int RecastBakeCount();
+    static int CacheHitCount();
+    static void ClearBakeCache();
+
+    // For NavMeshAgent.
+    void Register(NavMeshAgent* a);
+    void Unregister(NavMeshAgent* a);
+    bool SetDestination(NavMeshAgent* a, const Vec3& target);
+    void ResetPath(NavMeshAgent* a);
+    bool Warp(NavMeshAgent* a, const Vec3& p);
+    bool Attached(NavMeshAgent* a);  // places pending agents first
+    const dtCrowdAgent* CrowdAgent(const NavMeshAgent* a) const;
+    float RemainingDistance(const NavMeshAgent* a);
+
+    size_t agentCount() const { return agents_.size(); }
+    int crowdCapacity() const;
+
+private:
+    void EnsureCurrent();
+    void Rebuild(const NavGeometry& g, bool force);
+    void Place(NavMeshAgent* a, bool logFailure);
+    void Detach(NavMeshAgent* a);
+    void FollowObject(NavMeshAgent* a, const Vec3& p);
+    void ApplyParams(NavMeshAgent* a);
+    void RequestTarget(NavMeshAgent* a);
+    std::string SceneLabel() const;
+
+    World* world_ = nullptr;  // the world this system serves (current when it was made)
+    NavMeshSettings settings_;
+    bool settingsExplicit_ = false;
+    BakedNavMesh baked_;
+    uint64_t inputHash_ = 0;
+    bool haveInput_ = false;     // inputHash_ describes the mesh in use
+    bool geometryDirty_ = true;  // look at the static geometry again before the next use
+    bool forceRebuild_ = false;  // ... and set up mesh and crowd again even if it is unchanged
+    bool placementPending_ = false;
+    std::unique_ptr<NavCrowd> crowd_;
+    std::vector<NavMeshAgent*> agents_;  // registered (enabled) agents
+};
+
+}  // namespace eng

@@ -1,0 +1,235 @@
+// Contacts read from Bullet after each step, turned into Enter/Stay/Exit notifications.
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+Side MakeSide(const ColliderSlot& s) {
+    Side side;
+    side.collider = s.collider;
+    side.slotId = s.id;
+    side.object = s.collider->gameObject();
+    if (s.body) {
+        side.body = s.body->rb;
+        GameObject* bo = s.body->rb->gameObject();
+        if (bo != side.object) side.bodyObject = bo;
+        side.velocity = ToVec(s.body->preVelocity);
+    }
+    return side;
+}
+
+ContactEvent MakeEvent(const PairState& p, EventType type) {
+    ContactEvent e;
+    e.type = type;
+    e.a = MakeSide(*p.a);
+    e.b = MakeSide(*p.b);
+    return e;
+}
+
+bool AnyListener(const GameObject* go) {
+    if (!go) return false;
+    for (auto& c : go->components())
+        if (dynamic_cast<PhysicsListener*>(c.get())) return true;
+    return false;
+}
+
+bool InWorld(const Side& s) {
+    const ColliderSlot* cs = SlotOf(*s.collider);
+    return cs && cs->id == s.slotId;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
+}
+
+// Hands one side its notification.
+void Receive(const ContactEvent& e, const Side& self, const Side& other, bool selfIsA) {
+    Collision col;
+    const bool collision = e.type >= EventType::CollisionEnter;
+    if (collision) {
+        col.collider = other.collider;
+        col.rigidbody = other.body;
+        col.relativeVelocity = self.velocity - other.velocity;
+        if (e.type != EventType::CollisionExit)
+            col.contacts.push_back(
+                ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation, self.collider, other.collider});
+    }
+    for (GameObject* go : {self.object, self.bodyObject}) {
+        if (!go || !go->activeInHierarchy() || go->DestroyRequested()) continue;
+        // By index: a handler may add components.
+        for (size_t i = 0; i < go->components().size(); ++i) {
+            Component* c = go->components()[i].get();
+            if (!c->IsBehaviour()) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if (!b->isActiveAndEnabled() || b->DestroyRequested()) continue;
+            auto* l = dynamic_cast<PhysicsListener*>(c);
+            if (!l) continue;
+            switch (e.type) {
+                case EventType::TriggerEnter: l->OnTriggerEnter(*other.collider); break;
+                case EventType::TriggerStay: l->OnTriggerStay(*other.collider); break;
+                case EventType::TriggerExit: l->OnTriggerExit(*other.collider); break;
+                case EventType::CollisionEnter: l->OnCollisionEnter(col); break;
+                case EventType::CollisionStay: l->OnCollisionStay(col); break;
+                case EventType::CollisionExit: l->OnCollisionExit(col); break;
+            }
+            if (!go->activeInHierarchy()) break;  // switched off by the handler: the rest hear no more
+        }
+    }
+}
+
+}  // namespace
+
+bool PhysicsWorld::ProxyListens(const Proxy& p) {
+    ListenerCache& lc = const_cast<Proxy&>(p).listeners;
+    const uint64_t g = PhysicsListener::generation();
+    if (lc.generation != g) {
+        lc.generation = g;
+        if (p.collider) {
+            lc.any = HasListeners(*p.collider);
+        } else {
+            lc.any = p.body && AnyListener(p.body->rb->gameObject());
+            if (p.body)
+                for (ColliderSlot* s : p.body->parts) lc.any = lc.any || HasListeners(*s);
+        }
+    }
+    return lc.any;
+}
+
+bool PhysicsWorld::HasListeners(ColliderSlot& s) {
+    ListenerCache& lc = s.listeners;
+    const uint64_t g = PhysicsListener::generation();
+    if (lc.generation != g) {
+        lc.generation = g;
+        lc.any = AnyListener(s.collider->gameObject()) || (s.body && AnyListener(s.body->rb->gameObject()));
+    }
+    return lc.any;
+}
+
+void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint& pt, bool aIsBody0) {
+    auto [it, fresh] = pairs_.try_emplace(PairKey(a->id, b->id));
+    PairState& p = it->second;
+    if (fresh) {
+        p.a = a;
+        p.b = b;
+        p.trigger = trigger;
+        ++a->pairCount;
+        ++b->pairCount;
+    } else if (p.seenStep == step_) {
+        return;  // already heard from another manifold or point this step
+    }
+    p.seenStep = step_;
+    ContactEvent e = MakeEvent(p, trigger ? EventType::TriggerStay : EventType::CollisionStay);
+    // Bullet's normal points from the manifold's second object toward its first.
+    const bool pAIsBody0 = (p.a == a) == aIsBody0;
+    e.normalOnA = ToVec(pAIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+    e.point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+    e.separation = pt.getDistance();
+    if (fresh) {
+        ContactEvent enter = e;
+        enter.type = trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
+        stepEvents_.push_back(enter);
+    }
+    stepEvents_.push_back(e);
+}
+
+void PhysicsWorld::GatherContacts() {
+    stepEvents_.clear();
+    btCollisionDispatcher& d = bt_->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int np = m->getNumContacts();
+        if (np == 0) continue;
+        const Proxy* p0 = ProxyOf(m->getBody0());
+        const Proxy* p1 = ProxyOf(m->getBody1());
+        if (!p0 || !p1) continue;
+        const bool t0 = p0->kind == Kind::Trigger, t1 = p1->kind == Kind::Trigger;
+        if (t0 && t1) continue;
+        if (!ProxyListens(*p0) && !ProxyListens(*p1)) {  // nobody on either side: skip the details
+            if (t0 || t1) m->clearManifold();
+            continue;
+        }
+        // With one collider per side every point names the same pair.
+        const bool single = (p0->collider || !p0->body->compound) && (p1->collider || !p1->body->compound);
+        for (int j = 0; j < np; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if ((t0 || t1) && pt.getDistance() > 0) continue;  // triggers need a real overlap
+            ColliderSlot* s0 = ResolveCollider(*p0, pt.m_index0);
+            ColliderSlot* s1 = ResolveCollider(*p1, pt.m_index1);
+            if (!s0 || !s1) continue;
+            if (HasListeners(*s0) || HasListeners(*s1)) {
+                if (t1)
+                    TouchPair(s1, s0, true, pt, false);
+                else
+                    TouchPair(s0, s1, t0, pt, true);
+            }
+            if (single) break;
+        }
+        // Bullet keeps old points while volumes still overlap; without a response to keep
+        // warm, a trigger's points are best found afresh each step.
+        if (t0 || t1) m->clearManifold();
+    }
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        PairState& p = it->second;
+        if (p.seenStep == step_) {
+            ++it;
+            continue;
+        }
+        stepEvents_.push_back(MakeEvent(p, p.trigger ? EventType::TriggerExit : EventType::CollisionExit));
+        --p.a->pairCount;
+        --p.b->pairCount;
+        it = pairs_.erase(it);
+    }
+    std::stable_sort(stepEvents_.begin(), stepEvents_.end(),
+                     [](const ContactEvent& x, const ContactEvent& y) { return x.type < y.type; });
+}
+
+void PhysicsWorld::EndPairsOf(ColliderSlot& s, bool report) {
+    for (auto it = pairs_.begin(); it != pairs_.end() && s.pairCount > 0;) {
+        PairState& p = it->second;
+        if (p.a != &s && p.b != &s) {
+            ++it;
+            continue;
+        }
+        if (report) {
+            ContactEvent e = MakeEvent(p, p.trigger ? EventType::TriggerExit : EventType::CollisionExit);
+            e.removal = true;
+            queued_.push_back(e);
+        }
+        --p.a->pairCount;
+        --p.b->pairCount;
+        it = pairs_.erase(it);
+    }
+}
+
+void PhysicsWorld::Deliver(const ContactEvent& e) {
+    if (!e.removal && (!InWorld(e.a) || !InWorld(e.b))) return;  // ended by a handler meanwhile
+    Receive(e, e.a, e.b, true);
+    if (!e.removal && (!InWorld(e.a) || !InWorld(e.b))) return;
+    Receive(e, e.b, e.a, false);
+}
+
+void PhysicsWorld::DeliverQueued() {
+    while (!queued_.empty()) {
+        std::vector<ContactEvent> batch;
+        batch.swap(queued_);
+        for (const ContactEvent& e : batch) Deliver(e);
+    }
+}
+
+void PhysicsWorld::DeliverStepEvents() {
+    std::vector<ContactEvent> events;
+    events.swap(stepEvents_);
+    for (const ContactEvent& e : events) Deliver(e);
+    DeliverQueued();
+    events.clear();
+    if (stepEvents_.empty()) stepEvents_.swap(events);  // keep the capacity
+}
+
+}  // namespace eng

@@ -1,0 +1,231 @@
+#pragma once
+// Bullet-side records of the physics world; included only by the physics sources.
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace eng::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline bool Finite(float f) { return std::isfinite(f); }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+inline bool Finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+inline const char* NameOf(const Component& c) { return c.gameObject() ? c.gameObject()->name.c_str() : "?"; }
+
+inline bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+// Equal, counting NaN as equal to NaN (a bad value set once is not a new change every step).
+inline bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+inline bool SameScale(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-6f))); }
+
+// Folds a plain value into a shape key, a 32-bit word at a time.
+template <class T>
+void HashMix(uint64_t& h, const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr size_t n = (sizeof(T) + 3) / 4;
+    uint32_t w[n] = {};
+    std::memcpy(w, &v, sizeof(T));
+    for (size_t i = 0; i < n; ++i) h = (h ^ w[i]) * 1099511628211ull;
+}
+constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
+// The collider's volume pose in world space: object pose with the scaled centre applied.
+inline btTransform VolumePose(const Collider& c) {
+    Transform* t = c.transform();
+    return Pose(t->TransformPoint(c.center), t->rotation());
+}
+
+// The object pose a body's Transform carries.
+inline btTransform ObjectPose(const Transform& t) { return Pose(t.position(), t.rotation()); }
+
+enum class Kind : uint8_t { Static, Trigger, Dynamic, Kinematic };
+enum class Role : uint8_t { Unbuilt, Static, Trigger, Part };
+
+struct BodySlot;
+struct ColliderSlot;
+
+// Whether the behaviours of one side listen, cached until listeners change.
+struct ListenerCache {
+    uint64_t generation = ~uint64_t{0};
+    bool any = false;
+};
+
+// What the broadphase filter and the contact code read from a Bullet object's user pointer.
+struct Proxy {
+    Kind kind = Kind::Static;
+    ListenerCache listeners;          // anyone on this object's side listening
+    int layer = 0;
+    bool hasIgnores = false;          // some collider of this object is in an ignored pair
+    BodySlot* body = nullptr;         // the body object itself, or the body a trigger rides on
+    ColliderSlot* collider = nullptr; // static and trigger objects: their collider
+};
+
+struct ColliderSlot {
+    PhysicsWorld* owner = nullptr;
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, fixed for its life
+    GameObject* go = nullptr;
+    uint32_t id = 0;
+    Role role = Role::Unbuilt;
+    BodySlot* body = nullptr;  // Part, or Trigger riding on a body
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
+    Proxy proxy;
+    int childIndex = -1;       // Part inside a compound; -1 when the body uses the shape directly
+    btTransform local;         // Part: volume pose in the body object's frame
+    uint64_t seenChange = ~uint64_t{0};
+    uint64_t shapeKey = 0;
+    Vec3 scale{1};
+    int layer = 0;
+    int pairCount = 0;  // tracked pairs that involve this collider
+    ListenerCache listeners;
+    Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
+    Quat lastGoodRotation{1, 0, 0, 0};
+    bool warnedNaN = false;
+};
+
+// Settings last handed to Bullet, to notice script changes.
+struct AppliedSettings {
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool useGravity = false, isKinematic = false;
+    int constraints = -1;
+    Vec3 gravity{0};
+    bool valid = false;
+};
+
+struct BodySlot {
+    PhysicsWorld* owner = nullptr;
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's, fixed for its life
+    GameObject* go = nullptr;
+    uint32_t id = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    Proxy proxy;
+    std::vector<ColliderSlot*> parts;     // solid colliders making up the shape
+    std::vector<ColliderSlot*> triggers;  // trigger volumes riding on the body
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once Bullet let go
+    btVector3 com{0, 0, 0};  // centre of mass in the object's frame
+    bool inBullet = false;
+    bool shapeDirty = true;
+    AppliedSettings applied;
+    uint64_t seenChange = ~uint64_t{0};
+    Vec3 scale{1};
+    int layer = 0;
+    btVector3 preVelocity{0, 0, 0};  // entering the current step
+    bool movePending = false, rotatePending = false;
+    Vec3 movePosition{0};
+    Quat moveRotation{1, 0, 0, 0};
+    bool warnedMass = false, warnedNaN = false;
+    bool wasActive = false;       // awake after the previous step (one more write-back once asleep)
+    bool wroteMove = false;       // a kinematic move was handed to Bullet for this step
+    Vec3 lastGoodPosition{0};
+    Quat lastGoodRotation{1, 0, 0, 0};
+    std::vector<ColliderSlot*> childToPart;  // compound child index -> part
+
+    btTransform BodyPose(const btTransform& objectPose) const { return objectPose * btTransform(btQuaternion::getIdentity(), com); }
+    btTransform ObjectPoseOf(const btTransform& bodyPose) const { return bodyPose * btTransform(btQuaternion::getIdentity(), -com); }
+};
+
+struct JointSlot {
+    PhysicsWorld* owner = nullptr;
+    HingeJoint* joint = nullptr;
+    std::unique_ptr<btHingeConstraint> constraint;
+    BodySlot* a = nullptr;  // the joint's own body
+    BodySlot* b = nullptr;  // the connected body
+    Rigidbody* wantB = nullptr;
+    Vec3 anchor{0}, axis{0};
+    bool useLimits = false;
+    float minAngle = 0, maxAngle = 0, breakForce = 0;
+    bool broken = false;
+    bool warned = false;
+};
+
+struct PairState {
+    ColliderSlot* a = nullptr;  // for triggers, the trigger
+    ColliderSlot* b = nullptr;
+    bool trigger = false;
+    uint64_t seenStep = 0;
+};
+
+enum class EventType : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+
+// One side of a reported pair.
+struct Side {
+    Collider* collider = nullptr;
+    uint32_t slotId = 0;
+    GameObject* object = nullptr;
+    GameObject* bodyObject = nullptr;  // when the body lives on another object
+    Rigidbody* body = nullptr;
+    Vec3 velocity{0};
+};
+
+struct ContactEvent {
+    EventType type;
+    bool removal = false;  // reported while a collider leaves: skip the still-in-world check
+    Side a, b;
+    Vec3 point{0}, normalOnA{0, 1, 0};  // normal from b toward a
+    float separation = 0;
+};
+
+// Which Bullet objects may form pairs: kinds and layers here, ignored collider pairs in the
+// world (only consulted when both sides carry some).
+bool Pairable(const Proxy& a, const Proxy& b);
+class PairFilter : public btOverlapFilterCallback {
+public:
+    const PhysicsWorld* owner = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+inline const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr; }
+
+// The collider a contact or hit on a Bullet object belongs to; `child` is the compound child index.
+ColliderSlot* ResolveCollider(const Proxy& p, int child);
+
+// Bullet's world and its parts, in construction order.
+struct Bullet {
+    PairFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }
+inline BodySlot* SlotOf(const Rigidbody& r) { return static_cast<BodySlot*>(r.physicsSlot); }
+inline JointSlot* SlotOf(const HingeJoint& j) { return static_cast<JointSlot*>(j.physicsSlot); }
+
+// The global layer matrix (Physics::IgnoreLayerCollision); bumped generation on every change.
+bool LayersCollide(int a, int b);
+uint64_t LayerGeneration();
+
+// Smallest size used in place of zero, negative or NaN sizes (metres).
+constexpr float kMinSize = 0.01f;
+
+}  // namespace eng::physics_detail

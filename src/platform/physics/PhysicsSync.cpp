@@ -1,0 +1,200 @@
+// Keeping Bullet and the Transforms in step: script changes in before a step, poses out after.
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+void PhysicsWorld::SyncBody(BodySlot& b) {
+    Rigidbody& rb = *b.rb;
+    Transform* t = b.transform;
+    ApplyBodySettings(b, false);
+    if (b.go->layer != b.layer) {
+        b.layer = b.proxy.layer = b.go->layer;
+        if (b.inBullet) {
+            RemoveBodyFromBullet(b);
+            AddBodyToBullet(b);
+        }
+    }
+    const bool moved = t->changeCount() != b.seenChange;
+    // Parts: size, trigger flag, scale, layer and (on child objects) their place on the body.
+    for (size_t i = 0; i < b.parts.size(); ++i) {
+        ColliderSlot& p = *b.parts[i];
+        Collider& c = *p.collider;
+        Transform* pt = p.transform;
+        if (c.ShapeKey() != p.shapeKey || c.isTrigger) {
+            if (c.isTrigger) {
+                UnbuildCollider(p, true);
+                BuildCollider(p);
+                --i;
+                continue;
+            }
+            b.graveyard.push_back(std::move(p.shape));
+            p.scale = c.SafeScale();
+            p.shape.reset(c.CreateShape(p.scale, true));
+            p.shapeKey = c.ShapeKey();
+            b.shapeDirty = true;
+        }
+        p.layer = p.go->layer;
+        // Our own write-back moves the body's object every step; only a script move can
+        // rescale a part there, and parts elsewhere only matter when their Transform changed.
+        if (pt == t ? !moved : pt->changeCount() == p.seenChange) continue;
+        p.seenChange = pt->changeCount();
+        if (!SameScale(c.SafeScale(), p.scale)) {
+            b.graveyard.push_back(std::move(p.shape));
+            p.scale = c.SafeScale();
+            p.shape.reset(c.CreateShape(p.scale, true));
+            b.shapeDirty = true;
+        }
+        if (pt != t) {
+            if (c.attachedRigidbody() != &rb) {  // moved to another body or out from under this one
+                UnbuildCollider(p, true);
+                BuildCollider(p);
+                --i;
+                continue;
+            }
+            btTransform local = ObjectPose(*t).inverse() * VolumePose(c);
+            if (!SamePose(local, p.local)) b.shapeDirty = true;
+        }
+    }
+    if (moved) {
+        Vec3 pos = t->position();
+        Quat rot = t->rotation();
+        if (!Finite(pos) || !Finite(rot)) {
+            if (!b.warnedNaN)
+                Log::Warning("Physics: the Transform of '{}' was given a position or rotation that is not finite; the body "
+                             "stays where it was - fix the script",
+                             NameOf(rb));
+            b.warnedNaN = true;
+            t->SetPositionAndRotation(b.lastGoodPosition, b.lastGoodRotation);
+        } else {
+            btTransform pose = b.BodyPose(Pose(pos, rot));
+            b.body->setWorldTransform(pose);
+            b.body->setInterpolationWorldTransform(pose);
+            b.body->activate(true);
+            b.lastGoodPosition = pos;
+            b.lastGoodRotation = rot;
+            if (b.inBullet) bt_->world.updateSingleAabb(b.body.get());
+        }
+        b.seenChange = t->changeCount();
+    }
+    if (b.shapeDirty) RebuildBodyShape(b);
+    if (!b.inBullet) AddBodyToBullet(b);
+    b.wroteMove = false;
+    if (b.movePending || b.rotatePending) {
+        btTransform cur = b.ObjectPoseOf(b.body->getWorldTransform());
+        Vec3 p = b.movePending ? b.movePosition : ToVec(cur.getOrigin());
+        Quat q = b.rotatePending ? b.moveRotation : ToQuat(cur.getRotation());
+        btTransform pose = b.BodyPose(Pose(p, q));
+        b.body->setWorldTransform(pose);
+        // A kinematic body keeps its previous pose here, so the step gives it the velocity.
+        if (!b.applied.isKinematic) b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+        bt_->world.updateSingleAabb(b.body.get());
+        b.movePending = b.rotatePending = false;
+        b.wroteMove = true;
+    }
+}
+
+void PhysicsWorld::ReshapeCollider(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    bt_->world.removeCollisionObject(s.object.get());
+    s.scale = c.SafeScale();
+    s.shape.reset(c.CreateShape(s.scale, s.body != nullptr));
+    s.shapeKey = c.ShapeKey();
+    s.object->setCollisionShape(s.shape.get());
+    Transform* t = c.transform();
+    if (Finite(t->position()) && Finite(t->rotation())) s.object->setWorldTransform(VolumePose(c));
+    AddObjectToBullet(s);
+}
+
+void PhysicsWorld::SyncCollider(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    Transform* t = s.transform;
+    if (c.ShapeKey() != s.shapeKey) {
+        if (c.isTrigger != (s.role == Role::Trigger)) {
+            UnbuildCollider(s, true);
+            BuildCollider(s);
+            return;
+        }
+        ReshapeCollider(s);
+    }
+    if (s.go->layer != s.layer) {
+        s.layer = s.proxy.layer = s.go->layer;
+        ReaddObject(s);
+    }
+    if (t->changeCount() == s.seenChange) return;
+    s.seenChange = t->changeCount();
+    Rigidbody* rb = c.attachedRigidbody();
+    if ((rb ? SlotOf(*rb) : nullptr) != s.body) {  // reparented onto or off a body
+        UnbuildCollider(s, true);
+        BuildCollider(s);
+        return;
+    }
+    Vec3 p = t->position();
+    Quat q = t->rotation();
+    if (!Finite(p) || !Finite(q)) {
+        if (!s.warnedNaN)
+            Log::Warning("Physics: the Transform of '{}' was given a position or rotation that is not finite; its "
+                         "collider stays where it was - fix the script",
+                         NameOf(c));
+        s.warnedNaN = true;
+        t->SetPositionAndRotation(s.lastGoodPosition, s.lastGoodRotation);
+        s.seenChange = t->changeCount();
+        return;
+    }
+    s.lastGoodPosition = p;
+    s.lastGoodRotation = q;
+    if (!SameScale(c.SafeScale(), s.scale)) {
+        ReshapeCollider(s);
+        return;
+    }
+    s.object->setWorldTransform(VolumePose(c));
+    bt_->world.updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
+    auto* self = static_cast<PhysicsWorld*>(w->getWorldUserInfo());
+    for (auto& b : self->bodies_) b->preVelocity = b->body->getLinearVelocity();
+}
+
+void PhysicsWorld::WriteBack() {
+    for (auto& bp : bodies_) {
+        BodySlot& b = *bp;
+        if (!b.inBullet) continue;
+        if (b.applied.isKinematic) {
+            if (!b.wroteMove) continue;
+        } else {
+            bool active = b.body->isActive();
+            bool write = active || b.wasActive;
+            b.wasActive = active;
+            if (!write) continue;
+        }
+        btTransform pose = b.ObjectPoseOf(b.body->getWorldTransform());
+        Vec3 p = ToVec(pose.getOrigin());
+        Quat q = ToQuat(pose.getRotation());
+        Transform* t = b.transform;
+        if (!Finite(p) || !Finite(q) || !Finite(b.body->getLinearVelocity())) {
+            if (!b.warnedNaN)
+                Log::Warning("Physics: the body of '{}' left the finite world; it is put back where it last was - fix "
+                             "the scene",
+                             NameOf(*b.rb));
+            b.warnedNaN = true;
+            b.body->setLinearVelocity(btVector3(0, 0, 0));
+            b.body->setAngularVelocity(btVector3(0, 0, 0));
+            btTransform back = b.BodyPose(Pose(b.lastGoodPosition, b.lastGoodRotation));
+            b.body->setWorldTransform(back);
+            b.body->setInterpolationWorldTransform(back);
+            p = b.lastGoodPosition;
+            q = b.lastGoodRotation;
+        }
+        t->SetPositionAndRotation(p, q);
+        b.seenChange = t->changeCount();
+        b.lastGoodPosition = p;
+        b.lastGoodRotation = q;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,495 @@
+// The physics world: membership of colliders and bodies, building their Bullet objects, and
+// the fixed step. Per-step syncing lives in PhysicsSync.cpp, contacts and notifications in
+// PhysicsEvents.cpp, queries in PhysicsQueries.cpp, joints in PhysicsJoints.cpp.
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet damps as v *= (1 - d)^dt; this matches v *= 1 / (1 + drag * dt) at the fixed step.
+float DampingFor(float drag, float dt) {
+    if (!(drag > 0) || !std::isfinite(drag)) return 0;
+    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+// Bullet multiplies the two frictions of a contact; this gives 0.6 between two default surfaces.
+constexpr float kFriction = 0.7746f;
+// Below these speeds (m/s, rad/s) for Bullet's deactivation time (2 s) a body falls asleep.
+constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.15f;
+
+template <class T>
+void SwapRemove(std::vector<std::unique_ptr<T>>& v, T* p) {
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].get() == p) {
+            std::swap(v[i], v.back());
+            v.pop_back();
+            return;
+        }
+}
+
+}  // namespace
+
+// ---- Pair filter ----
+
+bool physics_detail::Pairable(const Proxy& a, const Proxy& b) {
+    auto moving = [](Kind k) { return k == Kind::Dynamic || k == Kind::Kinematic; };
+    if (a.kind == Kind::Trigger || b.kind == Kind::Trigger) {
+        const Proxy& t = a.kind == Kind::Trigger ? a : b;
+        const Proxy& o = &t == &a ? b : a;
+        if (!moving(o.kind)) return false;           // triggers hear bodies only
+        if (t.body && t.body == o.body) return false;  // not the body they ride on
+    } else if (a.kind != Kind::Dynamic && b.kind != Kind::Dynamic) {
+        return false;
+    }
+    return LayersCollide(a.layer, b.layer);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const Proxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Proxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b || !Pairable(*a, *b)) return false;
+    return !(a->hasIgnores && b->hasIgnores && owner->ProxiesIgnored(*a, *b));
+}
+
+ColliderSlot* physics_detail::ResolveCollider(const Proxy& p, int child) {
+    if (p.collider) return p.collider;
+    if (!p.body || p.body->parts.empty()) return nullptr;
+    const BodySlot& b = *p.body;
+    if (b.compound && child >= 0 && static_cast<size_t>(child) < b.childToPart.size()) return b.childToPart[child];
+    return b.parts[0];
+}
+
+// ---- Construction ----
+
+struct PhysicsWorld::RemovalScope {
+    PhysicsWorld* w;
+    explicit RemovalScope(PhysicsWorld* pw) : w(pw) { ++w->removalDepth_; }
+    ~RemovalScope() {
+        if (--w->removalDepth_ == 0) w->DeliverQueued();
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
+    bt_->filter.owner = this;
+    bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
+    bt_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
+    // Static objects are moved only by us, and we refresh their boxes when we do.
+    bt_->world.setForceUpdateAllAabbs(false);
+    layerGeneration_ = LayerGeneration();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bullet must let go of everything before the records go.
+    for (auto& j : joints_) {
+        if (j->constraint) bt_->world.removeConstraint(j->constraint.get());
+        j->joint->physicsSlot = nullptr;
+    }
+    for (auto& c : colliders_) {
+        if (c->object) bt_->world.removeCollisionObject(c->object.get());
+        c->collider->physicsSlot = nullptr;
+    }
+    for (auto& b : bodies_) {
+        if (b->inBullet) bt_->world.removeRigidBody(b->body.get());
+        b->rb->physicsSlot = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::For(const Component& c) {
+    World* w = c.gameObject() ? c.gameObject()->world() : nullptr;
+    return w ? &w->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    World* w = World::Current();
+    return w ? &w->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
+
+// ---- Membership ----
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.physicsSlot) return;
+    auto s = std::make_unique<ColliderSlot>();
+    s->owner = this;
+    s->collider = &c;
+    s->transform = c.transform();
+    s->go = c.gameObject();
+    s->id = nextId_++;
+    c.physicsSlot = s.get();
+    pendingColliders_.push_back(s.get());
+    colliders_.push_back(std::move(s));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
+    ColliderSlot* s = SlotOf(c);
+    if (!s) return;
+    RemovalScope scope(this);
+    UnbuildCollider(*s, !quiet);
+    std::erase(pendingColliders_, s);
+    c.physicsSlot = nullptr;
+    SwapRemove(colliders_, s);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+    if (rb.physicsSlot) return;
+    RemovalScope scope(this);  // colliders it takes over from the static world end their contacts
+    auto s = std::make_unique<BodySlot>();
+    BodySlot& b = *s;
+    b.owner = this;
+    b.rb = &rb;
+    b.transform = rb.transform();
+    b.go = rb.gameObject();
+    b.id = nextId_++;
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &b.empty, btVector3(0.1f, 0.1f, 0.1f));
+    info.m_friction = kFriction;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.proxy);
+    b.proxy.body = &b;
+    b.proxy.kind = rb.isKinematic ? Kind::Kinematic : Kind::Dynamic;
+    Transform* t = rb.transform();
+    Vec3 p = t->position();
+    Quat q = t->rotation();
+    if (!Finite(p) || !Finite(q)) {
+        Log::Warning("Physics: Rigidbody on '{}' starts at a position or rotation that is not finite; using the origin - "
+                     "fix the scene",
+                     NameOf(rb));
+        p = Vec3(0);
+        q = Quat(1, 0, 0, 0);
+        t->SetPositionAndRotation(p, q);
+    }
+    b.lastGoodPosition = p;
+    b.lastGoodRotation = q;
+    b.body->setWorldTransform(Pose(p, q));
+    b.body->setInterpolationWorldTransform(Pose(p, q));
+    b.seenChange = t->changeCount();
+    b.scale = t->lossyScale();
+    b.layer = rb.gameObject()->layer;
+    b.proxy.layer = b.layer;
+    rb.physicsSlot = &b;
+    bodies_.push_back(std::move(s));
+    ApplyBodySettings(b, true);
+    if (!b.applied.isKinematic) {
+        b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
+        b.body->setAngularVelocity(ToBt(rb.angularVelocity_) * b.body->getAngularFactor());
+    }
+    AdoptColliders(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb, bool quiet) {
+    BodySlot* b = SlotOf(rb);
+    if (!b) return;
+    RemovalScope scope(this);
+    rb.velocity_ = ToVec(b->body->getLinearVelocity());
+    rb.angularVelocity_ = ToVec(b->body->getAngularVelocity());
+    DropJointsOf(*b);
+    // Its colliders find a new home (a body further up, or the static world) at the next flush.
+    std::vector<ColliderSlot*> riders = b->parts;
+    riders.insert(riders.end(), b->triggers.begin(), b->triggers.end());
+    for (ColliderSlot* s : riders) {
+        UnbuildCollider(*s, !quiet);
+        pendingColliders_.push_back(s);
+    }
+    RemoveBodyFromBullet(*b);
+    rb.physicsSlot = nullptr;
+    SwapRemove(bodies_, b);
+}
+
+void PhysicsWorld::AdoptColliders(BodySlot& b) {
+    // Colliders already built below this body (as static, or on a body further up) join it.
+    for (Collider* c : b.rb->gameObject()->GetComponentsInChildren<Collider>()) {
+        ColliderSlot* s = SlotOf(*c);
+        if (!s || s->role == Role::Unbuilt || s->body == &b) continue;
+        if (c->attachedRigidbody() != b.rb) continue;
+        UnbuildCollider(*s, true);
+        pendingColliders_.push_back(s);
+    }
+}
+
+// ---- Building colliders ----
+
+void PhysicsWorld::BuildCollider(ColliderSlot& s) {
+    Collider& c = *s.collider;
+    Rigidbody* rb = c.attachedRigidbody();
+    BodySlot* b = rb ? SlotOf(*rb) : nullptr;
+    Transform* t = c.transform();
+    s.scale = c.SafeScale();
+    s.shape.reset(c.CreateShape(s.scale, b != nullptr));
+    s.shapeKey = c.ShapeKey();
+    s.layer = c.gameObject()->layer;
+    s.seenChange = t->changeCount();
+    s.listeners.generation = ~uint64_t{0};
+    s.body = b;
+    s.proxy = Proxy{};
+    s.proxy.layer = s.layer;
+    s.proxy.hasIgnores = ignoreCount_.count(&c) > 0;
+    if (b && !c.isTrigger) {
+        s.role = Role::Part;
+        b->parts.push_back(&s);
+        b->shapeDirty = true;
+        return;
+    }
+    Vec3 p = t->position();
+    Quat q = t->rotation();
+    if (Finite(p) && Finite(q)) {
+        s.lastGoodPosition = p;
+        s.lastGoodRotation = q;
+    }
+    s.role = c.isTrigger ? Role::Trigger : Role::Static;
+    s.proxy.kind = c.isTrigger ? Kind::Trigger : Kind::Static;
+    s.proxy.body = b;
+    s.proxy.collider = &s;
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape.get());
+    s.object->setUserPointer(&s.proxy);
+    s.object->setFriction(kFriction);
+    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    s.object->setWorldTransform(Finite(p) && Finite(q) ? VolumePose(c) : Pose(s.lastGoodPosition, s.lastGoodRotation));
+    AddObjectToBullet(s);
+    if (b) b->triggers.push_back(&s);
+}
+
+void PhysicsWorld::UnbuildCollider(ColliderSlot& s, bool reportExit) {
+    if (s.pairCount) EndPairsOf(s, reportExit);
+    switch (s.role) {
+        case Role::Unbuilt: return;
+        case Role::Static:
+        case Role::Trigger:
+            bt_->world.removeCollisionObject(s.object.get());
+            s.object.reset();
+            s.shape.reset();
+            if (s.body) std::erase(s.body->triggers, &s);
+            break;
+        case Role::Part:
+            std::erase(s.body->parts, &s);
+            s.body->shapeDirty = true;
+            // The compound may still point at the shape until the body is rebuilt.
+            s.body->graveyard.push_back(std::move(s.shape));
+            break;
+    }
+    s.role = Role::Unbuilt;
+    s.body = nullptr;
+    s.childIndex = -1;
+    s.seenChange = ~uint64_t{0};
+}
+
+void PhysicsWorld::AddObjectToBullet(ColliderSlot& s) {
+    bt_->world.addCollisionObject(s.object.get());
+    // Like Bullet's own static bodies, static geometry counts as asleep, so resting bodies cost
+    // nothing; triggers stay awake to notice sleeping bodies inside them.
+    s.object->forceActivationState(s.role == Role::Trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::ReaddObject(ColliderSlot& s) {
+    if (s.object) {
+        bt_->world.removeCollisionObject(s.object.get());
+        AddObjectToBullet(s);
+    } else if (s.role == Role::Part && s.body->inBullet) {
+        RemoveBodyFromBullet(*s.body);
+        AddBodyToBullet(*s.body);
+    }
+}
+
+// ---- Bodies ----
+
+void PhysicsWorld::AddBodyToBullet(BodySlot& b) {
+    if (b.inBullet) return;
+    bt_->world.addRigidBody(b.body.get());
+    b.inBullet = true;
+}
+
+void PhysicsWorld::RemoveBodyFromBullet(BodySlot& b) {
+    if (!b.inBullet) return;
+    bt_->world.removeRigidBody(b.body.get());
+    b.inBullet = false;
+}
+
+void PhysicsWorld::RebuildBodyShape(BodySlot& b) {
+    bool wasIn = b.inBullet;
+    RemoveBodyFromBullet(b);
+    Transform* t = b.rb->transform();
+    btTransform objectPose = b.ObjectPoseOf(b.body->getWorldTransform());
+    btTransform toLocal = objectPose.inverse();
+    std::unique_ptr<btCompoundShape> old = std::move(b.compound);
+    b.childToPart.clear();
+    b.proxy.hasIgnores = false;
+    b.proxy.listeners.generation = ~uint64_t{0};  // the parts changed
+    for (ColliderSlot* p : b.parts) {
+        p->local = toLocal * VolumePose(*p->collider);
+        p->seenChange = p->collider->transform()->changeCount();
+        p->childIndex = -1;
+        b.proxy.hasIgnores = b.proxy.hasIgnores || p->proxy.hasIgnores;
+    }
+    if (b.parts.empty()) {
+        b.body->setCollisionShape(&b.empty);
+        b.com = btVector3(0, 0, 0);
+    } else if (b.parts.size() == 1 && SamePose(b.parts[0]->local, btTransform::getIdentity())) {
+        b.body->setCollisionShape(b.parts[0]->shape.get());
+        b.com = btVector3(0, 0, 0);
+    } else {
+        // The centre of mass sits at the volume-weighted middle of the parts.
+        btVector3 sum(0, 0, 0);
+        float total = 0;
+        for (ColliderSlot* p : b.parts) {
+            btVector3 lo, hi;
+            p->shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 d = hi - lo;
+            float v = std::max(d.x() * d.y() * d.z(), 1e-9f);
+            sum += p->local.getOrigin() * v;
+            total += v;
+        }
+        b.com = sum / total;
+        b.compound = std::make_unique<btCompoundShape>(b.parts.size() > 4, static_cast<int>(b.parts.size()));
+        for (ColliderSlot* p : b.parts) {
+            btTransform child = p->local;
+            child.setOrigin(child.getOrigin() - b.com);
+            p->childIndex = b.compound->getNumChildShapes();
+            b.compound->addChildShape(child, p->shape.get());
+            b.childToPart.push_back(p);
+        }
+        b.body->setCollisionShape(b.compound.get());
+    }
+    b.body->setWorldTransform(b.BodyPose(objectPose));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.scale = t->lossyScale();
+    b.graveyard.clear();
+    b.shapeDirty = false;
+    ApplyBodySettings(b, true);  // the inertia follows the shape
+    if (wasIn || b.rb->isActiveAndEnabled()) AddBodyToBullet(b);
+}
+
+void PhysicsWorld::ApplyBodySettings(BodySlot& b, bool force) {
+    Rigidbody& rb = *b.rb;
+    AppliedSettings& a = b.applied;
+    const Vec3 g = Physics::gravity;
+    if (!force && a.valid && Same(a.mass, rb.mass) && Same(a.drag, rb.drag) && Same(a.angularDrag, rb.angularDrag) &&
+        a.useGravity == rb.useGravity && a.isKinematic == rb.isKinematic && a.constraints == rb.constraints &&
+        a.gravity == g)
+        return;
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.isKinematic;
+    const bool kindChanged = a.valid && a.isKinematic != kinematic;
+    const bool readd = kindChanged && b.inBullet;
+    if (readd) RemoveBodyFromBullet(b);
+
+    float m = rb.mass;
+    if (!kinematic && !(m > 0 && std::isfinite(m))) {
+        if (!b.warnedMass || !Same(a.mass, rb.mass))
+            Log::Warning("Physics: Rigidbody on '{}' has mass {}; treating it as 1 kg - fix the scene: a moving body "
+                         "needs a positive mass",
+                         NameOf(rb), m);
+        b.warnedMass = true;
+        m = 1;
+    }
+    if (kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        btVector3 inertia(0, 0, 0);
+        if (body.getCollisionShape() == &b.empty)
+            inertia = btVector3(0.1f, 0.1f, 0.1f) * m;  // a half-metre ball's worth
+        else
+            body.getCollisionShape()->calculateLocalInertia(m, inertia);
+        body.setMassProps(m, inertia);
+        if (kindChanged) {
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0);
+        }
+    }
+    body.updateInertiaTensor();
+    body.setDamping(DampingFor(rb.drag, dt_), DampingFor(rb.angularDrag, dt_));
+    if (rb.useGravity && !kinematic) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(g));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    int c = rb.constraints;
+    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    if (a.valid && a.useGravity != rb.useGravity) body.activate(true);
+    b.proxy.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+    a = AppliedSettings{rb.mass, rb.drag, rb.angularDrag, rb.useGravity, kinematic, rb.constraints, g, true};
+    if (readd) AddBodyToBullet(b);
+}
+
+btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) {
+    BodySlot* b = SlotOf(rb);
+    if (!b) return nullptr;
+    ApplyBodySettings(*b, false);
+    return b->body.get();
+}
+
+void PhysicsWorld::Flush() {
+    RemovalScope scope(this);  // gameplay hears about endings once the records are whole again
+    if (layerGeneration_ != LayerGeneration()) {
+        layerGeneration_ = LayerGeneration();
+        filtersDirty_ = true;
+    }
+    PurgeIgnores();
+    if (!gravitySet_ || gravity_ != Physics::gravity) {
+        gravity_ = Physics::gravity;
+        gravitySet_ = true;
+        bt_->world.setGravity(ToBt(gravity_));
+    }
+    while (!pendingColliders_.empty()) {
+        std::vector<ColliderSlot*> batch = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (ColliderSlot* s : batch)
+            if (s->role == Role::Unbuilt) BuildCollider(*s);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderSlot& s = *colliders_[i];
+        if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
+    }
+    // Rebuilds above may have touched bodies (triggers turned solid join their body).
+    for (auto& b : bodies_)
+        if (b->shapeDirty) RebuildBodyShape(*b);
+    for (auto& j : joints_) SyncJoint(*j, dt_);
+    if (filtersDirty_) {
+        for (auto& s : colliders_)
+            if (s->object) ReaddObject(*s);
+        for (auto& b : bodies_)
+            if (b->inBullet) {
+                RemoveBodyFromBullet(*b);
+                AddBodyToBullet(*b);
+            }
+        filtersDirty_ = false;
+        refresh_.clear();
+    }
+    for (auto& r : refresh_)
+        if (Collider* c = r.Get())
+            if (ColliderSlot* s = SlotOf(*c)) ReaddObject(*s);
+    refresh_.clear();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    dt_ = dt;
+    Flush();
+    bt_->world.stepSimulation(dt, 0, dt);
+    ++step_;
+    WriteBack();
+    CheckBrokenJoints();
+    GatherContacts();
+    DeliverStepEvents();
+}
+
+}  // namespace eng

@@ -1,0 +1,216 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Registry.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+btRigidBody* BodyOf(const Rigidbody& rb) {
+    BodySlot* s = SlotOf(rb);
+    if (!s) return nullptr;
+    World* w = rb.gameObject() ? rb.gameObject()->world() : nullptr;
+    PhysicsWorld* pw = w ? w->FindSystem<PhysicsWorld>() : nullptr;
+    return pw ? pw->BulletBody(const_cast<Rigidbody&>(rb)) : s->body.get();
+}
+
+bool CheckFinite(const Rigidbody& rb, const Vec3& v, const char* what) {
+    if (Finite(v)) return true;
+    Log::Warning("Physics: {} ({}, {}, {}) on the Rigidbody of '{}' ignored - fix the script: values must be finite", what,
+                 v.x, v.y, v.z, rb.gameObject() ? rb.gameObject()->name : "?");
+    return false;
+}
+
+}  // namespace
+
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Behaviour(o),
+      mass(o.mass),
+      drag(o.drag),
+      angularDrag(o.angularDrag),
+      useGravity(o.useGravity),
+      isKinematic(o.isKinematic),
+      constraints(o.constraints),
+      velocity_(o.velocity()),
+      angularVelocity_(o.angularVelocity()) {}
+
+Rigidbody::~Rigidbody() {
+    // Normally gone already (OnDisable); a component freed without its hooks must not dangle.
+    if (physicsSlot) static_cast<physics_detail::BodySlot*>(physicsSlot)->owner->RemoveBody(*this, true);
+}
+
+Vec3 Rigidbody::velocity() const {
+    BodySlot* s = SlotOf(*this);
+    return s ? ToVec(s->body->getLinearVelocity()) : velocity_;
+}
+
+void Rigidbody::SetVelocity(const Vec3& v) {
+    if (!CheckFinite(*this, v, "velocity")) return;
+    btRigidBody* b = BodyOf(*this);
+    if (!b) {
+        velocity_ = v;
+        return;
+    }
+    if (b->isKinematicObject()) return;
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
+    b->activate(true);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    BodySlot* s = SlotOf(*this);
+    return s ? ToVec(s->body->getAngularVelocity()) : angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(const Vec3& w) {
+    if (!CheckFinite(*this, w, "angular velocity")) return;
+    btRigidBody* b = BodyOf(*this);
+    if (!b) {
+        angularVelocity_ = w;
+        return;
+    }
+    if (b->isKinematicObject()) return;
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
+    b->activate(true);
+}
+
+void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+    if (!CheckFinite(*this, force, "force")) return;
+    btRigidBody* b = BodyOf(*this);
+    if (!b || b->isKinematicObject()) return;
+    btVector3 f = ToBt(force);
+    float m = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
+    switch (mode) {
+        case ForceMode::Force: b->applyCentralForce(f); break;
+        case ForceMode::Acceleration: b->applyCentralForce(f * m); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor()); break;
+    }
+    b->activate(true);
+}
+
+void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) { AddForce(rotation() * localForce, mode); }
+
+void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+    if (!CheckFinite(*this, torque, "torque")) return;
+    btRigidBody* b = BodyOf(*this);
+    if (!b || b->isKinematicObject()) return;
+    btVector3 t = ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force: b->applyTorque(t); break;
+        case ForceMode::Acceleration:
+            b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor() * Time::fixedDeltaTime());
+            break;
+        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
+    }
+    b->activate(true);
+}
+
+void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    if (!CheckFinite(*this, force, "force") || !CheckFinite(*this, worldPoint, "force position")) return;
+    btRigidBody* b = BodyOf(*this);
+    if (!b || b->isKinematicObject()) return;
+    btVector3 rel = ToBt(worldPoint) - b->getCenterOfMassPosition();
+    float m = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
+    btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: b->applyForce(f, rel); break;
+        case ForceMode::Acceleration: b->applyForce(f * m, rel); break;
+        case ForceMode::Impulse: b->applyImpulse(f, rel); break;
+        case ForceMode::VelocityChange: b->applyImpulse(f * m, rel); break;
+    }
+    b->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    BodySlot* s = SlotOf(*this);
+    return s && s->inBullet && s->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* b = BodyOf(*this)) b->activate(true);
+}
+
+void Rigidbody::Sleep() {
+    btRigidBody* b = BodyOf(*this);
+    if (!b || b->isKinematicObject()) return;
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setActivationState(ISLAND_SLEEPING);
+}
+
+void Rigidbody::MovePosition(const Vec3& p) {
+    if (!CheckFinite(*this, p, "move position")) return;
+    if (BodySlot* s = SlotOf(*this)) {
+        s->movePending = true;
+        s->movePosition = p;
+    } else if (transform()) {
+        transform()->SetPosition(p);
+    }
+}
+
+void Rigidbody::MoveRotation(const Quat& q) {
+    if (!Finite(q)) {
+        CheckFinite(*this, Vec3(q.x, q.y, q.z), "move rotation");
+        return;
+    }
+    if (BodySlot* s = SlotOf(*this)) {
+        s->rotatePending = true;
+        s->moveRotation = glm::normalize(q);
+    } else if (transform()) {
+        transform()->SetRotation(q);
+    }
+}
+
+Vec3 Rigidbody::position() const {
+    BodySlot* s = SlotOf(*this);
+    if (s && s->inBullet) return ToVec(s->ObjectPoseOf(s->body->getWorldTransform()).getOrigin());
+    return transform() ? transform()->position() : Vec3(0);
+}
+
+Quat Rigidbody::rotation() const {
+    BodySlot* s = SlotOf(*this);
+    if (s && s->inBullet) return ToQuat(s->body->getWorldTransform().getRotation());
+    return transform() ? transform()->rotation() : Quat(1, 0, 0, 0);
+}
+
+Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
+    BodySlot* s = SlotOf(*this);
+    if (!s) return velocity_;
+    return ToVec(s->body->getVelocityInLocalPoint(ToBt(worldPoint) - s->body->getCenterOfMassPosition()));
+}
+
+void Rigidbody::Awake() {}
+
+void Rigidbody::OnEnable() {
+    if (PhysicsWorld* pw = PhysicsWorld::For(*this)) pw->AddBody(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (!physicsSlot) return;
+    if (World* w = gameObject() ? gameObject()->world() : nullptr)
+        if (PhysicsWorld* pw = w->FindSystem<PhysicsWorld>()) pw->RemoveBody(*this);
+}
+
+void Rigidbody::OnDestroy() { OnDisable(); }
+
+STORMCAPE_REGISTER(Rigidbody) {
+    r.Field("mass", &Rigidbody::mass);
+    r.Field("drag", &Rigidbody::drag);
+    r.Field("angularDrag", &Rigidbody::angularDrag);
+    r.Field("useGravity", &Rigidbody::useGravity);
+    r.Field("isKinematic", &Rigidbody::isKinematic);
+    r.Field("constraints", &Rigidbody::constraints);
+    r.Op("WakeUp", &Rigidbody::WakeUp);
+    r.Op("Sleep", &Rigidbody::Sleep);
+}
+
+}  // namespace eng

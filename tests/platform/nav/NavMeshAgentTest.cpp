@@ -1,0 +1,256 @@
+#include "NavTestSupport.h"
+
+#include <chrono>
+
+using namespace eng;
+using testsupport::Step;
+
+namespace {
+
+class NavMeshAgentTest : public navtest::NavTest {
+protected:
+    // Runs frames until the agent has stood still for half a second or `seconds` passed,
+    // checking every frame that it never walked through the wall.
+    void WalkAndWatchTheWall(NavMeshAgent* a, float seconds) {
+        Vec3 prev = a->transform()->position();
+        int still = 0;
+        for (int f = 0; f < static_cast<int>(seconds * 60) && still < 30; ++f) {
+            Step(*world, 1);
+            const Vec3 p = a->transform()->position();
+            ASSERT_TRUE(Finite(p));
+            EXPECT_FALSE(std::abs(p.x) < navtest::kWallHalfX && std::abs(p.z) < navtest::kWallHalfZ)
+                << "inside the wall at " << p.x << ", " << p.z;
+            if ((prev.x < 0) != (p.x < 0)) {
+                EXPECT_GT(std::abs(p.z), navtest::kWallHalfZ) << "crossed the wall line at z " << p.z;
+            }
+            still = glm::length(p - prev) < 1e-5f ? still + 1 : 0;
+            prev = p;
+        }
+    }
+};
+
+TEST_F(NavMeshAgentTest, AgentWalksAroundTheWallAndStopsWithinItsStoppingDistance) {
+    for (bool braking : {true, false}) {
+        SCOPED_TRACE(braking ? "braking to stop there" : "stopping on arrival");
+        NavMeshAgent* a = Agent({-4, 0, 0.5f});
+        a->stoppingDistance = 0.5f;
+        a->autoBraking = braking;
+        const Vec3 target{4, 0, 0.5f};
+        ASSERT_TRUE(a->SetDestination(target));
+        EXPECT_TRUE(a->pathPending()) << "the request is planned by the crowd, not at once";
+
+        Step(*world, 20);
+        ASSERT_TRUE(a->hasPath());
+        EXPECT_FALSE(a->pathPending());
+        EXPECT_GT(a->remainingDistance(), 10.0f) << "the way round the wall is longer than the 8 m straight line";
+        EXPECT_GT(glm::length(a->velocity()), 1.0f);
+        // Turning toward the motion at 120 degrees a second has caught up after a third of a second.
+        EXPECT_LT(math::Angle(a->transform()->forward(), Vec3(a->velocity().x, 0, a->velocity().z)), 30.0f);
+
+        WalkAndWatchTheWall(a, 12);
+        const Vec3 end = a->transform()->position();
+        EXPECT_LE(Flat(end, target), 0.5f + 0.05f);
+        EXPECT_GT(Flat(end, target), 0.2f) << "stopped at its stopping distance, not on the point";
+        EXPECT_NEAR(end.y, 0.0f, 0.2f) << "stands on the ground's top";
+        EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+        EXPECT_LT(glm::length(a->velocity()), 0.01f);
+        EXPECT_LE(a->remainingDistance(), 0.55f);
+        EXPECT_TRUE(a->hasPath());
+        Destroy(a->gameObject());
+        Step(*world, 1);
+    }
+}
+
+TEST_F(NavMeshAgentTest, StoppedAgentHoldsItsPathAndResumeTakesItToTheEnd) {
+    NavMeshAgent* a = Agent({-4, 0, -8});
+    const Vec3 target{6, 0, -8};
+    ASSERT_TRUE(a->SetDestination(target));
+    Step(*world, 30);
+    ASSERT_GT(glm::length(a->velocity()), 1.0f);
+
+    a->Stop();
+    Step(*world, 60);
+    EXPECT_TRUE(a->isStopped());
+    EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+    EXPECT_LT(glm::length(a->velocity()), 0.01f);
+    const Vec3 held = a->transform()->position();
+    Step(*world, 30);
+    EXPECT_LT(glm::length(a->transform()->position() - held), 1e-3f);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_LT(held.x, 4.0f) << "stopped well before the end";
+
+    a->Resume();
+    Step(*world, 2);
+    EXPECT_GT(glm::length(a->desiredVelocity()), 0.5f);
+    Step(*world, 300);
+    EXPECT_LE(Flat(a->transform()->position(), target), 0.1f);
+    EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+}
+
+TEST_F(NavMeshAgentTest, AgentWithoutUpdatePositionPlansAlongThePathAndLeavesTheObjectAlone) {
+    NavMeshAgent* a = Agent({-4, 0, 0.5f});
+    a->updatePosition = false;
+    a->updateRotation = false;
+    a->stoppingDistance = 0.5f;
+    const Vec3 start = a->transform()->position();
+    const Quat turn = a->transform()->rotation();
+    const Vec3 target{4, 0, 0.5f};
+    ASSERT_TRUE(a->SetDestination(target));
+    Step(*world, 20);
+
+    ASSERT_TRUE(a->hasPath());
+    const Vec3 want = a->desiredVelocity();
+    EXPECT_GT(glm::length(want), 1.0f);
+    // The first leg heads for the wall's +z end, not straight through the wall along +x.
+    EXPECT_GT(want.x, 0.0f);
+    EXPECT_GT(want.z, 0.5f * glm::length(want));
+    EXPECT_GT(a->remainingDistance(), 10.0f);
+    EXPECT_EQ(a->transform()->position(), start);
+    EXPECT_EQ(a->transform()->rotation(), turn);
+
+    // The object's own locomotion follows the wish; the agent follows the object.
+    Vec3 prev = start;
+    for (int f = 0; f < 600; ++f) {
+        const Vec3 v = a->desiredVelocity();
+        a->transform()->SetPosition(a->transform()->position() + Vec3(v.x, 0, v.z) / 60.0f);
+        Step(*world, 1);
+        const Vec3 p = a->transform()->position();
+        if ((prev.x < 0) != (p.x < 0)) {
+            EXPECT_GT(std::abs(p.z), navtest::kWallHalfZ);
+        }
+        EXPECT_LT(Flat(a->nextPosition(), p), 0.2f) << "the simulated position keeps to the object";
+        prev = p;
+    }
+    EXPECT_LE(Flat(prev, target), 0.55f);
+    EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+}
+
+TEST_F(NavMeshAgentTest, AgentWarpedOffTheMeshReportsItAndComesBackWithAWarpOnto) {
+    NavMeshAgent* a = Agent({-4, 0, -8});
+    ASSERT_TRUE(a->SetDestination({6, 0, -8}));
+    Step(*world, 10);
+    ASSERT_TRUE(a->isOnNavMesh());
+
+    EXPECT_FALSE(a->Warp({100, 0, 100}));
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_FALSE(a->SetDestination({6, 0, -8}));
+    EXPECT_TRUE(std::isinf(a->remainingDistance()));
+    Step(*world, 30);
+    EXPECT_EQ(a->transform()->position(), Vec3(100, 0, 100));
+    EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+
+    EXPECT_TRUE(a->Warp({-4, 0.3f, 8}));
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_NEAR(a->transform()->position().y, 0.0f, 0.2f) << "placed on the surface";
+    EXPECT_FALSE(a->hasPath()) << "a warp clears the path";
+    EXPECT_TRUE(a->SetDestination({4, 0, 8}));
+    Step(*world, 240);
+    EXPECT_LE(Flat(a->transform()->position(), {4, 0, 8}), 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, AgentPlacedOffTheMeshSaysSoOnceAndJoinsWhenItsObjectIsMovedOnto) {
+    LogCapture log;
+    NavMeshAgent* a = Agent({40, 0, 40}, "Stray");
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->SetDestination({0, 0, -8}));
+    Step(*world, 60);
+    EXPECT_EQ(log.Count("agent on \"Stray\""), 1) << "one line, not one per frame";
+    EXPECT_EQ(a->transform()->position(), Vec3(40, 0, 40));
+    EXPECT_EQ(a->velocity(), Vec3(0));
+
+    a->transform()->SetPosition({-4, 0, -8});
+    Step(*world, 1);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination({0, 0, -8}));
+}
+
+struct OffMeshDestination {
+    const char* what;
+    Vec3 target;
+    bool accepted;
+};
+
+TEST_F(NavMeshAgentTest, DestinationOffTheMeshSnapsNearbyOrKeepsTheCurrentPath) {
+    const OffMeshDestination cases[] = {
+        {"beyond the ground's edge", {16, 0, -8}, true},
+        {"inside the wall", {0, 1, 0}, true},
+        {"far from any ground", {100, 0, 100}, false},
+        {"high above the ground", {4, 12, -8}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshAgent* a = Agent({-4, 0, -8});
+        const Vec3 first{-4, 0, 8};
+        ASSERT_TRUE(a->SetDestination(first));
+        Step(*world, 5);
+        const Vec3 before = a->destination();
+
+        EXPECT_EQ(a->SetDestination(c.target), c.accepted);
+        if (c.accepted) {
+            const Vec3 d = a->destination();
+            EXPECT_LT(Flat(d, c.target), 2.0f) << "snapped to the nearest mesh point";
+            EXPECT_NEAR(d.y, 0.0f, 0.2f);
+            EXPECT_FALSE(std::abs(d.x) < navtest::kWallHalfX + 0.4f && std::abs(d.z) < navtest::kWallHalfZ);
+            EXPECT_LE(std::abs(d.x), 15.0f);
+            Step(*world, 600);
+            EXPECT_LE(Flat(a->transform()->position(), d), 0.1f);
+        } else {
+            EXPECT_EQ(a->destination(), before);
+            EXPECT_TRUE(a->hasPath() || a->pathPending());
+            Step(*world, 600);
+            EXPECT_LE(Flat(a->transform()->position(), first), 0.1f) << "kept walking to the old destination";
+        }
+        Destroy(a->gameObject());
+        Step(*world, 1);
+    }
+}
+
+TEST_F(NavMeshAgentTest, HundredRequestsInOneFrameAreQueuedAndAllAgentsGetTheirPaths) {
+    ASSERT_TRUE(Nav().Bake());
+    ASSERT_EQ(Nav().crowdCapacity(), 64);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) agents.push_back(Agent({-13.0f + 1.3f * i, 0, -13.0f + 2.6f * j}));
+    for (size_t k = 0; k < agents.size(); ++k) {
+        const Vec3 p = agents[k]->transform()->position();
+        ASSERT_TRUE(agents[k]->SetDestination({-p.x, 0, p.z})) << k;
+    }
+    EXPECT_GE(Nav().crowdCapacity(), 100) << "the crowd grew to hold them all";
+
+    double slowest = 0;
+    int frames = 0;
+    auto done = [&] {
+        for (auto* a : agents)
+            if (!a->hasPath() || a->pathPending()) return false;
+        return true;
+    };
+    while (!done() && frames < 600) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Step(*world, 1);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ++frames;
+    }
+    EXPECT_TRUE(done()) << "after " << frames << " frames";
+    EXPECT_LT(slowest, 100.0) << "milliseconds for the worst frame";
+    for (auto* a : agents) EXPECT_TRUE(a->isOnNavMesh());
+}
+
+TEST_F(NavMeshAgentTest, CopiedAgentGetsItsOwnPlaceOnTheMesh) {
+    NavMeshAgent* a = Agent({-4, 0, -8});
+    a->speed = 2;
+    ASSERT_TRUE(a->SetDestination({6, 0, -8}));
+    Step(*world, 5);
+    GameObject* go = world->CreateGameObject("Copy");
+    go->transform()->SetPosition({-4, 0, 8});
+    auto* b = static_cast<NavMeshAgent*>(go->Attach(std::make_unique<NavMeshAgent>(*a)));
+    EXPECT_EQ(b->speed, 2.0f);
+    EXPECT_FALSE(b->hasPath()) << "the path stays with the original";
+    EXPECT_TRUE(b->isOnNavMesh());
+    ASSERT_TRUE(b->SetDestination({4, 0, 8}));
+    Step(*world, 400);
+    EXPECT_LE(Flat(a->transform()->position(), {6, 0, -8}), 0.1f);
+    EXPECT_LE(Flat(b->transform()->position(), {4, 0, 8}), 0.1f);
+}
+
+}  // namespace

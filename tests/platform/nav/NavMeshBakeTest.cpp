@@ -1,0 +1,175 @@
+#include "NavTestSupport.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <fstream>
+
+using namespace eng;
+using testsupport::Step;
+
+namespace {
+
+class NavMeshBakeTest : public navtest::NavTest {};
+
+TEST_F(NavMeshBakeTest, SameGeometryAndSettingsAreBakedOncePerProcess) {
+    NavMeshSystem::ClearBakeCache();
+    const int bakes = NavMeshSystem::RecastBakeCount();
+    ASSERT_TRUE(Nav().Bake());
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 1);
+    EXPECT_GT(Nav().polygonCount(), 0);
+    ASSERT_TRUE(Nav().Bake());
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 1) << "nothing changed";
+
+    // Another world with the same level takes the cached mesh.
+    {
+        const int hits = NavMeshSystem::CacheHitCount();
+        World other;
+        for (auto [pos, size] : {std::pair{Vec3(0, -0.5f, 0), Vec3(30, 1, 30)}, {Vec3(0, 1, 0), Vec3(0.5f, 2, 8)}}) {
+            GameObject* go = other.CreateGameObject("Box");
+            go->transform()->SetPosition(pos);
+            go->AddComponent<BoxCollider>()->size = size;
+        }
+        ASSERT_TRUE(other.GetSystem<NavMeshSystem>().Bake());
+        EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 1);
+        EXPECT_EQ(NavMeshSystem::CacheHitCount(), hits + 1);
+    }
+
+    wall->transform()->SetPosition({1, 1, 0});
+    ASSERT_TRUE(Nav().Bake());
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 2) << "moved geometry bakes again";
+    NavMeshSettings thin;
+    thin.agentRadius = 0.3f;
+    ASSERT_TRUE(Nav().Bake(thin));
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 3) << "other settings bake again";
+    EXPECT_EQ(Nav().settings().agentRadius, 0.3f);
+}
+
+TEST_F(NavMeshBakeTest, LoadingTheSameSceneAgainDoesNotBakeAgain) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "Street.json") << R"({"name": "Street",
+        "settings": {"navmesh": {"agentRadius": 0.4, "cellSize": 0.25}},
+        "objects": [
+          {"id": "g", "name": "Ground", "position": [0, -0.5, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+          {"id": "b", "name": "Block", "position": [3, 1, 2], "rotation": [0, 30, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}}]},
+          {"id": "e", "name": "Enemy", "position": [-5, 0, -5],
+           "components": [{"type": "NavMeshAgent", "fields": {"speed": 2, "stoppingDistance": 1,
+                                                              "updatePosition": false}}]}]})";
+    SceneManager::Configure(world.get(), dir.path(), {"Street"});
+    NavMeshSystem::ClearBakeCache();
+    const int bakes = NavMeshSystem::RecastBakeCount();
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Street"));
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 1);
+    EXPECT_EQ(Nav().settings().agentRadius, 0.4f);
+    EXPECT_EQ(Nav().settings().cellSize, 0.25f);
+    auto* enemy = GameObject::Find("Enemy")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(enemy->isOnNavMesh());
+    EXPECT_EQ(enemy->speed, 2.0f);
+    EXPECT_FALSE(enemy->updatePosition);
+
+    Step(*world, 3);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Street"));
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes + 1);
+    enemy = GameObject::Find("Enemy")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(enemy->isOnNavMesh());
+    EXPECT_TRUE(enemy->SetDestination({5, 0, 5}));
+}
+
+TEST_F(NavMeshBakeTest, LevelGeometrySwitchedOnAfterTheBakeIsBakedBeforeItsAgentsNeedIt) {
+    ASSERT_TRUE(Nav().Bake());
+    GameObject* level = world->CreateGameObject("Level 7");
+    level->SetActive(false);
+    GameObject* roof = Box("Roof", {40, 9.5f, 0}, {10, 1, 10});
+    roof->transform()->SetParent(level->transform());
+    NavMeshAgent* guard = Agent({40, 10, 0}, "Guard");
+    guard->transform()->SetParent(level->transform());
+    Step(*world, 2);
+
+    level->SetActive(true);
+    EXPECT_TRUE(guard->isOnNavMesh());
+    EXPECT_NEAR(guard->nextPosition().y, 10.0f, 0.2f);
+    EXPECT_TRUE(guard->SetDestination({43, 10, 3}));
+}
+
+TEST_F(NavMeshBakeTest, OnlySolidUnmovingCollidersOutsideAgentsAreLevelGeometry) {
+    const int groundAndWall = NavGeometry::CollectStatic(*world).triangleCount();
+    EXPECT_EQ(groundAndWall, 24);
+
+    GameObject* crate = Box("Crate", {5, 0.5f, 5}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>();
+    GameObject* door = Box("Door", {-5, 1, 5}, {1, 2, 0.2f});
+    door->AddComponent<Rigidbody>()->isKinematic = true;
+    Box("Zone", {5, 1, -5}, {3, 2, 3})->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* off = Box("Switched off", {-5, 1, -5}, {1, 1, 1});
+    off->GetComponent<BoxCollider>()->SetEnabled(false);
+    GameObject* car = Box("Car", {8, 0.75f, -8}, {2, 1.5f, 4});
+    car->AddComponent<NavMeshAgent>();
+    EXPECT_EQ(NavGeometry::CollectStatic(*world).triangleCount(), groundAndWall);
+
+    // A rotated, scaled box is baked as it stands in the world.
+    GameObject* beam = Box("Beam", {10, 0.5f, 10}, {1, 1, 1}, {0, 90, 0});
+    beam->transform()->SetLocalScale({4, 1, 2});
+    NavGeometry g = NavGeometry::CollectStatic(*world);
+    ASSERT_EQ(g.triangleCount(), groundAndWall + 12);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (int i = groundAndWall * 3; i < g.triangleCount() * 3; ++i) {
+        const int v = g.tris[static_cast<size_t>(i)];
+        const Vec3 p(g.verts[v * 3], g.verts[v * 3 + 1], g.verts[v * 3 + 2]);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    EXPECT_NEAR(hi.x - lo.x, 2.0f, 1e-4f) << "the 4 m side now runs along z";
+    EXPECT_NEAR(hi.z - lo.z, 4.0f, 1e-4f);
+    EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
+    // Every triangle faces out of its box, so the tops are walkable and the bottoms are not.
+    const float tops[] = {0, 2, 1};  // ground, wall, beam
+    for (int t = 0; t < g.triangleCount(); ++t) {
+        auto P = [&](int k) {
+            const int v = g.tris[static_cast<size_t>(t * 3 + k)];
+            return Vec3(g.verts[v * 3], g.verts[v * 3 + 1], g.verts[v * 3 + 2]);
+        };
+        const Vec3 n = glm::normalize(glm::cross(P(1) - P(0), P(2) - P(0)));
+        if (std::abs(n.y) < 0.5f) continue;  // a side
+        const float y = (P(0).y + P(1).y + P(2).y) / 3;
+        EXPECT_EQ(n.y > 0, std::abs(y - tops[t / 12]) < 1e-3f) << "triangle " << t << " at y " << y;
+    }
+}
+
+TEST_F(NavMeshBakeTest, SceneWithoutStaticGeometryBakesNothingAndSaysWhy) {
+    Destroy(ground);
+    Destroy(wall);
+    Step(*world, 1);
+    LogCapture log;
+    const int bakes = NavMeshSystem::RecastBakeCount();
+    NavMeshAgent* a = Agent({0, 0, 0});
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->SetDestination({3, 0, 3}));
+    Step(*world, 30);
+    EXPECT_FALSE(Nav().hasNavMesh());
+    EXPECT_EQ(NavMeshSystem::RecastBakeCount(), bakes);
+    EXPECT_EQ(log.Count("has no walkable geometry"), 1);
+    EXPECT_EQ(log.Count("is not on the navmesh"), 0) << "the level is at fault, not each agent";
+    EXPECT_EQ(a->transform()->position(), Vec3(0));
+    EXPECT_TRUE(std::isinf(a->remainingDistance()));
+}
+
+TEST_F(NavMeshBakeTest, SettingsOutOfRangeAreReportedAndFallBackToTheDefaults) {
+    LogCapture log;
+    const Json scene = Json::parse(R"({"navmesh": {"agentRadius": 0.3, "agentMaxSlope": 95, "cellSize": -1,
+                                                   "agentHeight": "tall", "agentSpeed": 4}})");
+    const NavMeshSettings s = NavMeshSettings::FromSceneSettings(scene, "test");
+    const NavMeshSettings d;
+    EXPECT_EQ(s.agentRadius, 0.3f);
+    EXPECT_EQ(s.agentMaxSlope, d.agentMaxSlope);
+    EXPECT_EQ(s.cellSize, d.cellSize);
+    EXPECT_EQ(s.agentHeight, d.agentHeight);
+    EXPECT_TRUE(log.Contains("\"agentMaxSlope\" = 95 is out of range"));
+    EXPECT_TRUE(log.Contains("\"cellSize\" = -1 is out of range"));
+    EXPECT_TRUE(log.Contains("\"agentHeight\" must be a number"));
+    EXPECT_TRUE(log.Contains("unknown setting \"agentSpeed\""));
+    EXPECT_EQ(NavMeshSettings::FromSceneSettings(Json(), "test"), d);
+}
+
+}  // namespace

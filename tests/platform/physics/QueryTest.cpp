@@ -1,0 +1,126 @@
+#include "PhysicsFixture.h"
+
+#include <algorithm>
+
+namespace physics_test {
+namespace {
+
+class QueryTest : public PhysicsTest {
+protected:
+    // Along +x from the origin: a trigger at 1, a layer-0 wall at 2 (face at 1.5), a layer-8 wall
+    // at 4 (face 3.5) and a dynamic crate on layer 9 at 6 (face 5.5).
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Physics::gravity = Vec3(0);
+        Trigger("Zone", Vec3(1, 0, 0), Vec3(0.5f, 4, 4));
+        near_ = StaticBox("Near", Vec3(2, 0, 0), Vec3(1, 4, 4));
+        far_ = StaticBox("Far", Vec3(4, 0, 0), Vec3(1, 4, 4));
+        far_->layer = 8;
+        crate_ = Box("Crate", Vec3(6, 0, 0));
+        crate_->layer = 9;
+    }
+    GameObject *near_, *far_, *crate_;
+};
+
+TEST_F(QueryTest, LineTestIsBlockedOnlyByLayersInTheMaskAndNeverByTriggers) {
+    struct Case {
+        int mask;
+        const char* hit;  // nullptr: nothing
+        float distance;
+    };
+    const Case cases[] = {{~0, "Near", 1.5f},      {1 << 0, "Near", 1.5f},         {1 << 8, "Far", 3.5f},
+                          {1 << 9, "Crate", 5.5f}, {(1 << 8) | (1 << 9), "Far", 3.5f}, {1 << 5, nullptr, 0},
+                          {0, nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask);
+        RaycastHit hit;
+        bool got = Physics::Linecast(Vec3(0), Vec3(10, 0, 0), hit, c.mask);
+        EXPECT_EQ(got, c.hit != nullptr);
+        EXPECT_EQ(Physics::Linecast(Vec3(0), Vec3(10, 0, 0), c.mask), got);
+        if (!got || !c.hit) continue;
+        EXPECT_EQ(hit.gameObject()->name, c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.x, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+        EXPECT_EQ(hit.rigidbody, std::string(c.hit) == "Crate" ? crate_->GetComponent<Rigidbody>() : nullptr);
+    }
+    // A segment that ends short of the first wall hits nothing; a ray's length counts the same way.
+    EXPECT_FALSE(Physics::Linecast(Vec3(0), Vec3(1.4f, 0, 0)));
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(3, 0, 0), 1.6f));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(3, 0, 0), 1.4f));
+}
+
+TEST_F(QueryTest, QueriesSeeCollidersPlacedAndMovedThisFrame) {
+    GameObject* post = StaticBox("Post", Vec3(0, 0, 3), Vec3(1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 10));
+    EXPECT_EQ(hit.collider, post->GetComponent<Collider>());
+    post->transform()->SetPosition(Vec3(0, 0, -3));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10));
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, -1), 10));
+    post->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, -1), 10));
+}
+
+TEST_F(QueryTest, RaycastAllListsEveryHitNearestFirst) {
+    auto hits = Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 20);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].gameObject(), near_);
+    EXPECT_EQ(hits[1].gameObject(), far_);
+    EXPECT_EQ(hits[2].gameObject(), crate_);
+    EXPECT_NEAR(hits[2].distance, 5.5f, 1e-3f);
+    EXPECT_EQ(Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 20, 1 << 8).size(), 1u);
+}
+
+TEST_F(QueryTest, OverlapSphereFindsCollidersTouchingItTriggersOnlyWhenAsked) {
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> n;
+        for (Collider* c : cs) n.push_back(c->gameObject()->name);
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere(Vec3(1, 0, 0), 0.6f)), (std::vector<std::string>{"Near"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(Vec3(1, 0, 0), 0.6f, ~0, true)), (std::vector<std::string>{"Near", "Zone"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(Vec3(5, 0, 0), 1.1f)), (std::vector<std::string>{"Crate", "Far"}));
+    EXPECT_EQ(names(Physics::OverlapSphere(Vec3(5, 0, 0), 1.1f, 1 << 9)), (std::vector<std::string>{"Crate"}));
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0, 10, 0), 1).empty());
+}
+
+TEST_F(QueryTest, SphereCastStopsARadiusShortOfTheWall) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 0, 0), 0.5f, Vec3(1, 0, 0), hit, 10));
+    EXPECT_EQ(hit.gameObject(), near_);
+    EXPECT_NEAR(hit.distance, 1.0f, 0.02f);
+    EXPECT_NEAR(hit.point.x, 1.5f, 0.02f);
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0, 0, 0), 0.5f, Vec3(1, 0, 0), hit, 0.9f));
+}
+
+// The camera bumper: a wall 2 m behind the target is found by a 2.5 m ray, one 3 m behind is not;
+// a ray that starts inside the target's own collider does not report that collider.
+TEST_F(QueryTest, CameraBumperRayFindsTheNearWallOnly) {
+    GameObject* target = Box("Target", Vec3(0, 0, 20));
+    target->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* wall = StaticBox("Wall", Vec3(0, 0, 17.5f), Vec3(4, 4, 1));  // face 2 m behind
+    RaycastHit hit;
+    Vec3 back = -target->transform()->forward();
+    ASSERT_TRUE(Physics::Raycast(target->transform()->position(), back, hit, 2.5f));
+    EXPECT_EQ(hit.gameObject(), wall);
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(target->transform()->position() + back * 0.6f, back, hit, 2.5f));
+    EXPECT_EQ(hit.gameObject(), wall);
+    wall->transform()->SetPosition(Vec3(0, 0, 16.4f));  // face 3.1 m behind
+    EXPECT_FALSE(Physics::Raycast(target->transform()->position() + back * 0.6f, back, hit, 2.5f));
+}
+
+TEST_F(QueryTest, DegenerateQueriesFindNothing) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0), hit, 10));
+    EXPECT_FALSE(Physics::Raycast(Vec3(NAN), Vec3(1, 0, 0), hit, 10));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit, -1));
+    EXPECT_FALSE(Physics::Linecast(Vec3(1), Vec3(1)));
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0), -1).empty());
+    EXPECT_FALSE(Physics::SphereCast(Vec3(0), 0, Vec3(1, 0, 0), hit, 10));
+}
+
+}  // namespace
+}  // namespace physics_test

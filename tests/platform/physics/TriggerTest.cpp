@@ -1,0 +1,240 @@
+#include "PhysicsFixture.h"
+
+#include <functional>
+
+namespace physics_test {
+namespace {
+
+// Moves its kinematic body a fixed distance along +x every physics step.
+class Walker : public Behaviour {
+public:
+    Vec3 stepMove{0.1f, 0, 0};
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        rb->MovePosition(rb->position() + stepMove);
+    }
+};
+
+// Records each physics step's notifications with the step number.
+struct StepLog {
+    std::vector<std::pair<uint64_t, std::string>> lines;
+};
+
+class TriggerTest : public PhysicsTest {
+protected:
+    GameObject* Walkerbox(const std::string& name, Vec3 pos, Vec3 move) {
+        GameObject* g = Box(name, pos, 1, Vec3(0.5f));
+        g->GetComponent<Rigidbody>()->isKinematic = true;
+        g->AddComponent<Walker>()->stepMove = move;
+        return g;
+    }
+};
+
+TEST_F(TriggerTest, BodyWalkingThroughHearsEnterOnceStayEveryOverlappingStepAndExitOnce) {
+    // The zone spans x in [-1, 1]; the half-metre walker overlaps it while |x| < 1.25.
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* zoneEars = zone->AddComponent<Recorder>();
+    GameObject* walker = Walkerbox("Hero", Vec3(-3.05f, 0, 0), Vec3(0.1f, 0, 0));
+    auto* heroEars = walker->AddComponent<Recorder>();
+    std::vector<std::string> perStep;  // what the zone heard, step by step
+    int expectedOverlaps = 0, enterStep = -1, exitStep = -1;
+    for (int i = 0; i < 60; ++i) {
+        size_t before = zoneEars->heard.size();
+        Steps(1);
+        float x = walker->transform()->position().x;
+        bool inside = std::abs(x) < 1.25f;
+        expectedOverlaps += inside ? 1 : 0;
+        std::string s;
+        for (size_t k = before; k < zoneEars->heard.size(); ++k) s += zoneEars->heard[k] + " ";
+        perStep.push_back(s);
+        if (s.find("TriggerEnter") != std::string::npos) enterStep = i;
+        if (s.find("TriggerExit") != std::string::npos) exitStep = i;
+        // Every step while overlapping: exactly one Stay (after the Enter on the first).
+        EXPECT_EQ(s.find("TriggerStay:Hero") != std::string::npos, inside) << "step " << i << " x " << x << ": " << s;
+    }
+    ASSERT_GT(expectedOverlaps, 20);
+    EXPECT_EQ(zoneEars->triggerEnter, 1);
+    EXPECT_EQ(zoneEars->triggerExit, 1);
+    EXPECT_EQ(zoneEars->triggerStay, expectedOverlaps);
+    EXPECT_EQ(perStep[static_cast<size_t>(enterStep)], "TriggerEnter:Hero TriggerStay:Hero ");
+    EXPECT_EQ(perStep[static_cast<size_t>(exitStep)], "TriggerExit:Hero ");
+    EXPECT_EQ(exitStep - enterStep, expectedOverlaps);
+    // The body's side hears the same story about the zone.
+    EXPECT_EQ(heroEars->triggerEnter, 1);
+    EXPECT_EQ(heroEars->triggerStay, expectedOverlaps);
+    EXPECT_EQ(heroEars->triggerExit, 1);
+    EXPECT_EQ(heroEars->heard.front(), "TriggerEnter:Zone");
+}
+
+TEST_F(TriggerTest, SecondBodyLeavingWhileTheFirstStaysIsReportedAfterTheStays) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* ears = zone->AddComponent<Recorder>();
+    Walkerbox("Hero", Vec3(0, 0, 0), Vec3(0));          // stands still inside
+    Walkerbox("Enemy", Vec3(0.05f, 0, 0.3f), Vec3(0.1f, 0, 0));  // walks out along +x
+    std::vector<std::string> exitStep;
+    int heroStays = 0;
+    for (int i = 0; i < 30; ++i) {
+        size_t before = ears->heard.size();
+        Steps(1);
+        std::vector<std::string> step(ears->heard.begin() + static_cast<long>(before), ears->heard.end());
+        heroStays += static_cast<int>(std::count(step.begin(), step.end(), "TriggerStay:Hero"));
+        if (std::count(step.begin(), step.end(), "TriggerExit:Enemy")) exitStep = step;
+    }
+    EXPECT_EQ(heroStays, 30) << "the hero stays every step, the enemy's leaving changes nothing for it";
+    // The step of the enemy's exit: the hero's stay comes first, the exit last.
+    ASSERT_EQ(exitStep.size(), 2u);
+    EXPECT_EQ(exitStep[0], "TriggerStay:Hero");
+    EXPECT_EQ(exitStep[1], "TriggerExit:Enemy");
+    EXPECT_EQ(std::count(ears->heard.begin(), ears->heard.end(), "TriggerExit:Hero"), 0);
+    EXPECT_EQ(ears->triggerEnter, 2);
+}
+
+TEST_F(TriggerTest, DynamicAndSleepingBodiesAreHeardStaticCollidersAndTriggersAreNot) {
+    Ground();
+    GameObject* pad = Trigger("Pad", Vec3(0, 0.5f, 0), Vec3(2, 1, 2));
+    auto* ears = pad->AddComponent<Recorder>();
+    StaticBox("Rock", Vec3(0.5f, 0.5f, 0.5f), Vec3(0.3f));  // static, inside the pad
+    Trigger("OtherZone", Vec3(0, 0.5f, 0), Vec3(1));       // trigger, inside the pad
+    GameObject* crate = Box("Crate", Vec3(0, 2, 0), 1, Vec3(0.5f));
+    auto* rb = crate->GetComponent<Rigidbody>();
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) Steps(1);
+    ASSERT_TRUE(rb->IsSleeping());
+    int stays = ears->triggerStay;
+    Steps(10);
+    EXPECT_EQ(ears->triggerStay, stays + 10) << "a sleeping body inside still stays";
+    EXPECT_EQ(ears->triggerEnter, 1);
+    for (const std::string& h : ears->heard) EXPECT_EQ(h.substr(h.find(':') + 1), "Crate");
+}
+
+TEST_F(TriggerTest, TriggerOnAChildOfABodyIsHeardOnTheChildAndTheBodyObject) {
+    // A hero with a body, and a fist hit box on a child object.
+    GameObject* hero = Box("Hero", Vec3(0, 0, 0), 70, Vec3(0.5f));
+    auto* rb = hero->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    auto* heroEars = hero->AddComponent<Recorder>();
+    GameObject* fist = world->CreateGameObject("Fist", hero->transform());
+    fist->transform()->SetLocalPosition(Vec3(0.6f, 0, 0));
+    auto* hitBox = fist->AddComponent<SphereCollider>();
+    hitBox->radius = 0.2f;
+    hitBox->isTrigger = true;
+    auto* fistEars = fist->AddComponent<Recorder>();
+    GameObject* enemy = Box("Enemy", Vec3(3, 0, 0), 70, Vec3(0.5f));
+    enemy->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* enemyEars = enemy->AddComponent<Recorder>();
+    EXPECT_EQ(hitBox->attachedRigidbody(), rb);
+    Steps(3);
+    EXPECT_EQ(fistEars->triggerEnter, 0) << "the hit box does not hear its own body";
+    // The body carries the hit box to the enemy.
+    rb->SetVelocity(Vec3(5, 0, 0));
+    for (int i = 0; i < 30 && fistEars->triggerEnter == 0; ++i) Steps(1);
+    ASSERT_EQ(fistEars->triggerEnter, 1);
+    EXPECT_EQ(fistEars->heard[0], "TriggerEnter:Enemy");
+    EXPECT_EQ(heroEars->triggerEnter, 1) << "the body's object hears its child's trigger";
+    EXPECT_EQ(enemyEars->triggerEnter, 1);
+    EXPECT_EQ(enemyEars->heard[0], "TriggerEnter:Fist");
+    // The hit box is where the body put it when it touched.
+    EXPECT_NEAR(fist->transform()->position().x - hero->transform()->position().x, 0.6f, 1e-4f);
+}
+
+// Each way a collider can leave the world ends its overlap at once, with one Exit on the other
+// side; the leaving side hears it too only when its behaviours stay active.
+TEST_F(TriggerTest, ColliderLeavingTheWorldEndsItsOverlapsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> leave;
+        bool objectSurvives;
+        bool leaverHears;
+    };
+    const Case cases[] = {
+        {"object destroyed", [](GameObject* g) { Destroy(g); }, false, false},
+        {"collider destroyed", [](GameObject* g) { Destroy(g->GetComponent<Collider>()); }, true, true},
+        {"collider disabled", [](GameObject* g) { g->GetComponent<Collider>()->SetEnabled(false); }, true, true},
+        {"object deactivated", [](GameObject* g) { g->SetActive(false); }, true, false},
+        {"body destroyed", [](GameObject* g) { Destroy(g->GetComponent<Rigidbody>()); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+        auto* zoneEars = zone->AddComponent<Recorder>();
+        GameObject* hero = Box("Hero", Vec3(0), 1, Vec3(0.5f));
+        hero->GetComponent<Rigidbody>()->isKinematic = true;
+        auto* heroEars = hero->AddComponent<Recorder>();
+        Ref<GameObject> heroRef(hero);
+        Steps(3);
+        ASSERT_EQ(zoneEars->triggerEnter, 1);
+        ASSERT_EQ(zoneEars->triggerStay, 3);
+        c.leave(hero);
+        Steps(1);  // destruction happens at the end of this frame
+        EXPECT_EQ(zoneEars->triggerExit, 1);
+        EXPECT_EQ(zoneEars->heard.back(), "TriggerExit:Hero");
+        EXPECT_EQ(static_cast<bool>(heroRef), c.objectSurvives);
+        if (heroRef) {
+            EXPECT_EQ(heroEars->triggerExit, c.leaverHears ? 1 : 0);
+        }
+        int staysAfter = zoneEars->triggerStay;
+        Steps(3);
+        EXPECT_EQ(zoneEars->triggerStay, staysAfter) << "no stays once gone";
+        EXPECT_EQ(zoneEars->triggerExit, 1);
+        Destroy(zone);
+        Destroy(heroRef.Get());
+        Steps(1);
+    }
+}
+
+// Ends another overlap from inside an Exit handler.
+class ChainBreaker : public Behaviour, public PhysicsListener {
+public:
+    Ref<Collider> victim;
+    int exits = 0;
+    void OnTriggerExit(Collider&) override {
+        ++exits;
+        if (victim) victim->SetEnabled(false);
+    }
+};
+
+TEST_F(TriggerTest, ReactivatedBodyEntersAgainAndHandlersMayEndOtherOverlaps) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* ears = zone->AddComponent<Recorder>();
+    GameObject* inner = Trigger("Inner", Vec3(0), Vec3(1));
+    auto* innerEars = inner->AddComponent<Recorder>();
+    GameObject* hero = Box("Hero", Vec3(0), 1, Vec3(0.5f));
+    hero->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* breaker = hero->AddComponent<ChainBreaker>();
+    breaker->victim = inner->GetComponent<Collider>();
+    Steps(2);
+    ASSERT_EQ(innerEars->triggerEnter, 1);
+    // Disabling the outer zone: the hero's handler then switches the inner zone off in turn.
+    zone->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_EQ(ears->triggerExit, 1) << "reported from the call itself";
+    EXPECT_EQ(innerEars->triggerExit, 1);
+    EXPECT_EQ(breaker->exits, 2);
+    Steps(2);
+    EXPECT_EQ(innerEars->triggerStay, 2);
+    EXPECT_EQ(ears->triggerStay, 2);
+    // Back on: both enter again on the next step.
+    zone->GetComponent<Collider>()->SetEnabled(true);
+    hero->SetActive(false);
+    hero->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(ears->triggerEnter, 2);
+    EXPECT_EQ(ears->heard.back(), "TriggerStay:Hero");
+}
+
+TEST_F(TriggerTest, ResizingATriggerKeepsItsOverlapsGoing) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* ears = zone->AddComponent<Recorder>();
+    GameObject* hero = Box("Hero", Vec3(0.8f, 0, 0), 1, Vec3(0.5f));
+    hero->GetComponent<Rigidbody>()->isKinematic = true;
+    Steps(2);
+    zone->GetComponent<BoxCollider>()->size = Vec3(3);
+    Steps(2);
+    EXPECT_EQ(ears->triggerEnter, 1);
+    EXPECT_EQ(ears->triggerExit, 0);
+    EXPECT_EQ(ears->triggerStay, 4);
+    zone->GetComponent<BoxCollider>()->size = Vec3(0.5f);  // now the hero is outside
+    Steps(1);
+    EXPECT_EQ(ears->triggerExit, 1);
+}
+
+}  // namespace
+}  // namespace physics_test
