@@ -19,6 +19,8 @@ struct Options {
     bool noSound = false;
     std::string windowed;    // "WxH"
     bool fullscreen = false;
+    long long screenshotAfter = -1;  // window: save `screenshot` after this many frames, then quit
+    std::string screenshot;          // PNG path for screenshotAfter
     std::string ads = "watch";  // headless advert viewer: watch, skip or none
 };
 

@@ -5,9 +5,25 @@
 
 namespace eng {
 
+namespace {
+// Keys and pointer buttons share the button table under names no binding uses.
+std::string KeySlot(const std::string& key) { return "\x01key:" + key; }
+std::string MouseSlot(int button) { return "\x01mouse:" + std::to_string(button); }
+}  // namespace
+
 bool Input::GetButton(const std::string& name) { return now_.count(name) > 0 || pressedThisFrame_.count(name) > 0; }
 bool Input::GetButtonDown(const std::string& name) { return pressedThisFrame_.count(name) > 0; }
 bool Input::GetButtonUp(const std::string& name) { return releasedThisFrame_.count(name) > 0; }
+
+bool Input::GetKey(const std::string& key) { return GetButton(KeySlot(key)); }
+bool Input::GetKeyDown(const std::string& key) { return GetButtonDown(KeySlot(key)); }
+bool Input::GetKeyUp(const std::string& key) { return GetButtonUp(KeySlot(key)); }
+void Input::SetKey(const std::string& key, bool down) { SetButton(KeySlot(key), down, "keyboard"); }
+
+bool Input::GetMouseButton(int b) { return GetButton(MouseSlot(b)); }
+bool Input::GetMouseButtonDown(int b) { return GetButtonDown(MouseSlot(b)); }
+bool Input::GetMouseButtonUp(int b) { return GetButtonUp(MouseSlot(b)); }
+void Input::SetMouseButton(int b, bool down, const std::string& source) { SetButton(MouseSlot(b), down, source); }
 
 float Input::GetAxis(const std::string& name) {
     auto it = axes_.find(name);
@@ -44,6 +60,7 @@ void Input::NewFrame() {
     pressedThisFrame_.clear();
     releasedThisFrame_.clear();
     before_ = now_;
+    scroll_ = {0, 0};
 }
 
 void Input::Reset() {
@@ -53,6 +70,8 @@ void Input::Reset() {
     axes_.clear();
     pressedThisFrame_.clear();
     releasedThisFrame_.clear();
+    mouse_ = {0, 0};
+    scroll_ = {0, 0};
 }
 
 }  // namespace eng

@@ -1,15 +1,48 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/scene/Registry.h"
+#include "platform/ui/Pictures.h"
 
 namespace eng {
 
+RectLayout RectTransform::layout() const {
+    RectLayout l{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, {1, 1}};
+    if (Transform* t = transform()) l.scale = {t->localScale().x, t->localScale().y};
+    return l;
+}
+
+float Canvas::ScaleFor(Vec2 screenPixels) const {
+    return CanvasScaleFactor(screenPixels, referenceResolution, static_cast<CanvasScaleMode>(scaleMode),
+                             matchWidthOrHeight);
+}
+
 void Image::SetFillAmount(float f) { fillAmount = math::Clamp01(f); }
+
+void Image::Awake() {
+    if (!sprite.empty()) Pictures::Check(sprite, gameObject() ? gameObject()->name : std::string());
+}
 
 Selectable* Selectable::current() { return current_.Get(); }
 void Selectable::SetCurrent(Selectable* s) { current_ = s; }
 void Selectable::OnDisable() {
     if (current_.Get() == this) current_.Reset();
+    hovered_ = pressed_ = false;
+}
+
+SelectionState Selectable::state() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (pressed_ && hovered_) return SelectionState::Pressed;
+    if (hovered_ || pressed_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+Color Selectable::tint() const {
+    switch (state()) {
+        case SelectionState::Disabled: return disabledColor;
+        case SelectionState::Pressed: return pressedColor;
+        case SelectionState::Highlighted: return highlightedColor;
+        default: return normalColor;
+    }
 }
 
 bool Button::Click() {
@@ -42,12 +75,15 @@ STORMCAPE_REGISTER(RectTransform) {
 STORMCAPE_REGISTER(Canvas) {
     r.Field("referenceResolution", &Canvas::referenceResolution);
     r.Field("sortingOrder", &Canvas::sortingOrder);
+    r.Field("scaleMode", &Canvas::scaleMode);
+    r.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 STORMCAPE_REGISTER(Text) {
     r.Field("text", &Text::text);
     r.Field("fontSize", &Text::fontSize);
     r.Field("alignment", &Text::alignment);
     r.Field("bold", &Text::bold);
+    r.Field("wrap", &Text::wrap);
     r.Field("color", &Text::color);
     r.Field("raycastTarget", &Text::raycastTarget);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The user-interface data model: canvases, anchored rectangles, text, images and buttons.
-// Drawing and pointer handling live with the window front end; clicks work headless too.
+// Layout, pointer handling and navigation live in UiSystem; drawing in render/. Clicks work
+// headless too.
 #include "platform/core/World.h"
 #include "platform/scene/Calls.h"
+#include "platform/ui/Layout.h"
 
 #include <string>
 
@@ -17,41 +19,72 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+
+    RectLayout layout() const;  // with the transform's local scale
+    // The rectangle in screen pixels as of the last UI pass (empty before the first one).
+    const UiRect& screenRect() const { return screenRect_; }
+    float canvasScale() const { return canvasScale_; }  // pixels per canvas unit, same pass
+    void SetScreenRect(const UiRect& r, float canvasScale) {
+        screenRect_ = r;
+        canvasScale_ = canvasScale;
+    }
+
+private:
+    UiRect screenRect_;
+    float canvasScale_ = 1;
 };
 
 // The root of a user interface; scaled to the window from its reference resolution.
+// Only a canvas with no canvas above it is a root; canvases draw by sortingOrder (ties in
+// scene order), later over earlier.
 class Canvas final : public Behaviour {
 public:
     Vec2 referenceResolution{1280, 720};
     int sortingOrder = 0;
+    int scaleMode = static_cast<int>(CanvasScaleMode::MatchWidthOrHeight);
+    float matchWidthOrHeight = 0.5f;  // 0 width .. 1 height
+
+    float ScaleFor(Vec2 screenPixels) const;
 };
 
 class Graphic : public Behaviour {
 public:
     Color color{1, 1, 1, 1};
-    bool raycastTarget = true;
+    bool raycastTarget = true;  // takes pointer hits (and blocks what is below it)
 };
 
 class Text final : public Graphic {
 public:
     std::string text;
-    int fontSize = 28;
+    int fontSize = 28;  // canvas units
     int alignment = 4;  // 0..8: rows top, middle, bottom; columns left, centre, right
     bool bold = false;
+    bool wrap = true;  // break lines to fit the rectangle's width
 };
 
 class Image final : public Graphic {
 public:
-    std::string sprite;       // a picture name under content/ui, or empty for a plain colour
+    std::string sprite;       // a picture under content/ui ("name" or "name.png"), or empty for a plain colour
     float fillAmount = 1.0f;  // 0..1, used when filled
     bool filled = false;
     int fillOrigin = 0;  // 0 left, 1 bottom, 2 right, 3 top
     void SetFillAmount(float f);
+    // Checks the picture exists (logged as an error naming the file when it does not).
+    void Awake() override;
 };
+
+// How a selectable looks right now, in priority order disabled > pressed > highlighted.
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
 // Buttons and other pointer targets: hover, press and the current selection.
 class Selectable : public Behaviour {
 public:
+    Selectable() = default;
+    // A copy starts unhovered and unpressed.
+    Selectable(const Selectable& o)
+        : Behaviour(o), interactable(o.interactable), normalColor(o.normalColor),
+          highlightedColor(o.highlightedColor), pressedColor(o.pressedColor), disabledColor(o.disabledColor) {}
+
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.9f, 0.9f, 0.9f, 1};
@@ -63,8 +96,21 @@ public:
     static Selectable* current();  // the current selection (may be null)
     static void SetCurrent(Selectable* s);
 
+    // Pointer state, kept by the UI system.
+    bool hovered() const { return hovered_; }
+    bool pressed() const { return pressed_; }
+    void SetPointerState(bool hovered, bool pressed) {
+        hovered_ = hovered;
+        pressed_ = pressed;
+    }
+    SelectionState state() const;
+    // The tint multiplied into this object's Image.
+    Color tint() const;
+
 private:
     static inline Ref<Selectable> current_;
+    bool hovered_ = false;
+    bool pressed_ = false;
 };
 
 class Button final : public Selectable {
@@ -78,5 +124,8 @@ public:
 
 // Finds the active, interactable button whose object name or label is exactly `nameOrLabel`.
 Button* FindClickableButton(const std::string& nameOrLabel);
+
+// Component-wise product (tints).
+inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace eng

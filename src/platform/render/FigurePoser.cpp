@@ -1,0 +1,154 @@
+#include "platform/render/FigurePoser.h"
+
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+constexpr float kTau = 6.2831853f;
+const char* const kBones[] = {"Hips",         "Spine",        "Chest",        "Head",        "LeftUpperArm",
+                              "LeftLowerArm", "RightUpperArm", "RightLowerArm", "LeftUpperLeg", "LeftLowerLeg",
+                              "RightUpperLeg", "RightLowerLeg", "LeftFoot",     "RightFoot"};
+
+bool Has(const std::string& s, const char* k) { return s.find(k) != std::string::npos; }
+
+Transform* FindBone(Transform* t, const std::string& name) {
+    for (Transform* c : t->children()) {
+        if (c->gameObject()->name == name) return c;
+        if (Transform* f = FindBone(c, name)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+PrimitiveFigurePoser::Stance PrimitiveFigurePoser::StanceFor(const std::string& stateName) {
+    std::string s = stateName;
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Most specific first: "run attack" is an attack, "dead idle" is dead.
+    if (Has(s, "dead") || Has(s, "death") || Has(s, "die")) return Stance::Dead;
+    if (Has(s, "kick")) return Stance::Kick;
+    if (Has(s, "attack") || Has(s, "punch") || Has(s, "hit") || Has(s, "strike")) return Stance::Attack;
+    if (Has(s, "block")) return Stance::Block;
+    if (Has(s, "roll") || Has(s, "dodge")) return Stance::Roll;
+    if (Has(s, "fly")) return Stance::Fly;
+    if (Has(s, "jump") || Has(s, "fall") || Has(s, "air")) return Stance::Jump;
+    if (Has(s, "victory") || Has(s, "win") || Has(s, "cheer")) return Stance::Victory;
+    if (Has(s, "run") || Has(s, "sprint")) return Stance::Run;
+    if (Has(s, "walk") || Has(s, "locomotion") || Has(s, "move")) return Stance::Walk;
+    if (Has(s, "idle")) return Stance::Idle;
+    return Stance::Rest;
+}
+
+Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t) {
+    // Left-handed, y up: a negative x turn swings a hanging limb forward; a positive x turn
+    // tips an upright body forward; a positive z turn swings a hanging limb toward +x.
+    float wave = std::sin(kTau * t);
+    float swing = std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f));  // 0 -> 1 -> 0 over the state
+    bool left = b.rfind("Left", 0) == 0;
+    float side = left ? 1.0f : -1.0f;
+    switch (pose) {
+        case Stance::Idle:
+            if (b == "Spine") return {2 * wave, 0, 0};
+            if (b == "LeftUpperArm") return {0, 0, -6};
+            if (b == "RightUpperArm") return {0, 0, 6};
+            break;
+        case Stance::Walk:
+        case Stance::Run: {
+            float a = pose == Stance::Run ? 45.0f : 28.0f;
+            if (b == "LeftUpperLeg") return {-a * wave, 0, 0};
+            if (b == "RightUpperLeg") return {a * wave, 0, 0};
+            if (b == "LeftLowerLeg") return {a * 0.8f * std::max(0.0f, wave), 0, 0};
+            if (b == "RightLowerLeg") return {a * 0.8f * std::max(0.0f, -wave), 0, 0};
+            if (b == "LeftUpperArm") return {a * 0.8f * wave, 0, -6};
+            if (b == "RightUpperArm") return {-a * 0.8f * wave, 0, 6};
+            if (b == "LeftLowerArm" || b == "RightLowerArm") return {pose == Stance::Run ? -60.0f : -20.0f, 0, 0};
+            if (b == "Spine" && pose == Stance::Run) return {10, 0, 0};
+            break;
+        }
+        case Stance::Attack:
+            if (b == "RightUpperArm") return {-90 * swing, 0, 0};
+            if (b == "RightLowerArm") return {-40 * (1 - swing), 0, 0};
+            if (b == "LeftUpperArm") return {-50, 0, 0};
+            if (b == "LeftLowerArm") return {-90, 0, 0};
+            if (b == "Spine") return {0, -25 * swing, 0};
+            break;
+        case Stance::Kick:
+            if (b == "RightUpperLeg") return {-85 * swing, 0, 0};
+            if (b == "RightLowerLeg") return {40 * (1 - swing), 0, 0};
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-40, 0, 20 * -side};
+            if (b == "Spine") return {-10 * swing, 0, 0};
+            break;
+        case Stance::Block:
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-75, 0, 0};
+            if (b == "LeftLowerArm" || b == "RightLowerArm") return {-85, 0, 0};
+            if (b == "Spine") return {8, 0, 0};
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-15, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {25, 0, 0};
+            break;
+        case Stance::Jump:
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-45, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {70, 0, 0};
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-140, 0, 0};
+            break;
+        case Stance::Roll:
+            if (b == "Hips") return {360 * std::clamp(t, 0.0f, 1.0f), 0, 0};
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-100, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {120, 0, 0};
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-60, 0, 0};
+            if (b == "Spine") return {40, 0, 0};
+            break;
+        case Stance::Fly:
+            if (b == "Hips") return {80, 0, 0};
+            if (b == "RightUpperArm") return {-170, 0, 0};
+            if (b == "LeftUpperArm") return {0, 0, -10};
+            if (b == "LeftUpperLeg") return {3 * wave, 0, 0};
+            if (b == "RightUpperLeg") return {-3 * wave, 0, 0};
+            break;
+        case Stance::Victory:
+            if (b == "LeftUpperArm") return {0, 0, -155 + 8 * wave};
+            if (b == "RightUpperArm") return {0, 0, 155 - 8 * wave};
+            if (b == "Head") return {-15, 0, 0};
+            break;
+        case Stance::Dead:
+            if (b == "Hips") return {-90, 0, 0};
+            if (b == "LeftUpperArm") return {0, 0, -70};
+            if (b == "RightUpperArm") return {0, 0, 70};
+            break;
+        case Stance::Rest: break;
+    }
+    return {0, 0, 0};
+}
+
+Quat PrimitiveFigurePoser::RestOf(Transform* t) {
+    std::erase_if(rest_, [](const Rest& r) { return !r.t; });
+    for (auto& r : rest_)
+        if (r.t.Get() == t) return r.rotation;
+    rest_.push_back({t, t->localRotation()});
+    return t->localRotation();
+}
+
+void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>& layers) {
+    if (layers.empty()) return;
+    const FigureLayer& base = layers.front();
+    Stance basePose = StanceFor(base.state);
+    for (const char* bone : kBones) {
+        Transform* t = FindBone(&root, bone);
+        if (!t) continue;
+        Vec3 angles = BoneAngles(basePose, bone, base.time);
+        // Upper layers (arms and legs only) blend over the base by their weight.
+        std::string name = bone;
+        bool limb = name.find("Arm") != std::string::npos || name.find("Leg") != std::string::npos;
+        for (size_t i = 1; i < layers.size() && limb; ++i) {
+            Stance p = StanceFor(layers[i].state);
+            if (p == Stance::Rest || layers[i].weight <= 0) continue;
+            angles = glm::mix(angles, BoneAngles(p, bone, layers[i].time), std::clamp(layers[i].weight, 0.0f, 1.0f));
+        }
+        t->SetLocalRotation(RestOf(t) * math::Euler(angles));
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// What the frame loop needs from a GPU. The window front end installs the OpenGL device while
+// its context lives; headless there is none and nothing is drawn.
+#include "platform/core/Math.h"
+#include "platform/ui/UiDrawList.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Camera;
+class MeshRenderer;
+
+class GraphicsDevice {
+public:
+    virtual ~GraphicsDevice() = default;
+    // Starts a frame: clears colour and depth.
+    virtual void BeginFrame(int width, int height, Color clear) = 0;
+    // One camera's view of the given renderers (already culled). clearColour: first camera.
+    virtual void DrawScene(const Camera& camera, const std::vector<const MeshRenderer*>& renderers, bool clearColour) = 0;
+    virtual void DrawUi(const UiDrawList& list, int width, int height) = 0;
+    // The drawn frame (before it is shown) as 24-bit RGB, top row first.
+    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) = 0;
+
+    static GraphicsDevice* current() { return current_; }
+    static void SetCurrent(GraphicsDevice* d) { current_ = d; }
+
+private:
+    static inline GraphicsDevice* current_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+// A primitive mesh ("box", "sphere", "capsule", "cylinder", "plane") in one colour, placed and
+// scaled by its object's Transform, lit by the scene's sun and ambient light.
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+
+#include <string>
+
+namespace eng {
+
+class MeshRenderer final : public Renderer {
+public:
+    std::string mesh = "box";
+    Color color{1, 1, 1, 1};
+
+    // The mesh's kind; an unknown name was reported at Awake and draws as a box.
+    PrimitiveKind kind() const;
+    Bounds localBounds() const { return PrimitiveLocalBounds(kind()); }
+    Bounds bounds() const override;
+    void Awake() override;
+};
+
+// The world-space box around a local box after `localToWorld` (rotation and scale included).
+Bounds TransformBounds(const Bounds& local, const glm::mat4& localToWorld);
+
+}  // namespace eng

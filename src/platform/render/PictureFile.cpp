@@ -1,0 +1,51 @@
+#include "platform/render/PictureFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+bool PictureFile::LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height,
+                                 std::vector<uint8_t>& rgba, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!px) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
+        return false;
+    }
+    width = w;
+    height = h;
+    rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+bool PictureFile::Load(const std::filesystem::path& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                       std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "file not found";
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMemory(bytes.data(), bytes.size(), width, height, rgba, error);
+}
+
+bool PictureFile::SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb) {
+    return stbi_write_png(path.string().c_str(), width, height, 3, rgb, width * 3) != 0;
+}
+
+}  // namespace eng

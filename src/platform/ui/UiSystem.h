@@ -1,0 +1,75 @@
+#pragma once
+// The UI pass of a world: lays out every root canvas for the screen, finds what the pointer is
+// over, runs presses, clicks, drags and the wheel, moves the keyboard / gamepad focus, and
+// builds the draw list.
+//
+// Pointer rules: the hit is the topmost active, enabled Graphic with raycastTarget under the
+// pointer (inside its clip). A press goes to the first object from the hit upward that has a
+// Selectable or a press-taking PointerHandler; a button clicks when the press began and ends
+// on it (and it is active and interactable then). Drags go to the first drag handler upward;
+// a drag past kDragThreshold cancels the click. Canvases draw by sortingOrder, then scene
+// order; inside a canvas parents draw before children, siblings in order.
+//
+// Focus: while the cursor is visible, "UI Left/Right/Up/Down" move the focus to the nearest
+// active interactable button in that direction (the first one when none has it) and make it
+// visible; "Submit" clicks the focused button while the focus is visible. Pointer motion hides
+// the focus again.
+#include "platform/core/World.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/Widgets.h"
+
+#include <vector>
+
+namespace eng {
+
+struct UiNode {
+    GameObject* go = nullptr;
+    RectTransform* rt = nullptr;  // may be null: the object fills its parent
+    UiRect rect;                  // pixels
+    UiRect clip;                  // pixels
+    float scale = 1;              // pixels per canvas unit
+    int canvas = 0;               // index among this pass's root canvases
+};
+
+class UiSystem final : public WorldSystem {
+public:
+    static constexpr float kDragThreshold = 8;  // pixels
+
+    int Order() const override { return 100; }  // draws after the 3D scene
+
+    // Lays out all root canvases for the current Screen size; nodes in draw order.
+    const std::vector<UiNode>& Layout();
+    const std::vector<UiNode>& nodes() const { return nodes_; }
+
+    // One frame of pointer, wheel and focus handling; call after the devices reported and
+    // before the world's frame. Lays out first.
+    void ProcessInput();
+    // The topmost raycast target under `pixels` in the last layout (null: nothing).
+    GameObject* HitTest(Vec2 pixels) const;
+    bool PointerOverUi(Vec2 pixels) const { return HitTest(pixels) != nullptr; }
+
+    // Lays out and appends everything to draw this frame.
+    void BuildDrawList(UiDrawList& out);
+
+    Selectable* focused() const { return Selectable::current(); }
+    bool focusVisible() const { return focusVisible_ && Selectable::current(); }
+
+private:
+    void Collect(GameObject* go, const UiRect& parentUnits, float scale, const UiRect& clip, int canvas,
+                 const std::vector<const RectTransform*>& viewports);
+    const UiNode* NodeOf(const GameObject* go) const;
+    PointerEvent EventFor(const Behaviour* handler, Vec2 pos, Vec2 delta) const;
+    void Navigate();
+    void SetHover(Selectable* s);
+
+    std::vector<UiNode> nodes_;
+    Ref<Selectable> hover_, press_;
+    Ref<Behaviour> pressHandler_, dragHandler_;  // components that are PointerHandlers
+    Vec2 pressPos_{0}, lastPos_{0};
+    bool pressing_ = false, dragging_ = false, eligibleForClick_ = false;
+    bool focusVisible_ = false;
+    bool havePointer_ = false;
+};
+
+}  // namespace eng

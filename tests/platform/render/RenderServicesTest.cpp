@@ -1,0 +1,125 @@
+#include "TestSupport.h"
+
+#include "platform/render/FigurePoser.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/PictureFile.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/Widgets.h"
+
+#include <fstream>
+
+using namespace eng;
+
+namespace {
+
+TEST(FontsTest, AMissingFontIsAClearErrorNamingTheFileAndThePackage) {
+    testsupport::TempDir dir;
+    FontFiles f;
+    std::string error;
+    EXPECT_FALSE(LocateFonts(dir.path(), f, error));
+    EXPECT_NE(error.find((dir.path() / "DejaVuSans.ttf").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+    // Only the bold face missing: the message names that one.
+    std::ofstream(dir.path() / "DejaVuSans.ttf") << "x";
+    EXPECT_FALSE(LocateFonts(dir.path(), f, error));
+    EXPECT_NE(error.find("DejaVuSans-Bold.ttf"), std::string::npos) << error;
+    std::ofstream(dir.path() / "DejaVuSans-Bold.ttf") << "x";
+    EXPECT_TRUE(LocateFonts(dir.path(), f, error));
+    EXPECT_EQ(f.bold, dir.path() / "DejaVuSans-Bold.ttf");
+}
+
+TEST(PictureFileTest, RgbWrittenAsPngReadsBackPixelForPixel) {
+    testsupport::TempDir dir;
+    const int w = 5, h = 3;
+    std::vector<uint8_t> rgb(w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 17);
+    auto path = dir.path() / "p.png";
+    ASSERT_TRUE(PictureFile::SaveRgb(path, w, h, rgb.data()));
+    int rw = 0, rh = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    ASSERT_TRUE(PictureFile::Load(path, rw, rh, rgba, error)) << error;
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    for (int i = 0; i < w * h; ++i) {
+        EXPECT_EQ(rgba[i * 4 + 0], rgb[i * 3 + 0]);
+        EXPECT_EQ(rgba[i * 4 + 1], rgb[i * 3 + 1]);
+        EXPECT_EQ(rgba[i * 4 + 2], rgb[i * 3 + 2]);
+        EXPECT_EQ(rgba[i * 4 + 3], 255);
+    }
+    EXPECT_FALSE(PictureFile::Load(dir.path() / "none.png", rw, rh, rgba, error));
+}
+
+class PicturesTest : public testsupport::WorldTest {};
+
+TEST_F(PicturesTest, AMissingPictureIsReportedOnceNamingTheFileAndTheImageKeepsItsColour) {
+    testsupport::TempDir content;
+    std::filesystem::create_directories(content.path() / "ui");
+    SceneManager::Configure(world.get(), content.path(), {});
+    Pictures::ClearCache();
+    LogCapture log;
+    GameObject* a = world->CreateGameObject("Badge");
+    Image* img = a->AddComponent<Image>();
+    EXPECT_EQ(log.Count("ui: picture"), 0);  // no picture named: nothing to report
+    img->sprite = "hero_face";
+    GameObject* b = world->CreateGameObject("Badge2");
+    b->SetActive(false);
+    b->AddComponent<Image>()->sprite = "hero_face";
+    b->SetActive(true);  // wakes now
+    EXPECT_EQ(log.Count("hero_face"), 1);
+    EXPECT_TRUE(log.Contains((content.path() / "ui" / "hero_face.png").string()));
+    EXPECT_EQ(Pictures::Get("hero_face"), nullptr);
+    EXPECT_EQ(log.Count("hero_face"), 1);  // still once
+
+    const uint8_t px[3] = {10, 20, 30};
+    ASSERT_TRUE(PictureFile::SaveRgb(content.path() / "ui" / "dot.png", 1, 1, px));
+    const Picture* p = Pictures::Get("dot");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, 1);
+    EXPECT_EQ(p->rgba[2], 30);
+    Pictures::ClearCache();
+}
+
+TEST(ScreenshotTest, HeadlessThereIsNothingToCaptureAndNoFileIsWritten) {
+    testsupport::TempDir dir;
+    LogCapture log;
+    EXPECT_FALSE(CaptureScreenshot(dir.path() / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
+    EXPECT_TRUE(log.Contains("without a window"));
+}
+
+TEST(FigurePoserTest, StateNamesPickStancesByKeyword) {
+    using S = PrimitiveFigurePoser::Stance;
+    const std::pair<const char*, S> cases[] = {
+        {"Idle", S::Idle},           {"Locomotion", S::Walk}, {"Walk_Forward", S::Walk}, {"Run", S::Run},
+        {"Punch_Left", S::Attack},   {"AttackStrong", S::Attack}, {"Kick", S::Kick}, {"Block", S::Block},
+        {"Jump", S::Jump},           {"Roll", S::Roll},       {"FlyForward", S::Fly},    {"Victory", S::Victory},
+        {"Dead", S::Dead},           {"DeathFall", S::Dead},  {"Taunt", S::Rest},        {"", S::Rest},
+    };
+    for (auto& [name, want] : cases) EXPECT_EQ(PrimitiveFigurePoser::StanceFor(name), want) << name;
+}
+
+class FigureTest : public testsupport::WorldTest {};
+
+TEST_F(FigureTest, ThePoserTurnsNamedLimbsRelativeToTheirRestAndLeavesOthersAlone) {
+    GameObject* root = world->CreateGameObject("Hero");
+    GameObject* hips = world->CreateGameObject("Hips", root->transform());
+    GameObject* arm = world->CreateGameObject("RightUpperArm", hips->transform());
+    GameObject* cape = world->CreateGameObject("Cape", hips->transform());
+    arm->transform()->SetLocalEulerAngles({0, 0, 10});  // its own rest pose
+    PrimitiveFigurePoser poser;
+    poser.Pose(*root->transform(), {{"Punch", 0.5f, 1}});
+    // Mid-punch the right arm swings forward: its hanging direction points along +z.
+    Vec3 hang = arm->transform()->localRotation() * Vec3(0, -1, 0);
+    EXPECT_GT(hang.z, 0.9f);
+    EXPECT_EQ(cape->transform()->localRotation(), math::Identity());
+    // Back to idle: the arm returns near its own rest, not to identity.
+    poser.Pose(*root->transform(), {{"Idle", 0.0f, 1}});
+    EXPECT_LT(math::Angle(arm->transform()->localRotation(), math::Euler(0, 0, 10)), 7.0f);
+    // Flying tips the whole body forward.
+    poser.Pose(*root->transform(), {{"Fly", 0.0f, 1}});
+    EXPECT_GT((hips->transform()->localRotation() * Vec3(0, 1, 0)).z, 0.9f);
+}
+
+}  // namespace
