@@ -1,0 +1,150 @@
+#pragma once
+// The enemy's body, first link of v_AIMotor -> v_AIAnimator -> v_AIController: health, the
+// damage path (dodge roll, chance to raise the guard, the hit particle, the health bar), the
+// death registration with the process-wide kill counters and the coin reward, the removal of
+// the working parts after death, the ragdoll switch, and a small locomotion step (ground
+// distance, turning to face the target).
+//
+// One physics step: locomotion -> animator update (v_AIAnimator; ends with the death handling)
+// -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
+// lowered it). Each enemy is counted exactly once; nothing clears isDead.
+#include "game/ai/AIStates.h"
+#include "game/ai/FreshEvent.h"
+#include "game/combat/vCharacter.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class CapsuleCollider;
+class NavMeshAgent;
+class Rigidbody;
+}  // namespace eng
+
+namespace Kestrova {
+
+class v_AISphereSensor;
+class v_SpriteHealth;
+class vMeleeManager;
+
+class v_AIMotor : public vCharacter {
+public:
+    // Process-wide kill counters: 0 at program start, kept across scene loads. The level
+    // controller resets kill and enemyscore; nothing resets enemy_kill. 32-bit, wrapping.
+    static inline int32_t kill = 0;        // enemies killed in the level being played
+    static inline int32_t enemy_kill = 0;  // 100 per enemy killed since the program started
+    static inline int32_t enemyscore = 0;  // kill x 100, set after each death
+
+    v_AIMotor() = default;
+    v_AIMotor(const v_AIMotor&) = default;  // runtime links are found again when the copy starts
+    ~v_AIMotor() override;
+
+    // Damage and death (scene-set unless noted).
+    bool passiveToDamage = false;         // a hit neither angers the enemy nor turns it to the attacker
+    bool agressiveAtFirstSight = true;    // attacks targets on sight (see SetAgressive)
+    FreshEvent<bool> onSetAgressive;      // raised by SetAgressive with the new value
+    float chanceToRoll = 0.1f;            // [0, 1]: dodge roll when a defendable hit arrives
+    float chanceToBlockAttack = 0;        // [0, 1]: raise the guard when an attack arrives
+    float raiseShield = 4;                // seconds a raised guard is held
+    bool lockMovement = false;            // an action holds the enemy in place
+    bool isAttacking = false;             // between the fighter's attack start and end
+    eng::Ref<v_SpriteHealth> healthSlider;  // first one in the object tree, found at start
+    eng::Ref<vMeleeManager> meleeManager;   // own object's, found at start
+    eng::Ref<v_AISphereSensor> sphereSensor;  // first one in the object tree, found at start
+    AIStates currentState = AIStates::PatrolWaypoints;
+    eng::Ref<eng::Transform> currentTarget;  // what the enemy fights; may be empty
+    bool isBlocking = false;      // the guard is up (animator bool "IsBlocking")
+    bool tryingBlock = false;     // a block-chance check is running
+    bool isRolling = false;       // the base layer is in "Roll" (kept by the animator update)
+    bool attackFinished = false;  // the last attack has ended; set at start-up
+    float groundDistance = 0;     // metres from the feet to the ground below, each physics step
+    float sideSign = 1;           // +1 or -1: side of the last roll or strafe
+    eng::Vec3 rollDirection{0};   // world direction of the last dodge roll (unit or zero)
+
+    // Sensing and patrol (the enemy's state routines use these).
+    std::vector<std::string> tagsToDetect{"Player"};  // shared with the sensor at start-up
+    float fieldOfView = 95;            // degrees, half-width of the sight cone
+    float maxDetectDistance = 5;       // metres: sensor radius and farthest sight
+    float minDetectDistance = 2;       // metres: closer than this, seen outside the cone too
+    float distanceToLostTarget = 20;   // metres: farther than this, the target is dropped
+    float chaseStopDistance = 1;       // metres
+    float patrolSpeed = 0.5f;
+    float chaseSpeed = 1;
+    float strafeSpeed = 1;
+    bool randomWaypoints = false;
+    float distanceToChangeWaypoint = 1;  // metres
+    float patrollingStopDistance = 0.5f;  // metres
+
+    // Chase and attack.
+    bool strafeSideways = true;
+    bool strafeBackward = true;
+    float strafeDistance = 3;          // metres
+    float minStrafeSwape = 2, maxStrafeSwape = 5;  // seconds
+    float firstAttackDelay = 0;        // seconds
+    float minTimeToAttack = 4, maxTimeToAttack = 6;  // seconds
+    int32_t maxAttackCount = 3;
+    bool randomAttackCount = true;
+    float chanceToBlockInStrafe = 0.1f;  // [0, 1] per chase pass
+    float lowerShield = 2;               // seconds before a guard raised in the chase goes up
+    float strafeRotationSpeed = 5;       // turn rate toward the target (fraction per second)
+    float attackRotationSpeed = 0.5f;    // the same while attacking
+
+    // Coins added to "Score" when this enemy dies (not scene-set).
+    int32_t KillScore() const { return killScore; }
+
+    // Damage and hit animation without the guard and aggression logic (those are the
+    // fighter's, v_AIController::OnReceiveAttack). Ignored while rolling, dead (health <= 0) or
+    // without an enabled animator. Any value is accepted; health is not clamped.
+    void TakeDamage(Damage damage, bool hitReaction) override;
+    // agressiveAtFirstSight = v, then onSetAgressive(v).
+    void SetAgressive(bool v);
+    // Ragdoll controller hooks: hand the body to the ragdoll and take it back.
+    void EnableRagdoll() override;
+    void ResetRagdoll() override;
+    // Destroys the capsule, the body, the animator and the navigation agent, then every script
+    // on the enemy's object (this one included). The object and its looks stay.
+    void RemoveComponents();
+    // +1 or -1 with equal chance.
+    static float GetRandonSide();
+
+    void Start() override;
+    void FixedUpdate() override;
+
+protected:
+    // Start-up: finds the enemy's parts and prepares the agent and the sensor.
+    virtual void Init();
+    // The animator-facing steps; v_AIAnimator fills them in.
+    virtual void UpdateAnimator() {}
+    virtual void PlayHitAnimation(const Damage& /*damage*/, bool /*hitReaction*/) {}
+    // Dodge: true when a roll started (the hit is then ignored).
+    bool TryRoll();
+    // Raises the guard with probability `chance` after `wait` seconds (0: at once).
+    eng::Routine CheckChanceToBlock(float chance, float wait);
+    eng::Routine HoldBlock();
+    // Recovery while alive (or already dead), else the one-time death registration.
+    void HealthRecovery();
+    // Ground distance and turning toward the target.
+    void ControlLocomotion();
+    void CheckGroundDistance();
+    bool ComponentsRemoved() const { return componentsRemoved_; }
+
+    eng::Ref<eng::CapsuleCollider> capsule_;
+    eng::Ref<eng::Rigidbody> body_;
+    eng::Ref<eng::NavMeshAgent> agent_;
+    eng::Ref<eng::Transform> head;
+    eng::Vec3 startPosition{0};
+    eng::Vec3 destination{0};
+    eng::Vec3 oldPosition_{0};  // where the enemy stood when the ragdoll handed it back
+    int32_t attackCount = 0;   // attacks left in the current combo
+
+private:
+    void RegisterDeath();
+    int32_t killScore = 100;
+    bool componentsRemoved_ = false;
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,95 @@
+#include "game/ai/v_AISphereSensor.h"
+
+#include "game/ai/v_AIMotor.h"
+#include "game/combat/vCharacter.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Registry.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Kestrova {
+
+v_AISphereSensor::v_AISphereSensor(const v_AISphereSensor& o)
+    : eng::Behaviour(o),
+      eng::PhysicsListener(o),
+      passiveToDamage(o.passiveToDamage),
+      tagsToDetect(o.tagsToDetect),
+      obstacleLayer(o.obstacleLayer),
+      getFromDistance(o.getFromDistance) {}
+
+std::vector<std::string>& v_AISphereSensor::Tags() {
+    if (v_AIMotor* m = tagOwner_.Get()) return m->tagsToDetect;
+    return tagsToDetect;
+}
+
+void v_AISphereSensor::ShareTags(v_AIMotor* owner) { tagOwner_ = owner; }
+
+bool v_AISphereSensor::Tracks(const std::string& tag) {
+    auto& tags = Tags();
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+bool v_AISphereSensor::Lists(const eng::Transform* t) const {
+    return std::any_of(targetsInArea.begin(), targetsInArea.end(), [t](const auto& r) { return r.Get() == t; });
+}
+
+void v_AISphereSensor::OnTriggerEnter(eng::Collider& other) {
+    eng::Transform* t = other.transform();
+    if (Tracks(other.tag()) && !Lists(t)) targetsInArea.emplace_back(t);
+}
+
+void v_AISphereSensor::OnTriggerExit(eng::Collider& other) {
+    eng::Transform* t = other.transform();
+    if (Tracks(other.tag())) std::erase_if(targetsInArea, [t](const auto& r) { return r.Get() == t; });
+}
+
+void v_AISphereSensor::SetTagToDetect(eng::Transform* t) {
+    if (!t || Tracks(t->tag())) return;
+    Tags().push_back(t->tag());
+    targetsInArea.emplace_back(t);
+}
+
+void v_AISphereSensor::RemoveTag(eng::Transform* t) {
+    if (!t || !Tracks(t->tag())) return;
+    std::erase(Tags(), t->tag());
+    std::erase_if(targetsInArea, [t](const auto& r) { return r.Get() == t; });
+}
+
+void v_AISphereSensor::SortByDistance() {
+    const eng::Vec3 self = transform()->position();
+    auto dist = [&](const eng::Ref<eng::Transform>& r) {
+        return r ? eng::math::Distance(r->position(), self) : std::numeric_limits<float>::infinity();
+    };
+    std::stable_sort(targetsInArea.begin(), targetsInArea.end(),
+                     [&](const auto& a, const auto& b) { return dist(a) < dist(b); });
+}
+
+eng::Transform* v_AISphereSensor::GetTargetTransform() {
+    if (targetsInArea.empty()) return nullptr;
+    std::erase_if(targetsInArea, [](const auto& r) { return !r; });
+    if (getFromDistance) SortByDistance();
+    return targetsInArea.empty() ? nullptr : targetsInArea.front().Get();
+}
+
+vCharacter* v_AISphereSensor::GetTargetvCharacter() {
+    if (targetsInArea.empty()) return nullptr;
+    std::erase_if(targetsInArea, [](const auto& r) { return !r || !r->template GetComponent<vCharacter>(); });
+    if (getFromDistance) SortByDistance();
+    if (targetsInArea.empty()) return nullptr;
+    vCharacter* c = targetsInArea.front()->GetComponent<vCharacter>();
+    return c && c->currentHealth > 0 ? c : nullptr;
+}
+
+void v_AISphereSensor::SetColliderRadius(float radius) {
+    if (auto* s = GetComponent<eng::SphereCollider>()) s->radius = radius;
+}
+
+STORMCAPE_REGISTER(v_AISphereSensor) {
+    r.Field("passiveToDamage", &v_AISphereSensor::passiveToDamage);
+    r.Field("tagsToDetect", &v_AISphereSensor::tagsToDetect);
+    r.Field("obstacleLayer", &v_AISphereSensor::obstacleLayer);
+    r.Field("getFromDistance", &v_AISphereSensor::getFromDistance);
+}
+
+}  // namespace Kestrova

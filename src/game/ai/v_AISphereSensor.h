@@ -1,0 +1,54 @@
+#pragma once
+// The enemy's target sensor: a sphere trigger volume on a child of the enemy that keeps a list
+// of the bodies inside it whose tag is tracked. Once the enemy starts, the tracked tags are the
+// enemy's own list (v_AIMotor::tagsToDetect), so tags added on either side are seen by both.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsListener.h"
+
+#include <string>
+#include <vector>
+
+namespace Kestrova {
+
+class v_AIMotor;
+class vCharacter;
+
+class v_AISphereSensor : public eng::Behaviour, public eng::PhysicsListener {
+public:
+    v_AISphereSensor() = default;
+    // The copy starts with an empty area and its own tag list until its enemy shares one.
+    v_AISphereSensor(const v_AISphereSensor& o);
+
+    bool passiveToDamage = false;  // copied from the enemy at start-up
+    std::vector<std::string> tagsToDetect{"Player"};  // used until the enemy shares its list
+    int obstacleLayer = 1;         // layer mask that blocks the line of sight
+    bool getFromDistance = false;  // keep the list sorted nearest first
+    std::vector<eng::Ref<eng::Transform>> targetsInArea;  // entries may read empty once destroyed
+
+    // The tracked tags: the enemy's list once shared, else this sensor's own.
+    std::vector<std::string>& Tags();
+    void ShareTags(v_AIMotor* owner);
+
+    // Tracks t's tag and lists t, unless its tag is tracked already. Null does nothing.
+    void SetTagToDetect(eng::Transform* t);
+    // Stops tracking t's tag and unlists t.
+    void RemoveTag(eng::Transform* t);
+    // The first listed body (destroyed entries dropped first); null when none.
+    eng::Transform* GetTargetTransform();
+    // The first listed body's character if it is alive; entries without a character are dropped.
+    vCharacter* GetTargetvCharacter();
+    // Radius of the sphere trigger volume on this object, if there is one (metres).
+    void SetColliderRadius(float radius);
+
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+
+private:
+    bool Tracks(const std::string& tag);
+    bool Lists(const eng::Transform* t) const;
+    void SortByDistance();
+    eng::Ref<v_AIMotor> tagOwner_;
+};
+
+}  // namespace Kestrova

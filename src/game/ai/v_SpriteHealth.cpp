@@ -1,0 +1,105 @@
+#include "game/ai/v_SpriteHealth.h"
+
+#include "game/ai/v_BarSlider.h"
+#include "game/combat/vCharacter.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Widgets.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace Kestrova {
+
+v_SpriteHealth::v_SpriteHealth(const v_SpriteHealth& o)
+    : eng::Behaviour(o),
+      iChar(o.iChar),
+      healthSlider(o.healthSlider),
+      damageDelay(o.damageDelay),
+      smoothDamageDelay(o.smoothDamageDelay),
+      damageCounter(o.damageCounter),
+      damageCounterTimer(o.damageCounterTimer) {}
+
+std::string v_SpriteHealth::FormatBurst(float damage) {
+    const double whole = std::round(std::fabs(static_cast<double>(damage)));
+    std::string digits = fmt::format("{:02.0f}", whole);
+    return damage < 0 && whole != 0 ? "-" + digits : digits;
+}
+
+void v_SpriteHealth::Start() {
+    iChar = GetComponentInParent<vCharacter>();
+    vCharacter* c = iChar.Get();
+    if (!c) {
+        eng::Log::Warning("The character must have a ICharacter Interface");
+        eng::Destroy(gameObject());
+        return;
+    }
+    for (v_BarSlider* s : {healthSlider.Get(), damageDelay.Get()})
+        if (s) {
+            s->SetMaxValue(c->maxHealth);
+            s->SetValue(s->maxValue);
+        }
+    if (eng::Text* t = damageCounter.Get()) t->text = "";
+}
+
+void v_SpriteHealth::Update() {
+    if (eng::Camera* cam = eng::Camera::main()) transform()->LookAt(cam->transform()->position(), eng::math::Up());
+    vCharacter* c = iChar.Get();
+    if (!c || c->currentHealth <= 0) {
+        eng::Destroy(gameObject());
+        return;
+    }
+    if (v_BarSlider* s = healthSlider.Get()) s->SetValue(c->currentHealth);
+}
+
+void v_SpriteHealth::Damage(float value) {
+    v_BarSlider* health = healthSlider.Get();
+    if (!health) {
+        eng::Destroy(this);
+        return;
+    }
+    health->SetValue(health->value - value);
+    burstDamage += value;
+    eng::Text* label = damageCounter.Get();
+    if (!label) {
+        eng::Destroy(this);
+        return;
+    }
+    label->text = FormatBurst(burstDamage);
+    if (inDelay) return;
+    if (!damageDelay) {
+        eng::Destroy(this);
+        return;
+    }
+    StartCoroutine(DamageDelay());
+}
+
+eng::Routine v_SpriteHealth::DamageDelay() {
+    inDelay = true;
+    for (;;) {
+        v_BarSlider* trail = damageDelay.Get();
+        v_BarSlider* health = healthSlider.Get();
+        if (!trail || !health || trail->value <= health->value) break;
+        trail->SetValue(smoothDamageDelay > 0 ? trail->value - smoothDamageDelay : health->value);
+        co_await eng::NextFrame{};
+    }
+    inDelay = false;
+    burstDamage = 0;
+    co_await eng::Seconds(damageCounterTimer);
+    if (eng::Text* label = damageCounter.Get()) label->text = "";
+}
+
+STORMCAPE_REGISTER(v_SpriteHealth) {
+    r.Field("iChar", &v_SpriteHealth::iChar);
+    r.Field("healthSlider", &v_SpriteHealth::healthSlider);
+    r.Field("damageDelay", &v_SpriteHealth::damageDelay);
+    r.Field("smoothDamageDelay", &v_SpriteHealth::smoothDamageDelay);
+    r.Field("damageCounter", &v_SpriteHealth::damageCounter);
+    r.Field("damageCounterTimer", &v_SpriteHealth::damageCounterTimer);
+    r.Op("Damage", &v_SpriteHealth::Damage);
+}
+
+}  // namespace Kestrova

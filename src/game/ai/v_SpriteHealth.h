@@ -1,0 +1,58 @@
+#pragma once
+// The health bar above an enemy, on a child object of it, turned to the main camera each
+// frame. Two sliders: healthSlider follows the health, and
+// damageDelay trails it after a hit, by smoothDamageDelay health points per frame; the label
+// shows the damage of the current burst ("05", "30") until damageCounterTimer seconds after
+// the trailing bar has caught up. The bar removes its object once its character is gone or
+// its health is 0 or below.
+//
+// Layout used by the enemy templates: bar object (this) > "Back" (dark box), "Delay" (a
+// v_BarSlider whose fill is a pale box), "Health" (a v_BarSlider whose fill is a red box),
+// "DamageCounter" (a Text).
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
+
+#include <string>
+
+namespace eng {
+class Text;
+}
+
+namespace Kestrova {
+
+class vCharacter;
+class v_BarSlider;
+
+class v_SpriteHealth : public eng::Behaviour {
+public:
+    v_SpriteHealth() = default;
+    // A copy starts with no burst running.
+    v_SpriteHealth(const v_SpriteHealth& o);
+
+    eng::Ref<vCharacter> iChar;            // found in the parents at start
+    eng::Ref<v_BarSlider> healthSlider;    // current health
+    eng::Ref<v_BarSlider> damageDelay;     // trails healthSlider after a hit
+    float smoothDamageDelay = 1;           // health points per frame; <= 0 catches up at once
+    eng::Ref<eng::Text> damageCounter;     // damage of the current burst
+    float damageCounterTimer = 1.5f;       // seconds the label stays after the trailing bar stopped
+
+    // A hit of `value` health points: lowers the bar, adds to the burst, shows it and starts
+    // the trailing bar. Without a slider or the label the bar component removes itself.
+    void Damage(float value);
+
+    bool inDelayNow() const { return inDelay; }
+    float burst() const { return burstDamage; }
+    // The label text for a burst: a whole number of at least two digits ("05", "30", "-05").
+    static std::string FormatBurst(float damage);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    eng::Routine DamageDelay();
+    bool inDelay = false;
+    float burstDamage = 0;
+};
+
+}  // namespace Kestrova

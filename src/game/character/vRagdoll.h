@@ -1,0 +1,85 @@
+#pragma once
+// The ragdoll of a character figure made of humanoid bone objects. Activating it switches the
+// character's own capsule and animator off and turns every bone into a physics body (a
+// Rigidbody with a capsule or box volume, joined to its parent bone by a hinge, carrying a
+// vCollisionMessage relay); ResetRagdoll puts the bones back where the figure had them and
+// switches the character on again. Lives on the character's root object; the limb bodies and
+// joints it adds live only while it is active.
+#include "game/combat/Damage.h"
+#include "platform/anim/HumanBodyBones.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace eng {
+class Animator;
+class Collider;
+class HingeJoint;
+class Rigidbody;
+class Transform;
+}  // namespace eng
+
+namespace Kestrova {
+
+class vCharacter;
+class vCollisionMessage;
+
+class vRagdoll : public eng::Behaviour {
+public:
+    vRagdoll() = default;
+    // A copy carries the settings; it is never active and owns no limb bodies.
+    vRagdoll(const vRagdoll& o);
+    ~vRagdoll() override;
+
+    eng::Ref<vCharacter> character;  // the vCharacter on this object, found at start when empty
+    float totalMass = 60;            // kg shared among the limbs
+    float standUpDelay = 3;          // seconds lying still before a living character gets up; < 0 never
+    float hitInterval = 0.2f;        // seconds; limb hits pass to the character at most this often
+    bool isActive = false;           // the limbs are bodies right now
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // A hit on one of the limb volumes while the ragdoll is active: passed to the character as
+    // TakeDamage(damage, true), at most once per hitInterval. Ignored when inactive.
+    void ApplyDamage(Damage damage);
+
+    // Both do nothing when already in the asked state.
+    void ActivateRagdoll();
+    void ResetRagdoll();
+
+    // The bone object's body while active (null otherwise or for a bone the figure lacks).
+    eng::Rigidbody* LimbBody(eng::HumanBodyBones bone) const;
+    int limbCount() const { return static_cast<int>(limbs_.size()); }
+
+private:
+    struct Limb {
+        eng::HumanBodyBones bone{};
+        eng::Ref<eng::Transform> transform;
+        eng::Ref<eng::Transform> parent;  // the parent before activation
+        int siblingIndex = 0;
+        eng::Vec3 localPosition{0};
+        eng::Quat localRotation{1, 0, 0, 0};
+        eng::Ref<eng::Rigidbody> body;
+        eng::Ref<eng::Collider> volume;
+        eng::Ref<eng::HingeJoint> joint;
+        eng::Ref<vCollisionMessage> relay;
+    };
+
+    void FindCharacter();
+    void BuildLimbs();
+    void RemoveLimbParts();
+    bool LyingStill() const;
+
+    std::vector<Limb> limbs_;           // runtime only, never copied
+    eng::Ref<eng::Animator> animator_;  // switched off while active
+    bool animatorWasEnabled_ = false;
+    double lastHitTime_ = -1e9;
+    double activeSince_ = 0;
+    int onActiveRagdollListener_ = 0;
+};
+
+}  // namespace Kestrova

@@ -1,0 +1,18 @@
+#pragma once
+// The health bonus pick-up's process-wide flag: set when the hero takes a pick-up, cleared by
+// the first character that claims the bonus (see vCharacter::Update). Setting it again before
+// the claim does not add a second bonus.
+#include "platform/core/Behaviour.h"
+
+namespace game {
+
+class Increase_Health : public eng::Behaviour {
+public:
+    static inline bool increasehealth = false;  // a bonus waits to be claimed
+    static constexpr float kBonus = 22;          // health points, not capped at the maximum
+
+    // Takes the waiting bonus: true once per set, then the flag is clear.
+    static bool ClaimBonus();
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/combat/vHitEffects.h"
+
+#include "game/combat/vMeleeWeapon.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneLoader.h"
+
+#include <algorithm>
+
+namespace Kestrova {
+
+vHitEffects::vHitEffects(const vHitEffects& o)
+    : eng::Behaviour(o),
+      audioSource(o.audioSource),
+      hitSounds(o.hitSounds),
+      recoilSounds(o.recoilSounds),
+      recoilParticles(o.recoilParticles),
+      defSounds(o.defSounds) {}
+
+vHitEffects::~vHitEffects() = default;
+
+void vHitEffects::Start() {
+    weapon_ = GetComponent<vMeleeWeapon>();
+    vMeleeWeapon* w = weapon_;
+    if (!w) return;
+    eng::Ref<vHitEffects> self = this;
+    hitListener_ = w->onDamageHit.AddListener([self](const vHitContact& c) {
+        if (self) self->PlayHitEffects(c);
+    });
+    recoilListener_ = w->onRecoilHit.AddListener([self](const vHitContact& c) {
+        if (self) self->PlayRecoilEffects(c);
+    });
+    defenseListener_ = w->onDefense.AddListener([self] {
+        if (self) self->PlayDefenseEffects();
+    });
+}
+
+void vHitEffects::OnDestroy() {
+    if (vMeleeWeapon* w = weapon_) {
+        w->onDamageHit.RemoveListener(hitListener_);
+        w->onRecoilHit.RemoveListener(recoilListener_);
+        w->onDefense.RemoveListener(defenseListener_);
+    }
+}
+
+void vHitEffects::PlaySound(const std::vector<eng::AudioClipRef>& clips) {
+    eng::GameObject* tpl = audioSource;
+    if (!tpl || clips.empty()) return;
+    const eng::AudioClipRef& clip = clips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(clips.size())))];
+    eng::GameObject* go = eng::Instantiate(tpl, transform()->position(), transform()->rotation());
+    if (!go) return;
+    if (auto* src = go->GetComponent<eng::AudioSource>()) src->PlayOneShot(clip);
+    // The copy goes once the clip is over, even when the template does not remove itself.
+    const auto c = clip.Get();
+    eng::Destroy(go, (c ? c->length() : 0.0f) + 0.1f);
+}
+
+void vHitEffects::PlayHitEffects(const vHitContact&) { PlaySound(hitSounds); }
+
+void vHitEffects::PlayDefenseEffects() { PlaySound(defSounds); }
+
+void vHitEffects::PlayRecoilEffects(const vHitContact& contact) {
+    PlaySound(recoilSounds);
+    if (recoilParticles.empty()) return;
+    eng::GameObject* p = recoilParticles[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(recoilParticles.size())))];
+    if (!p) return;
+    eng::Vec3 toWeapon = transform()->position() - contact.hitPoint;
+    toWeapon.y = 0;
+    eng::Instantiate(p, contact.hitPoint, eng::math::LookRotation(toWeapon));
+}
+
+STORMCAPE_REGISTER(vHitEffects) {
+    r.Field("audioSource", &vHitEffects::audioSource);
+    r.Field("hitSounds", &vHitEffects::hitSounds);
+    r.Field("recoilSounds", &vHitEffects::recoilSounds);
+    r.Field("recoilParticles", &vHitEffects::recoilParticles);
+    r.Field("defSounds", &vHitEffects::defSounds);
+    r.Op("PlayDefenseEffects", &vHitEffects::PlayDefenseEffects);
+}
+
+}  // namespace Kestrova

@@ -1,0 +1,78 @@
+// Named controls: device names stand for the platform's inputs, so the keyboard, pad, on-screen
+// buttons and the headless script all reach the hero's controls.
+#include "TestSupport.h"
+
+#include "game/character/GenericInput.h"
+#include "game/character/vMeleeCombatInput.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+using namespace eng;
+using Kestrova::GenericInput;
+
+namespace {
+
+TEST(GenericInputTest, EachDeviceNameReadsThePlatformInputItStandsFor) {
+    struct Case {
+        GenericInput control;
+        const char* pressed;  // platform input the device reports
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {{"Mouse0", "RB", "RB"}, "Fire1", true},
+        {{"Mouse0", "RB", "RB"}, "Fire2", false},
+        {{"Alpha1", "RT", "RT"}, "Fire2", true},
+        {{"Mouse1", "LB", "LB"}, "Block", true},
+        {{"Mouse1", "", ""}, "Block", true},       // one device name is enough
+        {{"", "", ""}, "Block", false},            // no names: never pressed
+        {{"Dash", "Dash", "Dash"}, "Dash", true},  // unknown names are read as they are
+        {{"Tab", "RightStickClick", "RightStickClick"}, "LockOn", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.control.keyboard << " / " << c.pressed);
+        Input::Reset();
+        Input::NewFrame();
+        Input::SetButton(c.pressed, true, "pad");
+        EXPECT_EQ(c.control.GetButtonDown(), c.reads);
+        EXPECT_EQ(c.control.GetButton(), c.reads);
+        Input::NewFrame();
+        EXPECT_FALSE(c.control.GetButtonDown()) << "pressed only in its first frame";
+        EXPECT_EQ(c.control.GetButton(), c.reads) << "held while down";
+        Input::SetButton(c.pressed, false, "pad");
+        EXPECT_EQ(c.control.GetButtonUp(), c.reads);
+        EXPECT_FALSE(c.control.GetButton());
+    }
+}
+
+TEST(GenericInputTest, AnAxisReadsTheStrongestDevice) {
+    Input::Reset();
+    GenericInput h{"Horizontal", "LeftAnalogHorizontal", "Horizontal"};
+    Input::SetAxis("Horizontal", 0.3f, "pad");
+    Input::SetAxis("Horizontal", -0.8f, "keyboard");
+    EXPECT_FLOAT_EQ(h.GetAxis(), -0.8f);
+    GenericInput none;
+    EXPECT_FLOAT_EQ(none.GetAxis(), 0);
+}
+
+TEST(GenericInputTest, TheHerosControlsAreFedByTheBindingsExceptTheTwoWithoutAKey) {
+    Kestrova::vMeleeCombatInput hero;
+    std::vector<std::string_view> bound = inputs::BoundInputNames();
+    auto isBound = [&](const GenericInput& g) {
+        for (const std::string* n : {&g.keyboard, &g.joystick, &g.mobile})
+            if (std::find(bound.begin(), bound.end(), GenericInput::PlatformName(*n)) == bound.end()) return false;
+        return true;
+    };
+    for (const GenericInput* g : {&hero.horizontalInput, &hero.verticalInput, &hero.jumpInput, &hero.rollInput,
+                                  &hero.sprintInput, &hero.crouchInput, &hero.weakAttackInput, &hero.strongAttackInput,
+                                  &hero.blockInput})
+        EXPECT_TRUE(isBound(*g)) << g->keyboard;
+    // Target lock and strafing have no key in the bindings yet; scripts press them by name.
+    EXPECT_FALSE(isBound(hero.lockOnInput));
+    EXPECT_FALSE(isBound(hero.strafeInput));
+    EXPECT_EQ(GenericInput::PlatformName(hero.weakAttackInput.keyboard), "Fire1");
+    EXPECT_EQ(GenericInput::PlatformName(hero.blockInput.joystick), "Block");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The training ground as shipped: the hero walks up to an enemy and knocks it out with the
+// weak attack pressed as the headless script presses it; the kill counter, the coins and the
+// HUD follow.
+#include "CharacterTestSupport.h"
+
+#include "game/ai/v_AIController.h"
+#include "game/character/vHUDController.h"
+#include "game/character/vRagdoll.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Widgets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+using namespace eng;
+using Kestrova::v_AIMotor;
+using chartest::CharacterTest;
+
+namespace {
+
+class TrainingFightTest : public CharacterTest {
+protected:
+    void SetUp() override {
+        CharacterTest::SetUp();
+        Random::Seed(7);
+        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
+        PlayerPrefs::Use(prefs.get());
+        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
+        v_AIMotor::kill = 0;
+        v_AIMotor::enemyscore = 0;
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+    }
+    void TearDown() override {
+        CharacterTest::TearDown();
+        PlayerPrefs::Use(nullptr);
+    }
+    testsupport::TempDir dir;
+    std::unique_ptr<Prefs> prefs;
+};
+
+TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    GameObject* enemy = GameObject::Find("Enemy 1");
+    ASSERT_TRUE(hero && enemy);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 5u);
+    auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
+    ASSERT_NE(ai, nullptr);
+    auto* hud = world->FindObjectOfType<Kestrova::vHUDController>();
+    ASSERT_NE(hud, nullptr);
+    Frames(10);
+    EXPECT_EQ(hud->killCounterText->text, "KILLS  0");
+    EXPECT_EQ(hud->coinText->text, "0");
+    int32_t enemyKill0 = v_AIMotor::enemy_kill;
+
+    // Walk up to the enemy standing 3 m ahead.
+    Axes(0, 1);
+    bool close = Until([&] { return glm::length(enemy->transform()->position() - hero->transform()->position()) < 1.2f; }, 3);
+    Axes(0, 0);
+    ASSERT_TRUE(close);
+    // The camera came along: behind the hero, looking at it.
+    Frames(30);
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    Vec3 toHero = hero->transform()->position() + Vec3(0, 1.4f, 0) - cam->transform()->position();
+    EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 5.0f, 0.3f);
+    EXPECT_GT(glm::dot(glm::normalize(toHero), cam->transform()->forward()), 0.99f);
+    // Punch until it goes down, pressing and releasing the attack button every fifth of a second
+    // as the headless script would.
+    float lastHealth = ai->currentHealth;
+    int hitsLanded = 0;
+    bool down = false;
+    for (int f = 0; f < 20 * 60 && !down; ++f) {
+        Input::NewFrame();
+        if (f % 12 == 0) Input::SetButton("Fire1", true);
+        if (f % 12 == 6) Input::SetButton("Fire1", false);
+        world->Frame(kFrame);
+        if (ai->currentHealth < lastHealth) ++hitsLanded;
+        lastHealth = ai->currentHealth;
+        down = ai->isDead;
+    }
+    Input::SetButton("Fire1", false);
+    ASSERT_TRUE(down) << "health left " << ai->currentHealth;
+    EXPECT_GE(hitsLanded, 3) << "several blows of 10 to 30";
+    EXPECT_EQ(v_AIMotor::kill, 1);
+    EXPECT_EQ(v_AIMotor::enemyscore, 100);
+    EXPECT_EQ(v_AIMotor::enemy_kill - enemyKill0, 100);
+    EXPECT_EQ(PlayerPrefs::GetInt("Score", 0), 100);
+    Frames(2);
+    EXPECT_EQ(hud->killCounterText->text, "KILLS  1");
+    EXPECT_EQ(hud->coinText->text, "100");
+    // It dies into its ragdoll and is stripped of its working parts; nothing else died.
+    bool stripped = Until([&] { return enemy->GetComponent<Kestrova::v_AIController>() == nullptr; }, 5);
+    EXPECT_TRUE(stripped);
+    EXPECT_NE(enemy->transform()->Find("Hips")->gameObject()->GetComponent<Rigidbody>(), nullptr)
+        << "the body lies there as a ragdoll";
+    Seconds(1);
+    EXPECT_EQ(v_AIMotor::kill, 1);
+    EXPECT_GT(hero->GetComponent<Kestrova::vThirdPersonMotor>()->currentHealth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string("'") + STORMCAPE_BINARY + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(TrainingSceneRunTest, TheScriptedFightFromTheCommandLinePaysOneKillAndWalkingAlonePaysNothing) {
+    const std::string script = std::string(STORMCAPE_TESTS_DIR) + "/game/character/training_fight.txt";
+    std::ifstream in(script);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(all.empty());
+    // The same walk without any attack presses.
+    std::string walkOnly;
+    std::istringstream lines(all);
+    for (std::string l; std::getline(lines, l);)
+        if (l.find("Fire1") == std::string::npos) walkOnly += l + "\n";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        int score;
+    };
+    for (const Case& c : std::vector<Case>{{"fight", all, 100}, {"walk only", walkOnly, 0}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() / "script.txt") << c.text;
+        RunResult r = RunGame("--headless --seed 3 --scene training --script '" + (dir.path() / "script.txt").string() +
+                              "' --data-dir '" + dir.path().string() + "'");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Loaded scene \"training\""), std::string::npos) << r.output;
+        std::ifstream prefsFile(dir.path() / "prefs.json");
+        nlohmann::json prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+        int score = prefs.is_object() && prefs.contains("Score") ? prefs["Score"].get<int>() : 0;
+        EXPECT_EQ(score, c.score) << r.output;
+    }
+}
+
+}  // namespace
