@@ -158,7 +158,7 @@ def shop():
     glue(s, useBanner=False)
     s.add("title", "canvas", [rect((0, -60), (900, 80), (0.5, 1)), text("CHOOSE YOUR HERO", 54, "#ffd166", True)],
           name="Title")
-    s.add("coinsIcon", "canvas", [rect((-250, -60), (46, 46), (1, 1)), image("#fbbf24")], name="CoinIcon")
+    s.add("coinsIcon", "canvas", [rect((-268, -60), (46, 46), (1, 1)), image("#fbbf24")], name="CoinIcon")
     s.add("coins", "canvas", [rect((-140, -60), (180, 60), (1, 1)), text("0", 40, "#fde68a", True, 3)],
           name="TotalCoins")
     s.add("stage", "canvas", [rect((-150, 20), (520, 480)), image("#2b2d4a")], name="Stage")
@@ -184,19 +184,19 @@ def shop():
     bars = []
     for i, (label, key) in enumerate([("HEALTH", "Health"), ("DAMAGE", "Damage"), ("SPRINT", "Sprint")]):
         y = 140 - i * 80
-        s.add("stat%s" % key, "canvas", [rect((330, y + 28), (300, 36)), text(label, 26, "#e0e1dd", True, 3)],
+        s.add("stat%s" % key, "canvas", [rect((400, y + 28), (300, 36)), text(label, 26, "#e0e1dd", True, 3)],
               name=label)
-        s.add("bar%sBack" % key, "canvas", [rect((330, y - 6), (300, 26)), image("#3d405b")], name=key + "Back")
-        bars.append(s.add("bar" + key, "canvas", [rect((330, y - 6), (300, 26)),
+        s.add("bar%sBack" % key, "canvas", [rect((400, y - 6), (300, 26)), image("#3d405b")], name=key + "Back")
+        bars.append(s.add("bar" + key, "canvas", [rect((400, y - 6), (300, 26)),
                                                     image(["#ef4444", "#f59e0b", "#22c55e"][i], filled=True,
                                                           fillAmount=[HEROES[0][3], HEROES[0][4], HEROES[0][5]][i])],
                           name=key))
-    s.add("priceLabel", "canvas", [rect((330, -110), (300, 60)), text("SELECTED", 44, "#fde68a", True)],
+    s.add("priceLabel", "canvas", [rect((400, -110), (300, 60)), text("SELECTED", 44, "#fde68a", True)],
           name="Price")
     shop_btns = {}
-    button(s, "buy", "canvas", "BUY", (330, -200), (260, 84), "#e76f51", [call("shop", "inapppurchase", "Buy")],
+    button(s, "buy", "canvas", "BUY", (400, -200), (260, 84), "#e76f51", [call("shop", "inapppurchase", "Buy")],
            font=40, name="Buy", active=False)
-    button(s, "playBtn", "canvas", "PLAY", (330, -200), (260, 84), "#2a9d8f", [call("shop", "inapppurchase", "Play")],
+    button(s, "playBtn", "canvas", "PLAY", (400, -200), (260, 84), "#2a9d8f", [call("shop", "inapppurchase", "Play")],
            font=40, name="Play")
     button(s, "back", "canvas", "BACK", (130, 60), (200, 70), "#4a4e69", [call("shop", "inapppurchase", "back")],
            amin=(0, 0), font=30, name="Back")
@@ -225,7 +225,7 @@ def shop():
 def level_map():
     s = Scene("3. SelectLevel")
     canvas(s, "#264653")
-    glue(s, useBanner=True, topBanner=False)
+    glue(s, useBanner=False)
     s.add("title", "canvas", [rect((0, -55), (900, 80), (0.5, 1)), text("SELECT A MISSION", 54, "#ffd166", True)],
           name="Title")
     # A winding road over the city: five rows of four, alternating direction.
