@@ -27,7 +27,7 @@ enum class Shape { Box, Capsule };
 
 // How each bone becomes a body. Capsules run from the bone to `next` (their length comes
 // from the figure); boxes are sized here, in metres of the bone's own space.
-struct LimbSpec {
+struct LimbRow {
     HumanBodyBones bone;
     Shape shape;
     std::optional<HumanBodyBones> next;  // the bone the capsule reaches to
@@ -38,9 +38,9 @@ struct LimbSpec {
     float limit;  // degrees either way about the hinge
 };
 
-const std::vector<LimbSpec>& Specs() {
+const std::vector<LimbRow>& LimbTable() {
     using B = HumanBodyBones;
-    static const std::vector<LimbSpec> t = {
+    static const std::vector<LimbRow> t = {
         {B::Hips, Shape::Box, {}, 0, {0.32f, 0.2f, 0.2f}, {0, 0, 0}, 0.15f, 0},
         {B::Spine, Shape::Box, {}, 0, {0.3f, 0.2f, 0.18f}, {0, 0.1f, 0}, 0.10f, 30},
         {B::Chest, Shape::Box, {}, 0, {0.38f, 0.3f, 0.22f}, {0, 0.15f, 0}, 0.15f, 30},
@@ -61,8 +61,8 @@ const std::vector<LimbSpec>& Specs() {
     return t;
 }
 
-const LimbSpec* SpecOf(HumanBodyBones b) {
-    for (auto& s : Specs())
+const LimbRow* RowOf(HumanBodyBones b) {
+    for (auto& s : LimbTable())
         if (s.bone == b) return &s;
     return nullptr;
 }
@@ -143,7 +143,7 @@ void vRagdoll::ActivateRagdoll() {
 void vRagdoll::BuildLimbs() {
     eng::Transform* root = transform();
     limbs_.clear();
-    for (auto& s : Specs()) {
+    for (auto& s : LimbTable()) {
         eng::Transform* t = FindBelow(root, eng::BoneName(s.bone));
         if (!t) continue;
         Limb l;
@@ -173,7 +173,7 @@ void vRagdoll::BuildLimbs() {
     std::vector<Volume> volumes;
     float shareSum = 0;
     for (auto& l : limbs_) {
-        const LimbSpec* s = SpecOf(l.bone);
+        const LimbRow* s = RowOf(l.bone);
         shareSum += s->massShare;
         Volume v{s->shape, s->boxCentre, s->boxSize, s->radius, 0, 1};
         if (s->shape == Shape::Capsule) {
@@ -198,7 +198,7 @@ void vRagdoll::BuildLimbs() {
         const Volume& v = volumes[i];
         eng::GameObject* go = l.transform->gameObject();
         auto* rb = go->AddComponent<eng::Rigidbody>();
-        rb->mass = std::max(totalMass * SpecOf(l.bone)->massShare / std::max(shareSum, 1e-3f), 0.1f);
+        rb->mass = std::max(totalMass * RowOf(l.bone)->massShare / std::max(shareSum, 1e-3f), 0.1f);
         rb->angularDrag = 0.5f;
         rb->drag = 0.05f;
         l.body = rb;
@@ -233,7 +233,7 @@ void vRagdoll::BuildLimbs() {
         j->connectedBody = up->body;
         j->anchor = Vec3(0);
         j->axis = Vec3(1, 0, 0);
-        float lim = SpecOf(l.bone)->limit;
+        float lim = RowOf(l.bone)->limit;
         j->useLimits = lim > 0;
         j->minAngle = -lim;
         j->maxAngle = lim;

@@ -9,6 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Registry.h"
 
+#include <algorithm>
+
 namespace Kestrova {
 
 using eng::Vec3;
