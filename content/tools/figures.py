@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the hero and enemy templates: a figure of primitives whose bone objects are named
 for the humanoid bones, with the fighting parts on top. Bone objects keep scale 1 (their
-children inherit it); each carries its look as a scaled child "... Mesh"."""
+children inherit it); each carries its look as a scaled child "... Mesh".
+
 Run: python3 content/tools/figures.py content/templates
+"""
 import json, os, sys
 
 OUT = sys.argv[1]
