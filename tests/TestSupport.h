@@ -1,9 +1,12 @@
 #pragma once
 // Shared test helpers: a fresh world per test and frame stepping.
+#include "game/flow/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,23 @@ protected:
         eng::SceneManager::ResetForTests();
     }
     std::unique_ptr<eng::World> world;
+};
+
+// A world with a fresh preference store in a temporary folder and the game's own scenes.
+class GameWorldTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        prefs = std::make_unique<eng::Prefs>(dir.path() / "prefs.json");
+        eng::PlayerPrefs::Use(prefs.get());
+        eng::SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
+    }
+    void TearDown() override {
+        WorldTest::TearDown();
+        eng::PlayerPrefs::Use(nullptr);
+    }
+    TempDir dir;
+    std::unique_ptr<eng::Prefs> prefs;
 };
 
 }  // namespace testsupport

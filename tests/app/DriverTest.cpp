@@ -1,3 +1,4 @@
+#include "GameProcess.h"
 #include "TestSupport.h"
 
 #include <nlohmann/json.hpp>
@@ -10,23 +11,8 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string("'") + STORMCAPE_BINARY + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using testsupport::RunGame;
+using testsupport::RunResult;
 
 nlohmann::json ReadPrefs(const std::filesystem::path& dir) {
     std::ifstream in(dir / "prefs.json");

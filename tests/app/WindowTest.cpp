@@ -1,4 +1,5 @@
 // The real game in a real window (under Xvfb from scripts/test): the main menu is drawn.
+#include "GameProcess.h"
 #include "TestSupport.h"
 
 #include "platform/render/PictureFile.h"
@@ -17,26 +18,9 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunShell(const std::string& cmd) {
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-RunResult RunGame(const std::string& env, const std::string& args) {
-    return RunShell(env + " '" + std::string(STORMCAPE_BINARY) + "' " + args + " 2>&1");
-}
+using testsupport::RunGame;
+using testsupport::RunResult;
+using testsupport::RunShell;
 
 struct Rgb {
     int r, g, b;
@@ -96,7 +80,7 @@ TEST(WindowTest, TheMainMenuIsDrawnInAWindowAndSavedAsAScreenshot) {
     if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
     testsupport::TempDir dir;
     auto shot = dir.path() / "menu.png";
-    RunResult r = RunGame("", "--scene '1. MainMenu' --windowed 1280x720 --data-dir '" + dir.path().string() +
+    RunResult r = RunGame("--scene '1. MainMenu' --windowed 1280x720 --data-dir '" + dir.path().string() +
                                   "' --screenshot-after 20 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(r.output.find("no window"), std::string::npos) << r.output;
@@ -162,7 +146,7 @@ TEST(WindowTest, ClosingTheWindowEndsTheGameCleanly) {
 
 TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndRunsHeadless) {
     testsupport::TempDir dir;
-    RunResult r = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY", "--seconds 1 --data-dir '" + dir.path().string() + "'");
+    RunResult r = RunGame("--seconds 1 --data-dir '" + dir.path().string() + "'", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(r.status, 0) << r.output;
     size_t first = r.output.find("no window:");
     ASSERT_NE(first, std::string::npos) << r.output;

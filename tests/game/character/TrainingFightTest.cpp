@@ -108,23 +108,8 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string("'") + STORMCAPE_BINARY + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using testsupport::RunGame;
+using testsupport::RunResult;
 
 TEST(TrainingSceneRunTest, TheScriptedFightFromTheCommandLinePaysOneKillAndWalkingAlonePaysNothing) {
     const std::string script = std::string(STORMCAPE_TESTS_DIR) + "/game/character/training_fight.txt";

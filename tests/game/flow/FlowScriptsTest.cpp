@@ -12,21 +12,12 @@ using testsupport::StepSeconds;
 
 namespace {
 
-class FlowTest : public testsupport::WorldTest {
+class FlowTest : public testsupport::GameWorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-    }
     void TearDown() override {
-        WorldTest::TearDown();
-        PlayerPrefs::Use(nullptr);
+        GameWorldTest::TearDown();
         AdvertPackage::SetInstance(nullptr);
     }
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
 };
 
 TEST_F(FlowTest, LazyLoadShowsAfterTheDelayAndNeverWhenSwitchedOffInTime) {

@@ -12,18 +12,8 @@ using testsupport::Step;
 
 namespace {
 
-class LevelMapTest : public testsupport::WorldTest {
+class LevelMapTest : public testsupport::GameWorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        PlayerPrefs::Use(nullptr);
-    }
     game::LevelManager* OpenMap() {
         EXPECT_TRUE(SceneManager::LoadSceneNow(game::scenes::SelectLevel));
         Step(*world, 1);
@@ -42,8 +32,6 @@ protected:
             if (m->MadIcons[i]->GetComponent<game::IconHighlight>()->enabled()) out.push_back(i + 1);
         return out;
     }
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
 };
 
 TEST_F(LevelMapTest, UnlockStateFollowsTheCompletedLevels) {

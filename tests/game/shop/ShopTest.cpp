@@ -13,20 +13,16 @@ using testsupport::Step;
 
 namespace {
 
-class ShopTest : public testsupport::WorldTest {
+class ShopTest : public testsupport::GameWorldTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        GameWorldTest::SetUp();
         auto r = std::make_unique<RecordingAdvertPackage>();
         ads = r.get();
         AdvertPackage::SetInstance(std::move(r));
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
     }
     void TearDown() override {
-        WorldTest::TearDown();
-        PlayerPrefs::Use(nullptr);
+        GameWorldTest::TearDown();
         AdvertPackage::SetInstance(nullptr);
     }
     game::inapppurchase* Open() {
@@ -46,8 +42,6 @@ protected:
     }
     int Score() const { return PlayerPrefs::GetInt(game::keys::Score, 0); }
 
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
     RecordingAdvertPackage* ads = nullptr;
     game::inapppurchase* shop = nullptr;
 };
