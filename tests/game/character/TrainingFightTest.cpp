@@ -2,6 +2,7 @@
 // weak attack pressed as the headless script presses it; the kill counter, the coins and the
 // HUD follow.
 #include "CharacterTestSupport.h"
+#include "GameProcess.h"
 
 #include "game/ai/v_AIController.h"
 #include "game/character/vHUDController.h"
