@@ -40,11 +40,17 @@ STRIKES = [
 ]
 
 
+# Characters keep off layer 0, the level geometry: weapons recoil only from layer 0, and the
+# follow camera's obstacle ray looks only at it, so a crowd behind the hero does not pull it in.
+HERO_LAYER = 8
+ENEMY_LAYER = 9
+
+
 def cid(name):
     return name[0].lower() + name[1:]
 
 
-def figure(root_id, colours, extras):
+def figure(root_id, layer, colours, extras):
     objs = []
     for bone, parent, pos, mesh, scale, off, colour in BONES:
         objs.append({"id": cid(bone), "name": bone, "parent": cid(parent) if parent else root_id, "position": list(pos)})
@@ -61,6 +67,8 @@ def figure(root_id, colours, extras):
                      "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": list(size)}},
                                     {"type": "vHitBox", "fields": {"damagePercentage": 100}}]})
         members.append({"transform": {"ref": cid(part)}, "bodyPart": part, "attackObject": {"ref": oid}, "isHuman": True})
+    for o in objs:
+        o["layer"] = layer
     return objs, members
 
 
@@ -82,9 +90,9 @@ def hero():
             "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#e63946"}}]}
     emblem = {"id": "emblem", "name": "Emblem", "parent": "chest", "position": [0, 0.17, 0.115], "scale": [0.12, 0.12, 0.01],
               "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ffd166"}}]}
-    body, members = figure("hero", colours, [cape, emblem])
-    root = {"id": "hero", "name": "Hero", "tag": "Player", "components": [
-        {"type": "Rigidbody", "fields": {"mass": 70, "angularDrag": 0.05}},
+    body, members = figure("hero", HERO_LAYER, colours, [cape, emblem])
+    root = {"id": "hero", "name": "Hero", "tag": "Player", "layer": HERO_LAYER, "components": [
+        {"type": "Rigidbody", "fields": {"mass": 70, "angularDrag": 0.05, "interpolate": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
         {"type": "Animator", "fields": {"controller": "hero"}},
         {"type": "vThirdPersonMotor", "fields": {"maxHealth": 100, "maxStamina": 200}},
@@ -126,9 +134,9 @@ def enemy():
             {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 5}},
             {"type": "v_AISphereSensor"}]},
     ]
-    body, members = figure("enemy", colours, [mask] + bar)
-    root = {"id": "enemy", "name": "Enemy", "tag": "Enemy", "components": [
-        {"type": "Rigidbody", "fields": {"mass": 70, "constraints": 112}},
+    body, members = figure("enemy", ENEMY_LAYER, colours, [mask] + bar)
+    root = {"id": "enemy", "name": "Enemy", "tag": "Enemy", "layer": ENEMY_LAYER, "components": [
+        {"type": "Rigidbody", "fields": {"mass": 70, "constraints": 112, "interpolate": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
         {"type": "Animator", "fields": {"controller": "enemy"}},
         {"type": "NavMeshAgent", "fields": {"speed": 3, "acceleration": 8, "angularSpeed": 360, "radius": 0.35,

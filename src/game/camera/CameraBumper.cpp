@@ -26,7 +26,7 @@ bool CameraBumper::IsBumped(eng::Transform* target) {
         case BumperCollision::Raycast: {
             Vec3 origin = target->TransformPoint(offset);
             eng::RaycastHit h;
-            hasHit = eng::Physics::Raycast(origin, -target->forward(), h, distanceCheck);
+            hasHit = eng::Physics::Raycast(origin, -target->forward(), h, distanceCheck, layerMask);
             if (!hasHit) return false;
             hit = h;
             return h.gameObject() != target->gameObject();
@@ -69,6 +69,7 @@ void CameraBumper::Describe(eng::StructBuilder<CameraBumper>& b) {
     b.Field("distanceCheck", &CameraBumper::distanceCheck);
     b.Field("newCameraHeight", &CameraBumper::newCameraHeight);
     b.Field("offset", &CameraBumper::offset);
+    b.Field("layerMask", &CameraBumper::layerMask);
     b.Field("ourIgnores", &CameraBumper::ourIgnores);
 }
 

@@ -14,6 +14,7 @@ public:
     float distanceCheck = 2.5f;  // metres
     float newCameraHeight = 1.0f;
     eng::Vec3 offset{0};
+    int layerMask = ~0;  // layers the obstacle ray sees (bit per layer); all by default
     std::vector<eng::Ref<eng::GameObject>> ourIgnores;
     eng::RaycastHit hit;
     bool hasHit = false;

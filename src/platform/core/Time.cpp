@@ -1,6 +1,7 @@
 #include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -16,8 +17,11 @@ void Time::Reset() {
     timeScale_ = 1.0f;
     frameCount_ = 0;
     inFixed_ = false;
+    fixedFraction_ = 0;
     pendingGame_ = pendingReal_ = 0;
 }
+
+void Time::SetFixedStepFraction(float f) { fixedFraction_ = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; }
 
 void Time::BeginFrame(double realDelta) {
     // A frame's clocks read the time at its start: the first frame runs at time 0,

@@ -17,6 +17,9 @@ public:
     static void SetTimeScale(float s);  // clamped to >= 0
     static int64_t frameCount() { return frameCount_; }
     static bool inFixedStep() { return inFixed_; }
+    // How far (0..1 of a fixed step) this frame's game time runs past the last fixed step;
+    // drawing uses it to show bodies between their last two steps.
+    static float fixedStepFraction() { return fixedFraction_; }
 
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
@@ -25,12 +28,14 @@ public:
     static void BeginFrame(double realDelta);  // advances clocks by the previous frame
     static void BeginFixed(double stepStart);
     static void EndFixed();
+    static void SetFixedStepFraction(float f);
 
 private:
     static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
     static inline float delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02f, timeScale_ = 1.0f;
     static inline int64_t frameCount_ = 0;
     static inline bool inFixed_ = false;
+    static inline float fixedFraction_ = 0;
     static inline double pendingGame_ = 0, pendingReal_ = 0;
 };
 

@@ -194,6 +194,7 @@ void World::Frame(double realDelta) {
         RunStarts();
     }
     if (steps == maxSteps) accumulator_ = std::min(accumulator_, fixed);
+    Time::SetFixedStepFraction(static_cast<float>(accumulator_ / fixed));
 
     RunPhase<1>([](Behaviour* b) { b->Update(); });
     StepRoutines(false);

@@ -119,6 +119,8 @@ struct AppliedSettings {
 
 struct BodySlot {
     PhysicsWorld* owner = nullptr;
+    Vec3 prevPosition{0};  // object pose before the last step, for drawing between steps
+    Quat prevRotation{1, 0, 0, 0};
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;  // the body's, fixed for its life
     GameObject* go = nullptr;

@@ -163,6 +163,9 @@ void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
 void PhysicsWorld::WriteBack() {
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
+        // The pose before this step (a script's teleport included): drawing starts from here.
+        b.prevPosition = b.lastGoodPosition;
+        b.prevRotation = b.lastGoodRotation;
         if (!b.inBullet) continue;
         if (b.applied.isKinematic) {
             if (!b.wroteMove) continue;

@@ -169,8 +169,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         q = Quat(1, 0, 0, 0);
         t->SetPositionAndRotation(p, q);
     }
-    b.lastGoodPosition = p;
-    b.lastGoodRotation = q;
+    b.lastGoodPosition = b.prevPosition = p;
+    b.lastGoodRotation = b.prevRotation = q;
     b.body->setWorldTransform(Pose(p, q));
     b.body->setInterpolationWorldTransform(Pose(p, q));
     b.seenChange = t->changeCount();

@@ -8,6 +8,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Registry.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace eng {
 
 using namespace physics_detail;
@@ -182,6 +184,36 @@ Quat Rigidbody::rotation() const {
     return transform() ? transform()->rotation() : Quat(1, 0, 0, 0);
 }
 
+namespace {
+
+// Our own write-back put the Transform there (give or take the parent chain's rounding).
+bool AtStepPose(const Vec3& p, const Vec3& stepPose) { return glm::length(p - stepPose) < 1e-4f; }
+bool AtStepPose(const Quat& q, const Quat& stepPose) { return std::abs(glm::dot(q, stepPose)) > 1.0f - 1e-6f; }
+
+}  // namespace
+
+Vec3 Rigidbody::visualPosition() const {
+    Vec3 now = transform()->position();
+    BodySlot* s = SlotOf(*this);
+    if (!interpolate || !s || !AtStepPose(now, s->lastGoodPosition)) return now;
+    return glm::mix(s->prevPosition, s->lastGoodPosition, Time::fixedStepFraction());
+}
+
+Quat Rigidbody::visualRotation() const {
+    Quat now = transform()->rotation();
+    BodySlot* s = SlotOf(*this);
+    if (!interpolate || !s || !AtStepPose(now, s->lastGoodRotation)) return now;
+    return glm::slerp(s->prevRotation, s->lastGoodRotation, Time::fixedStepFraction());
+}
+
+glm::mat4 Rigidbody::visualOffset() const {
+    if (!interpolate || !SlotOf(*this)) return glm::mat4(1);
+    Transform* t = transform();
+    glm::mat4 drawn = glm::translate(glm::mat4(1), visualPosition()) * glm::mat4_cast(visualRotation());
+    glm::mat4 actual = glm::translate(glm::mat4(1), t->position()) * glm::mat4_cast(t->rotation());
+    return drawn * glm::inverse(actual);
+}
+
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
     BodySlot* s = SlotOf(*this);
     if (!s) return velocity_;
@@ -209,6 +241,7 @@ STORMCAPE_REGISTER(Rigidbody) {
     r.Field("useGravity", &Rigidbody::useGravity);
     r.Field("isKinematic", &Rigidbody::isKinematic);
     r.Field("constraints", &Rigidbody::constraints);
+    r.Field("interpolate", &Rigidbody::interpolate);
     r.Op("WakeUp", &Rigidbody::WakeUp);
     r.Op("Sleep", &Rigidbody::Sleep);
 }

@@ -43,6 +43,9 @@ public:
     bool useGravity = true;
     bool isKinematic = false;    // moved only by the Transform / MovePosition, pushes others
     int constraints = kConstraintNone;  // RigidbodyConstraints flags
+    // Drawn between its last two steps (by the frame's share of a step) instead of jumping
+    // step by step; scripts and queries still see the true pose. For bodies the camera follows.
+    bool interpolate = false;
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -65,6 +68,13 @@ public:
     void MoveRotation(const Quat& worldRotation);
     Vec3 position() const;  // the body's pose (the Transform's until the first step)
     Quat rotation() const;
+
+    // Where the body is drawn this frame: between its last two step poses when `interpolate`
+    // is set, else (and after a script moved it since the last step) its Transform's pose.
+    Vec3 visualPosition() const;
+    Quat visualRotation() const;
+    // The world-space move from the Transform's pose to the drawn pose (identity when they agree).
+    glm::mat4 visualOffset() const;
 
     // The world point that a local point of the body moves with, and its velocity.
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;

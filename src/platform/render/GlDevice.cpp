@@ -160,7 +160,7 @@ void GlDevice::DrawScene(const Camera& camera, const std::vector<const MeshRende
     glUniform3f(uAmbient_, 0.38f, 0.40f, 0.45f);
     glUniform3f(uSun_, 0.72f, 0.70f, 0.66f);
     for (const MeshRenderer* r : renderers) {
-        glm::mat4 model = r->transform()->localToWorldMatrix();
+        glm::mat4 model = r->drawMatrix();
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix4fv(uModel_, 1, GL_FALSE, &model[0][0]);
         glUniformMatrix3fv(uNormal_, 1, GL_FALSE, &normal[0][0]);

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Registry.h"
 
 #include <cmath>
@@ -32,6 +33,17 @@ Bounds TransformBounds(const Bounds& local, const glm::mat4& m) {
 
 Bounds MeshRenderer::bounds() const {
     return TransformBounds(localBounds(), transform()->localToWorldMatrix());
+}
+
+glm::mat4 MeshRenderer::drawMatrix() const {
+    glm::mat4 m = transform()->localToWorldMatrix();
+    for (Transform* t = transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        Rigidbody* rb = go ? go->GetComponent<Rigidbody>() : nullptr;
+        if (!rb) continue;
+        return rb->interpolate && rb->isActiveAndEnabled() ? rb->visualOffset() * m : m;
+    }
+    return m;
 }
 
 STORMCAPE_REGISTER(MeshRenderer) {

@@ -17,6 +17,9 @@ public:
     PrimitiveKind kind() const;
     Bounds localBounds() const { return PrimitiveLocalBounds(kind()); }
     Bounds bounds() const override;
+    // The model matrix it is drawn with: its Transform's, moved along with the nearest body
+    // above it (itself included) that is drawn between physics steps.
+    glm::mat4 drawMatrix() const;
     void Awake() override;
 };
 

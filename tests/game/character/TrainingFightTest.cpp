@@ -69,7 +69,7 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
     GameObject* cam = GameObject::FindWithTag("MainCamera");
     ASSERT_NE(cam, nullptr);
     Vec3 toHero = hero->transform()->position() + Vec3(0, 1.4f, 0) - cam->transform()->position();
-    EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 5.0f, 0.3f);
+    EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 4.5f, 0.3f);
     EXPECT_GT(glm::dot(glm::normalize(toHero), cam->transform()->forward()), 0.99f);
     // Punch until it goes down, pressing and releasing the attack button every fifth of a second
     // as the headless script would.

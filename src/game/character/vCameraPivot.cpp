@@ -1,0 +1,54 @@
+#include "game/character/vCameraPivot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Registry.h"
+
+#include <cmath>
+
+namespace Kestrova {
+
+bool vCameraPivot::FindTarget() {
+    if (target) return true;
+    eng::GameObject* p = eng::GameObject::FindWithTag("Player");
+    if (!p) return false;
+    target = p->transform();
+    return true;
+}
+
+void vCameraPivot::Start() {
+    if (!FindTarget()) return;
+    if (faceTargetOnStart) {
+        eng::Vec3 f = target->forward();
+        if (f.x != 0 || f.z != 0) yaw = glm::degrees(std::atan2(f.x, f.z));
+    }
+    Snap();
+}
+
+void vCameraPivot::LateUpdate() {
+    if (!FindTarget()) return;
+    float turn = eng::Input::GetAxis(eng::inputs::kMouseX) * turnSpeed;
+    if (std::isfinite(turn)) yaw = std::fmod(yaw + turn, 360.0f);
+    Snap();
+}
+
+void vCameraPivot::Snap() {
+    if (!FindTarget()) return;
+    // Where the target is drawn, so a hero drawn between physics steps holds still on screen.
+    eng::GameObject* go = target->gameObject();
+    auto* rb = go ? go->GetComponent<eng::Rigidbody>() : nullptr;
+    eng::Vec3 at = rb ? rb->visualPosition() : target->position();
+    transform()->SetPositionAndRotation(at, eng::math::Euler(0, yaw, 0));
+}
+
+STORMCAPE_REGISTER(vCameraPivot) {
+    r.Field("target", &vCameraPivot::target);
+    r.Field("yaw", &vCameraPivot::yaw);
+    r.Field("turnSpeed", &vCameraPivot::turnSpeed);
+    r.Field("faceTargetOnStart", &vCameraPivot::faceTargetOnStart);
+    r.Op("Snap", &vCameraPivot::Snap);
+}
+
+}  // namespace Kestrova
