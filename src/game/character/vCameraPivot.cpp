@@ -1,5 +1,6 @@
 #include "game/character/vCameraPivot.h"
 
+#include "game/camera/SmoothCameraAdvanced.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
@@ -25,6 +26,7 @@ void vCameraPivot::Start() {
         if (f.x != 0 || f.z != 0) yaw = glm::degrees(std::atan2(f.x, f.z));
     }
     Snap();
+    if (followCamera) followCamera->SetTarget(gameObject());
 }
 
 void vCameraPivot::LateUpdate() {
@@ -48,6 +50,7 @@ STORMCAPE_REGISTER(vCameraPivot) {
     r.Field("yaw", &vCameraPivot::yaw);
     r.Field("turnSpeed", &vCameraPivot::turnSpeed);
     r.Field("faceTargetOnStart", &vCameraPivot::faceTargetOnStart);
+    r.Field("followCamera", &vCameraPivot::followCamera);
     r.Op("Snap", &vCameraPivot::Snap);
 }
 

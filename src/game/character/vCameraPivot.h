@@ -9,6 +9,9 @@
 namespace eng {
 class Transform;
 }
+namespace game {
+class SmoothCameraAdvanced;
+}
 
 namespace Kestrova {
 
@@ -18,6 +21,10 @@ public:
     float yaw = 0;                    // degrees about the vertical
     float turnSpeed = 10;             // degrees per unit of "Mouse X" (a pixel of pointer motion is 0.1)
     bool faceTargetOnStart = true;    // start looking the way the target faces
+    // Given the pivot as its target at start, without being made a child of it: a camera
+    // carried along by its target would always sit on its wanted spot, and the follow camera
+    // looks for obstacles only while it is on its way there.
+    eng::Ref<game::SmoothCameraAdvanced> followCamera;
 
     void Start() override;
     // Early in the frame's last phase, before the camera reads the pivot.

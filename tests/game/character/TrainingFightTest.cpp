@@ -7,6 +7,7 @@
 #include "game/ai/v_AIController.h"
 #include "game/character/vHUDController.h"
 #include "game/character/vRagdoll.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
@@ -103,6 +104,42 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
     Seconds(1);
     EXPECT_EQ(v_AIMotor::kill, 1);
     EXPECT_GT(hero->GetComponent<Kestrova::vThirdPersonMotor>()->currentHealth, 0);
+}
+
+// Backing the hero up to the wall behind it: the camera comes in front of the wall, keeps
+// the hero in clear view, and goes back out once the hero walks away.
+TEST_F(TrainingFightTest, TheCameraStaysOutOfTheWallBehindTheHero) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    ASSERT_TRUE(hero && cam);
+    // The wall stands 9 m behind the start; its near face is at z = -8.7, where the camera
+    // may come to rest (on the face, not in it).
+    const float wallFace = -8.7f - 0.01f;
+    auto clearView = [&] {
+        Vec3 from = cam->transform()->position();
+        Vec3 to = hero->transform()->position() + Vec3(0, 1.4f, 0);
+        RaycastHit hit;
+        return !Physics::Linecast(from, to, hit, 1);
+    };
+    Frames(10);
+    float farZ = cam->transform()->position().z;
+    EXPECT_NEAR(farZ, -4.5f, 0.2f);
+    Axes(0, -1);
+    bool atWall = Until([&] { return hero->transform()->position().z < -6.9f; }, 6);
+    ASSERT_TRUE(atWall) << "hero at z " << hero->transform()->position().z;
+    Axes(0, 0);
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        ASSERT_GT(cam->transform()->position().z, wallFace) << "camera inside or behind the wall, frame " << f;
+        ASSERT_TRUE(clearView()) << "wall between camera and hero, frame " << f;
+    }
+    // Walking away, the camera settles back at its distance.
+    Axes(0, 1);
+    Seconds(1.5);
+    Axes(0, 0);
+    Seconds(1.5);
+    Vec3 toHero = hero->transform()->position() - cam->transform()->position();
+    EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 4.5f, 0.3f);
 }
 
 }  // namespace
