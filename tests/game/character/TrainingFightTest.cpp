@@ -10,7 +10,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -140,6 +142,41 @@ TEST_F(TrainingFightTest, TheCameraStaysOutOfTheWallBehindTheHero) {
     Seconds(1.5);
     Vec3 toHero = hero->transform()->position() - cam->transform()->position();
     EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 4.5f, 0.3f);
+}
+
+// The on-screen controls as a touch player uses them: the stick bottom left walks the hero,
+// the ATTACK button bottom right swings (the swing costs stamina).
+TEST_F(TrainingFightTest, TheOnScreenStickWalksTheHeroAndTheAttackButtonSwings) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    ASSERT_NE(hero, nullptr);
+    auto* motor = hero->GetComponent<Kestrova::vThirdPersonMotor>();
+    Screen::SetSize(1280, 720);
+    auto& ui = world->GetSystem<UiSystem>();
+    auto pointer = [&](Vec2 p, bool down) {
+        Input::NewFrame();
+        Input::SetMousePosition(p);
+        Input::SetMouseButton(0, down);
+        ui.ProcessInput();
+        world->Frame(kFrame);
+    };
+    Frames(5);
+    const Vec3 start = hero->transform()->position();
+    // Pixels from the bottom left; the stick's centre is 170 px in from both edges.
+    pointer({170, 170}, true);
+    for (int f = 0; f < 60; ++f) pointer({170, 290}, true);
+    pointer({170, 290}, false);
+    EXPECT_GT(hero->transform()->position().z - start.z, 1.5f) << "a second pushed fully forward";
+    EXPECT_LT(std::abs(hero->transform()->position().x - start.x), 0.3f);
+    Frames(30);
+    const Vec3 stopped = hero->transform()->position();
+    Frames(30);
+    EXPECT_LT(glm::length(hero->transform()->position() - stopped), 0.05f) << "let go, the hero stands";
+
+    const float stamina = motor->currentStamina;
+    pointer({1280 - 150, 150}, true);
+    pointer({1280 - 150, 150}, false);
+    Frames(10);
+    EXPECT_LT(motor->currentStamina, stamina) << "the swing took stamina";
 }
 
 }  // namespace
