@@ -2,9 +2,10 @@
 // the hero, all of them swinging, against the same frame with combat switched off.
 //
 // Set-up: the training scene as the game loads it, its 5 enemies plus 45 spawned from the
-// "enemy" template, all 50 placed in rings around the hero (1 m, 1.75 m, 2.5 m, 3.25 m; the
-// inner ring is within reach of the hero and he of it, the outer rings swing into the backs of
-// the ones in front), each with the hero as its target. Every enemy calls MeleeAttack on its
+// "enemy" template, all 50 placed in rings around the hero (1 m, 1.75 m, 2.5 m, 3.25 m), each
+// with the hero as its target. The inner ring and the hero reach each other; the outer rings'
+// strikes reach the backs of the enemies in front, where the hit filter drops them (enemies
+// neither damage nor recoil off one another). Every enemy calls MeleeAttack on its
 // own cadence (1 to 2 s apart, seeded, staggered); the hero presses and releases the weak
 // attack button every fifth of a second through the input layer. Everyone stays alive: the
 // enemy and hero templates get 1e6 health (and the hero 1e6 stamina, so his attacks never
@@ -18,8 +19,10 @@
 // physics, navigation, sensors, the HUD and the health bars stay on.
 //
 // A frame is one World::Frame of 1/60 s, headless, sound in the silent backend. Times are the
-// thread's CPU time (the machines are shared). After every switch 2 s of game time run
-// untimed so attacks under way finish (off) or everyone is swinging again (on).
+// thread's CPU time (the machines are shared). After every switch 1 s of game time runs
+// untimed so attacks under way finish (off) or everyone is swinging again (on); a batch with
+// combat off in which any hit lands fails the run, as does a timed run with combat on in which
+// the hero or the enemies land nothing.
 #include "game/ai/v_AIController.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "game/character/vThirdPersonMotor.h"
@@ -38,9 +41,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/physics/PhysicsListener.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
@@ -59,14 +59,14 @@ namespace {
 using Kestrova::v_AIController;
 
 constexpr int kEnemies = 50;
-constexpr int kFramesPerBatch = 60;       // one second of game time
+constexpr int kFramesPerBatch = 60;  // one second of game time
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmUpFrames = 120;        // 2 s before the first timed frame
-constexpr int kSettleFrames = 120;        // 2 s after each switch
+constexpr int kWarmUpFrames = 120;  // 2 s before the first timed frame
+constexpr int kSettleFrames = 60;   // 1 s after each switch: the longest swing or reaction
 constexpr float kBigHealth = 1e6f;
-constexpr float kFirstRing = 1.0f;        // metres from the hero
-constexpr float kRingStep = 0.75f;        // metres between rings and between neighbours
-constexpr int kPressEvery = 12;           // frames between attack presses (held for half)
+constexpr float kFirstRing = 1.0f;  // metres from the hero
+constexpr float kRingStep = 0.75f;  // metres between rings and between neighbours
+constexpr int kPressEvery = 12;     // frames between attack presses (held for half)
 
 double ThreadSeconds() {
     timespec ts;
@@ -107,11 +107,6 @@ private:
     float enemyHealth_ = 0, heroHealth_ = 0, heroStamina_ = 0;
 };
 
-struct Spy : eng::Behaviour, eng::PhysicsListener {
-    Spy() = default;
-    Spy(const Spy& o) : eng::Behaviour(o), eng::PhysicsListener(o) {}
-    void OnTriggerEnter(eng::Collider& other) override { fprintf(stderr, "spy %s <- %s (%s)\n", gameObject()->name.c_str(), other.gameObject()->name.c_str(), other.gameObject()->transform()->parent() ? other.gameObject()->transform()->parent()->gameObject()->transform()->parent()->gameObject()->name.c_str() : "-"); }
-};
 class Fight {
 public:
     Fight() : dir_(std::filesystem::temp_directory_path() / ("stormcape-bench-" + std::to_string(::getpid()))) {
@@ -137,12 +132,11 @@ public:
 
     bool ok = false;
     std::string error;
-    // Damage events since the last ResetCounts: taken by the hero (enemies' hits) and by the
-    // enemies (the hero's hits); recoil hits are strikes that bounced off a body they may not
-    // damage (an enemy's fist on another enemy's back).
-    long heroHitsTaken = 0, enemyHitsTaken = 0, recoilHits = 0;
+    // Damage events since the last ResetCounts: taken by the hero (the enemies' hits) and by
+    // the enemies (the hero's hits).
+    long heroHitsTaken = 0, enemyHitsTaken = 0;
 
-    void ResetCounts() { heroHitsTaken = enemyHitsTaken = recoilHits = 0; }
+    void ResetCounts() { heroHitsTaken = enemyHitsTaken = 0; }
     long HitsLanded() const { return heroHitsTaken + enemyHitsTaken; }
 
     void SetCombat(bool on) {
@@ -153,34 +147,21 @@ public:
         for (auto* e : world_->FindObjectsOfType<Kestrova::vHitEffects>(true)) e->SetEnabled(on);
         for (auto* p : world_->FindObjectsOfType<Kestrova::vHitDamageParticle>(true)) p->SetEnabled(on);
         if (heroInput_) heroInput_->lockInputByItemManager = !on;
-        // Staggered so the first swings after a switch do not fall on one frame.
+        // Staggered over the settling second so the first swings do not fall on one frame.
         const double now = eng::Time::time();
-        for (double& t : nextAttack_) t = now + eng::Random::Range(0.0f, 2.0f);
+        for (double& t : nextAttack_) t = now + eng::Random::Range(0.0f, 1.0f);
     }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
 
-    // Enemies that died or lost their controller; the load is only steady while this is 0.
+    // Fighters down: enemies dead or gone, or the hero out of health. The load is only steady
+    // while this is 0.
     int Fallen() const {
         int n = 0;
         for (const auto& ai : enemies_) n += !ai || ai->isDead;
         return n + (!heroMotor_ || heroMotor_->currentHealth <= 0);
-    }
-    void Debug() {
-        eng::GameObject* hero = eng::GameObject::FindWithTag("Player");
-        std::vector<int> att(6), cnt(6);
-        std::vector<float> dmin(6, 99), dmax(6, 0);
-        for (size_t i = 0; i < enemies_.size(); ++i) {
-            auto* ai = enemies_[i].Get();
-            int r = i < 8 ? 0 : i < 22 ? 1 : i < 42 ? 2 : 3;
-            float d = glm::length(ai->transform()->position() - hero->transform()->position());
-            dmin[r] = std::min(dmin[r], d); dmax[r] = std::max(dmax[r], d);
-            cnt[r]++; att[r] += ai->GetComponent<eng::Rigidbody>()->IsSleeping();
-        }
-        for (int r = 0; r < 4; ++r) fprintf(stderr, "ring %d n=%d attacking=%d d=[%.2f,%.2f]\n", r, cnt[r], att[r], dmin[r], dmax[r]);
-        fprintf(stderr, "hero %.2f %.2f %.2f hits hero=%ld enemy=%ld recoil=%ld\n", hero->transform()->position().x, hero->transform()->position().y, hero->transform()->position().z, heroHitsTaken, enemyHitsTaken, recoilHits);
     }
     // The silent backend remembers every sound; forget them between batches.
     static void ForgetSounds() {
@@ -204,6 +185,10 @@ private:
         std::vector<eng::GameObject*> bodies = eng::GameObject::FindGameObjectsWithTag("Enemy");
         while (static_cast<int>(bodies.size()) < kEnemies)
             bodies.push_back(eng::Instantiate(enemyTemplate, eng::Vec3(0), eng::Quat(1, 0, 0, 0)));
+        if (static_cast<int>(bodies.size()) != kEnemies) {
+            error = "the training scene ships more enemies than the fight is meant to have";
+            return false;
+        }
         const eng::Vec3 centre = hero->transform()->position();
         int ring = 0, inRing = 0;
         for (eng::GameObject* body : bodies) {
@@ -226,10 +211,7 @@ private:
             ai->onReceiveDamage.AddListener([this](Kestrova::Damage) { ++enemyHitsTaken; });
         }
         heroMotor_->onReceiveDamage.AddListener([this](Kestrova::Damage) { ++heroHitsTaken; });
-        for (auto* m : world_->FindObjectsOfType<Kestrova::vMeleeManager>(true))
-            m->onRecoilHit.AddListener([this](const Kestrova::vHitContact&) { ++recoilHits; });
         nextAttack_.assign(enemies_.size(), 0);
-        if (getenv("FIGHT_DEBUG")) { enemies_[1]->gameObject()->AddComponent<Spy>(); enemies_[1]->gameObject()->name = "SPIED"; enemies_[10]->gameObject()->name = "R1-10"; enemies_[9]->gameObject()->name = "R1-9";}
         SetCombat(true);
         Frames(kWarmUpFrames);
         if (Fallen() != 0) {
@@ -251,7 +233,6 @@ private:
                 nextAttack_[i] = now + eng::Random::Range(1.0f, 2.0f);
             }
         }
-        if (getenv("FIGHT_WAKE")) for (auto& ai : enemies_) ai->GetComponent<eng::Rigidbody>()->WakeUp();
         world_->Frame(kFrame);
         ++frame_;
     }
@@ -268,14 +249,28 @@ private:
     long frame_ = 0;
 };
 
-// Times one batch; false (with the benchmark failed) when the batch did not do what it claims.
-bool TimedBatch(Fight& fight, benchmark::State& state, bool combat, double& seconds, long& hits) {
+// What one mode's timed frames did, summed over a run.
+struct Tally {
+    double seconds = 0;  // thread CPU time
+    long frames = 0;
+    long heroHitsTaken = 0, enemyHitsTaken = 0;
+
+    double UsPerFrame() const { return seconds * 1e6 / static_cast<double>(frames); }
+    double PerGameSecond(long n) const { return static_cast<double>(n) / (static_cast<double>(frames) * kFrame); }
+};
+
+// Times one batch of frames into `tally`; false (with the benchmark failed) when the batch did
+// not do what it claims.
+bool TimedBatch(Fight& fight, benchmark::State& state, bool combat, Tally& tally) {
     fight.ResetCounts();
     Fight::ForgetSounds();
     const double t0 = ThreadSeconds();
-    for (int k = 0; k < kFramesPerBatch; k += 20) { fight.Frames(20); if (getenv("FIGHT_DEBUG")) fight.Debug(); }
-    seconds += ThreadSeconds() - t0;
-    hits += fight.HitsLanded();
+    fight.Frames(kFramesPerBatch);
+    const double spent = ThreadSeconds() - t0;
+    tally.seconds += spent;
+    tally.frames += kFramesPerBatch;
+    tally.heroHitsTaken += fight.heroHitsTaken;
+    tally.enemyHitsTaken += fight.enemyHitsTaken;
     if (fight.Fallen() != 0) {
         state.SkipWithError("a fighter fell during a timed batch; the load is no longer steady");
         return false;
@@ -287,13 +282,23 @@ bool TimedBatch(Fight& fight, benchmark::State& state, bool combat, double& seco
     return true;
 }
 
-bool CheckFightWasReal(benchmark::State& state, long heroHitsTaken, long enemyHitsTaken) {
-    if (heroHitsTaken == 0 || enemyHitsTaken == 0) {
-        state.SkipWithError(heroHitsTaken == 0 ? "no enemy hit the hero during the timed frames: nothing was measured"
-                                               : "the hero hit no enemy during the timed frames: nothing was measured");
+// With combat on, both sides must have landed hits in the timed frames, else nothing was measured.
+bool FightWasReal(benchmark::State& state, const Tally& on) {
+    if (on.heroHitsTaken == 0) {
+        state.SkipWithError("no enemy hit the hero during the timed frames: the fight measured nothing");
+        return false;
+    }
+    if (on.enemyHitsTaken == 0) {
+        state.SkipWithError("the hero hit no enemy during the timed frames: the fight measured nothing");
         return false;
     }
     return true;
+}
+
+void HitCounters(benchmark::State& state, const Tally& t) {
+    state.counters["hits_landed"] = static_cast<double>(t.heroHitsTaken + t.enemyHitsTaken);
+    state.counters["hero_hits_taken_per_s"] = t.PerGameSecond(t.heroHitsTaken);
+    state.counters["enemy_hits_taken_per_s"] = t.PerGameSecond(t.enemyHitsTaken);
 }
 
 // The raw figure for one mode: the same fight, kept in that mode for the whole run.
@@ -308,24 +313,16 @@ void BM_TrainingFrame(benchmark::State& state) {
         fight.SetCombat(false);
         fight.Frames(kSettleFrames);
     }
-    double seconds = 0;
-    long hits = 0, heroHits = 0, enemyHits = 0, recoils = 0;
+    Tally tally;
     for (auto _ : state) {
-        const double before = seconds;
-        if (!TimedBatch(fight, state, kCombat, seconds, hits)) return;
-        heroHits += fight.heroHitsTaken;
-        enemyHits += fight.enemyHitsTaken;
-        recoils += fight.recoilHits;
-        state.SetIterationTime(seconds - before);
+        const double before = tally.seconds;
+        if (!TimedBatch(fight, state, kCombat, tally)) return;
+        state.SetIterationTime(tally.seconds - before);
     }
-    if (kCombat && !CheckFightWasReal(state, heroHits, enemyHits)) return;
-    const double frames = static_cast<double>(state.iterations()) * kFramesPerBatch;
-    state.counters["us_per_frame"] = seconds * 1e6 / frames;
-    state.counters["us_per_enemy_per_frame"] = seconds * 1e6 / frames / kEnemies;
-    state.counters["hits_per_s"] = static_cast<double>(hits) / (frames * kFrame);
-    state.counters["hero_hits_taken_per_s"] = static_cast<double>(heroHits) / (frames * kFrame);
-    state.counters["enemy_hits_taken_per_s"] = static_cast<double>(enemyHits) / (frames * kFrame);
-    state.counters["recoils_per_s"] = static_cast<double>(recoils) / (frames * kFrame);
+    if (kCombat && !FightWasReal(state, tally)) return;
+    state.counters["us_per_frame"] = tally.UsPerFrame();
+    state.counters["us_per_enemy_per_frame"] = tally.UsPerFrame() / kEnemies;
+    HitCounters(state, tally);
 }
 
 // Both modes in turn on one fight, so drifts in machine speed hit both alike.
@@ -335,42 +332,43 @@ void BM_CombatRatio(benchmark::State& state) {
         state.SkipWithError(fight.error.c_str());
         return;
     }
-    double on = 0, off = 0;
-    long hitsOn = 0, hitsOff = 0, heroHits = 0, enemyHits = 0, recoils = 0;
-    bool first = true;
+    Tally on, off;
+    bool first = true;  // the fight comes out of its warm-up with combat on
     for (auto _ : state) {
         if (!first) {
             fight.SetCombat(true);
             fight.Frames(kSettleFrames);
         }
         first = false;
-        const double onBefore = on, offBefore = off;
-        if (!TimedBatch(fight, state, true, on, hitsOn)) return;
-        heroHits += fight.heroHitsTaken;
-        enemyHits += fight.enemyHitsTaken;
-        recoils += fight.recoilHits;
+        const double before = on.seconds + off.seconds;
+        if (!TimedBatch(fight, state, true, on)) return;
         fight.SetCombat(false);
         fight.Frames(kSettleFrames);
-        if (!TimedBatch(fight, state, false, off, hitsOff)) return;
-        state.SetIterationTime((on - onBefore) + (off - offBefore));
+        if (!TimedBatch(fight, state, false, off)) return;
+        state.SetIterationTime(on.seconds + off.seconds - before);
     }
-    if (!CheckFightWasReal(state, heroHits, enemyHits)) return;
-    const double frames = static_cast<double>(state.iterations()) * kFramesPerBatch;
-    const double usOn = on * 1e6 / frames, usOff = off * 1e6 / frames;
-    state.counters["ratio"] = on / off;
-    state.counters["us_per_frame_on"] = usOn;
-    state.counters["us_per_frame_off"] = usOff;
-    state.counters["us_per_enemy_per_frame"] = (usOn - usOff) / kEnemies;
-    state.counters["us_per_enemy_per_frame_whole"] = usOn / kEnemies;
-    state.counters["hits_per_s"] = static_cast<double>(hitsOn) / (frames * kFrame);
-    state.counters["hero_hits_taken_per_s"] = static_cast<double>(heroHits) / (frames * kFrame);
-    state.counters["enemy_hits_taken_per_s"] = static_cast<double>(enemyHits) / (frames * kFrame);
-    state.counters["recoils_per_s"] = static_cast<double>(recoils) / (frames * kFrame);
+    if (!FightWasReal(state, on)) return;
+    state.counters["ratio"] = on.UsPerFrame() / off.UsPerFrame();
+    state.counters["us_per_frame_on"] = on.UsPerFrame();
+    state.counters["us_per_frame_off"] = off.UsPerFrame();
+    state.counters["us_per_enemy_per_frame"] = (on.UsPerFrame() - off.UsPerFrame()) / kEnemies;
+    state.counters["us_per_enemy_per_frame_whole"] = on.UsPerFrame() / kEnemies;
+    HitCounters(state, on);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TrainingFrame<true>)->Name("BM_TrainingFrameCombatOn")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_TrainingFrame<false>)->Name("BM_TrainingFrameCombatOff")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_CombatRatio)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Iterations are fixed: each one runs 1 s (plain) or 4 s (ratio: two timed, two settling) of
+// game time, and the fight takes a few seconds to build, so a few are all a run can afford.
+BENCHMARK(BM_TrainingFrame<true>)
+    ->Name("BM_TrainingFrameCombatOn")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(BM_TrainingFrame<false>)
+    ->Name("BM_TrainingFrameCombatOff")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
+BENCHMARK(BM_CombatRatio)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK_MAIN();

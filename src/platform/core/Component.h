@@ -45,6 +45,18 @@ public:
     virtual void OnHierarchyActiveChanged(bool /*active*/) {}
     virtual bool IsBehaviour() const { return false; }
 
+    // Internal: what a subsystem found when it last asked which of its interfaces this component
+    // implements (a component's type never changes, so the answer holds for its life). Not copied:
+    // a copy is a different object.
+    struct InterfaceCache {
+        void* pointer = nullptr;
+        bool known = false;
+        InterfaceCache() = default;
+        InterfaceCache(const InterfaceCache&) {}
+        InterfaceCache& operator=(const InterfaceCache&) { return *this; }
+    };
+    mutable InterfaceCache physicsListenerCache;
+
 private:
     friend class GameObject;
     friend class World;

@@ -35,7 +35,7 @@ ContactEvent MakeEvent(const PairState& p, EventType type) {
 bool AnyListener(const GameObject* go) {
     if (!go) return false;
     for (auto& c : go->components())
-        if (dynamic_cast<PhysicsListener*>(c.get())) return true;
+        if (AsListener(c.get())) return true;
     return false;
 }
 
@@ -68,7 +68,7 @@ void Receive(const ContactEvent& e, const Side& self, const Side& other, bool se
             if (!c->IsBehaviour()) continue;
             auto* b = static_cast<Behaviour*>(c);
             if (!b->isActiveAndEnabled() || b->DestroyRequested()) continue;
-            auto* l = dynamic_cast<PhysicsListener*>(c);
+            auto* l = AsListener(c);
             if (!l) continue;
             switch (e.type) {
                 case EventType::TriggerEnter: l->OnTriggerEnter(*other.collider); break;

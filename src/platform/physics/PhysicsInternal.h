@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/PhysicsListener.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace eng::physics_detail {
+
+// The component as a listener, worked out once per component: a failed cross-cast compares
+// type names, and crowded fights deliver trigger events by the thousand.
+inline PhysicsListener* AsListener(Component* c) {
+    auto& cache = c->physicsListenerCache;
+    if (!cache.known) {
+        cache.pointer = dynamic_cast<PhysicsListener*>(c);
+        cache.known = true;
+    }
+    return static_cast<PhysicsListener*>(cache.pointer);
+}
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -144,7 +144,7 @@ void PhysicsWorld::CheckBrokenJoints() {
         float force = j->breakForce;
         for (size_t i = 0; i < go->components().size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(go->components()[i].get());
-            auto* l = dynamic_cast<PhysicsListener*>(go->components()[i].get());
+            auto* l = AsListener(go->components()[i].get());
             if (b && l && b->isActiveAndEnabled() && !b->DestroyRequested()) l->OnJointBreak(force);
         }
         if (World* w = go->world()) w->Destroy(j);

@@ -12,12 +12,25 @@
 namespace eng {
 
 Camera* Camera::main() {
+    static Ref<Camera> kept;
+    static const World* keptWorld = nullptr;
+    static uint64_t keptGeneration = 0;
     World* w = World::Current();
     if (!w) return nullptr;
+    if (Camera* c = kept.Get(); c && keptWorld == w && keptGeneration == generation_ && c->isActiveAndEnabled() &&
+                                !c->DestroyRequested() && !c->gameObject()->DestroyRequested() &&
+                                c->CompareTag("MainCamera"))
+        return c;
+    kept.Reset();
     Camera* first = nullptr;
     for (Camera* c : w->FindObjectsOfType<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
+        if (c->CompareTag("MainCamera")) {
+            kept = c;
+            keptWorld = w;
+            keptGeneration = generation_;
+            return c;
+        }
         if (!first) first = c;
     }
     return first;

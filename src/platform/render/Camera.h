@@ -23,7 +23,13 @@ public:
     float depth = 0;  // cameras draw in increasing depth; later ones clear only depth
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera (or null).
+    // A tagged answer is kept until a camera is enabled, disabled or destroyed, or the kept
+    // one loses its tag: health bars and the like ask every frame.
     static Camera* main();
+
+    void OnEnable() override { ++generation_; }
+    void OnDisable() override { ++generation_; }
+    void OnDestroy() override { ++generation_; }
 
     float aspect() const;  // Screen width / height
     // World to camera space in the game's convention (+z forward).
@@ -36,6 +42,9 @@ public:
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;   // screen.z: metres in front
     Ray ScreenPointToRay(const Vec3& screen) const;      // starts on the near plane
     Ray ViewportPointToRay(const Vec3& viewport) const;
+
+private:
+    static inline uint64_t generation_ = 0;
 };
 
 }  // namespace eng

@@ -73,6 +73,22 @@ TEST_F(CameraTest, MainIsTheTaggedEnabledCameraElseTheFirstEnabledOne) {
     EXPECT_EQ(Camera::main(), a);
     a->gameObject()->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
+
+    // The answer is kept between calls; every change that matters is still seen at once.
+    a->gameObject()->SetActive(true);
+    b->SetEnabled(true);
+    EXPECT_EQ(Camera::main(), b);
+    b->gameObject()->tag = "Untagged";  // the kept one loses its tag
+    EXPECT_EQ(Camera::main(), a);
+    a->gameObject()->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), a);
+    Camera* c = MakeCamera("c", {0, 0, 0}, {0, 0, 0});
+    c->gameObject()->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), a) << "the first tagged one, not the newest";
+    world->Destroy(a->gameObject());
+    EXPECT_EQ(Camera::main(), c) << "one being destroyed is no longer main";
+    Step(*world, 1);
+    EXPECT_EQ(Camera::main(), c);
 }
 
 TEST_F(CameraTest, RendererBoundsFollowScaleAndRotation) {
