@@ -5,6 +5,7 @@
 #include "GameProcess.h"
 
 #include "game/ai/v_AIController.h"
+#include "game/character/vCameraPivot.h"
 #include "game/character/vHUDController.h"
 #include "game/character/vRagdoll.h"
 #include "platform/physics/Physics.h"
@@ -177,6 +178,15 @@ TEST_F(TrainingFightTest, TheOnScreenStickWalksTheHeroAndTheAttackButtonSwings) 
     pointer({1280 - 150, 150}, false);
     Frames(10);
     EXPECT_LT(motor->currentStamina, stamina) << "the swing took stamina";
+
+    // The look stick (right, 500 px up) turns the camera's pivot to the right while held.
+    auto* pivot = world->FindObjectOfType<Kestrova::vCameraPivot>();
+    ASSERT_NE(pivot, nullptr);
+    const float yaw = pivot->yaw;
+    pointer({1280 - 130, 500}, true);
+    for (int f = 0; f < 10; ++f) pointer({1280 - 50, 500}, true);
+    pointer({1280 - 50, 500}, false);
+    EXPECT_GT(pivot->yaw - yaw, 20.0f);
 }
 
 }  // namespace
