@@ -12,25 +12,34 @@
 namespace Kestrova {
 
 bool vCameraPivot::FindTarget() {
-    if (target) return true;
-    eng::GameObject* p = eng::GameObject::FindWithTag("Player");
-    if (!p) return false;
-    target = p->transform();
+    if (!target) {
+        // The play scene switches its hero on, moves it to the level's start and may spawn a
+        // new one after a death: take up whichever hero is in play, facing its way.
+        eng::GameObject* p = eng::GameObject::FindWithTag("Player");
+        if (!p) return false;
+        target = p->transform();
+        facePending_ = faceTargetOnStart;
+    }
+    if (!cameraGiven_ && followCamera) {
+        followCamera->SetTarget(gameObject());
+        cameraGiven_ = true;
+    }
     return true;
 }
 
 void vCameraPivot::Start() {
-    if (!FindTarget()) return;
-    if (faceTargetOnStart) {
-        eng::Vec3 f = target->forward();
-        if (f.x != 0 || f.z != 0) yaw = glm::degrees(std::atan2(f.x, f.z));
-    }
+    facePending_ = faceTargetOnStart;
     Snap();
-    if (followCamera) followCamera->SetTarget(gameObject());
 }
 
 void vCameraPivot::LateUpdate() {
     if (!FindTarget()) return;
+    // In the last phase of the frame, so every start-up move of the hero is done.
+    if (facePending_) {
+        eng::Vec3 f = target->forward();
+        if (f.x != 0 || f.z != 0) yaw = glm::degrees(std::atan2(f.x, f.z));
+        facePending_ = false;
+    }
     float turn = eng::Input::GetAxis(eng::inputs::kMouseX) * turnSpeed;
     if (std::isfinite(turn)) yaw = std::fmod(yaw + turn, 360.0f);
     Snap();

@@ -34,6 +34,8 @@ public:
 
 private:
     bool FindTarget();
+    bool facePending_ = false;
+    bool cameraGiven_ = false;
 };
 
 }  // namespace Kestrova

@@ -1,0 +1,31 @@
+#include "game/level/level_setting.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Registry.h"
+
+namespace Kestrova {
+
+void level_setting::Start() {
+    Player = eng::GameObject::FindWithTag("Player");
+    if (Player && Position)
+        Player->transform()->SetPositionAndRotation(Position->transform()->position(), Position->transform()->rotation());
+    if (enemies < 1)
+        eng::Log::Warning("level_setting on '{}': a kill target of {} completes the level on its first frame",
+                          gameObject()->name, enemies);
+    enemies_count = enemies;
+    missiontime = mission_time;
+}
+
+void level_setting::Update() {
+    if (!Player) Player = eng::GameObject::FindWithTag("Player");
+}
+
+STORMCAPE_REGISTER(level_setting) {
+    r.Field("enemies", &level_setting::enemies);
+    r.Field("mission_time", &level_setting::mission_time);
+    r.Field("Position", &level_setting::Position);
+    r.Field("Player", &level_setting::Player);
+}
+
+}  // namespace Kestrova
