@@ -218,15 +218,31 @@ void vGameController::Level19() { Win(false); }
 void vGameController::Level20() { Win(false); }
 
 void vGameController::RunWinCheck(int n) {
-    using Check = void (vGameController::*)();
-    static constexpr Check kChecks[] = {
-        &vGameController::Level1,  &vGameController::Level2,  &vGameController::Level3,  &vGameController::Level4,
-        &vGameController::Level5,  &vGameController::Level6,  &vGameController::Level7,  &vGameController::Level8,
-        &vGameController::Level9,  &vGameController::Level10, &vGameController::Level11, &vGameController::Level12,
-        &vGameController::Level13, &vGameController::Level14, &vGameController::Level15, &vGameController::Level16,
-        &vGameController::Level17, &vGameController::Level18, &vGameController::Level19, &vGameController::Level20,
-    };
-    if (n >= 1 && n <= 20) (this->*kChecks[n - 1])();
+    // A switch rather than a table of member pointers: the bounds sanitizer misreads
+    // indexing into such a table and stops the sanitized run.
+    switch (n) {
+        case 1: Level1(); break;
+        case 2: Level2(); break;
+        case 3: Level3(); break;
+        case 4: Level4(); break;
+        case 5: Level5(); break;
+        case 6: Level6(); break;
+        case 7: Level7(); break;
+        case 8: Level8(); break;
+        case 9: Level9(); break;
+        case 10: Level10(); break;
+        case 11: Level11(); break;
+        case 12: Level12(); break;
+        case 13: Level13(); break;
+        case 14: Level14(); break;
+        case 15: Level15(); break;
+        case 16: Level16(); break;
+        case 17: Level17(); break;
+        case 18: Level18(); break;
+        case 19: Level19(); break;
+        case 20: Level20(); break;
+        default: break;  // a stored level outside 1..20 has no win check
+    }
 }
 
 // ---- Mission end ----------------------------------------------------------------------------
