@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the hero and enemy templates: a figure of primitives whose bone objects are named
-for the humanoid bones, with the fighting parts on top. Bone objects keep scale 1 (their
+"""Writes the hero templates (one per shop hero: hero.json for the first, hero_<name>.json for
+the rest) and the enemy template: a figure of primitives whose bone objects are named for the
+humanoid bones, with the fighting parts on top. Bone objects keep scale 1 (their
 children inherit it); each carries its look as a scaled child "... Mesh".
 
 Run: python3 content/tools/figures.py content/templates
@@ -83,29 +84,84 @@ def write(name, objects):
         f.write('{\n  "comment": ' + json.dumps(COMMENT) + ',\n  "objects": [\n    ' + ",\n    ".join(lines) + "\n  ]\n}\n")
 
 
-def hero():
-    colours = {"suit": "#1d4ed8", "chest": "#1e40af", "skin": "#f1c27d", "hands": "#e63946", "legs": "#1d4ed8",
-               "boots": "#e63946"}
-    cape = {"id": "cape", "name": "Cape", "parent": "chest", "position": [0, 0.05, -0.14], "scale": [0.42, 0.85, 0.03],
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#e63946"}}]}
-    emblem = {"id": "emblem", "name": "Emblem", "parent": "chest", "position": [0, 0.17, 0.115], "scale": [0.12, 0.12, 0.01],
-              "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ffd166"}}]}
-    body, members = figure("hero", HERO_LAYER, colours, [cape, emblem])
-    root = {"id": "hero", "name": "Hero", "tag": "Player", "layer": HERO_LAYER, "components": [
+# The shop roster (content/tools/menus.py HEROES) gives each hero's stat fractions; the first
+# hero, Stormcape, is the baseline whose fractions stand for the kit's own values.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from menus import HEROES  # noqa: E402
+
+BASE_HEALTH = 100    # Stormcape's maxHealth
+BASE_DAMAGE = 10     # vMeleeManager's defaultDamage, which Stormcape keeps
+BASE_SPRINT = 6.5    # vThirdPersonMotor's sprintSpeed, which Stormcape keeps
+
+# Looks that the roster table does not give: chest shade, skin, emblem colour, and the pieces
+# that tell the silhouettes apart (bone, name, local position, scale, mesh, colour key).
+LOOKS = {
+    "Stormcape": ("#1e40af", "#f1c27d", "#ffd166", []),
+    "Voltra": ("#eab308", "#e0ac69", "#38bdf8", [
+        ("head", "Visor", (0, 0.14, 0.11), (0.2, 0.06, 0.05), "box", "emblem"),
+        ("head", "Crest", (0, 0.27, -0.02), (0.04, 0.1, 0.2), "box", "accent")]),
+    "Ironclad": ("#4b5563", "#c68642", "#fbbf24", [
+        ("leftUpperArm", "LeftPauldron", (-0.03, 0.02, 0), (0.2, 0.1, 0.2), "box", "accent"),
+        ("rightUpperArm", "RightPauldron", (0.03, 0.02, 0), (0.2, 0.1, 0.2), "box", "accent"),
+        ("chest", "Breastplate", (0, 0.15, 0.1), (0.44, 0.26, 0.06), "box", "chest")]),
+    "Nightshade": ("#3b0764", "#f1c27d", "#a78bfa", [
+        ("head", "Hood", (0, 0.13, -0.03), (0.28, 0.3, 0.27), "sphere", "accent"),
+        ("head", "Mask", (0, 0.13, 0.1), (0.2, 0.06, 0.06), "box", "emblem")]),
+    "Blaze": ("#c2410c", "#8d5524", "#fde047", [
+        ("head", "Flame", (0, 0.3, -0.02), (0.14, 0.16, 0.14), "sphere", "accent"),
+        ("head", "FlameTip", (0, 0.4, -0.04), (0.07, 0.1, 0.07), "sphere", "emblem")]),
+}
+
+
+def stats(health, damage, sprint):
+    """Kit values for a hero's shop fractions, scaled from Stormcape's."""
+    h0, d0, s0 = HEROES[0][3:6]
+    return (round(BASE_HEALTH * health / h0), round(BASE_DAMAGE * damage / d0),
+            round(BASE_SPRINT * (1 + sprint - s0), 2))
+
+
+def hero(entry):
+    obj, display, _price, health, damage, sprint, _anim, suit, accent, build = entry
+    chest, skin, emblem_colour, pieces = LOOKS[obj]
+    colours = {"suit": suit, "chest": chest, "skin": skin, "hands": accent, "legs": suit, "boots": accent,
+               "accent": accent, "emblem": emblem_colour}
+    extras = []
+    if build[3]:  # the shop draws no cape for a cape width of 0
+        extras.append({"id": "cape", "name": "Cape", "parent": "chest", "position": [0, 0.05, -0.14],
+                       "scale": [0.42, 0.85, 0.03],
+                       "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": accent}}]})
+    extras.append({"id": "emblem", "name": "Emblem", "parent": "chest", "position": [0, 0.17, 0.115],
+                   "scale": [0.12, 0.12, 0.01],
+                   "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": emblem_colour}}]})
+    for bone, name, pos, scale, mesh, colour in pieces:
+        extras.append({"id": cid(name), "name": name, "parent": bone, "position": list(pos), "scale": list(scale),
+                       "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "color": colours[colour]}}]})
+    body, members = figure("hero", HERO_LAYER, colours, extras)
+    max_health, default_damage, sprint_speed = stats(health, damage, sprint)
+    motor = {"maxHealth": max_health, "maxStamina": 200}
+    if sprint_speed != BASE_SPRINT:
+        motor["sprintSpeed"] = sprint_speed
+    melee = {"Members": members}
+    if default_damage != BASE_DAMAGE:
+        melee["defaultDamage"] = {"value": default_damage}
+    melee["hitProperties"] = {"hitDamageTags": ["Enemy"]}
+    first = entry is HEROES[0]
+    root = {"id": "hero", "name": "Hero" if first else display, "tag": "Player", "layer": HERO_LAYER, "components": [
         {"type": "Rigidbody", "fields": {"mass": 70, "angularDrag": 0.05, "interpolate": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
         {"type": "Animator", "fields": {"controller": "hero"}},
-        {"type": "vThirdPersonMotor", "fields": {"maxHealth": 100, "maxStamina": 200}},
-        {"type": "vMeleeManager", "fields": {"Members": members, "hitProperties": {"hitDamageTags": ["Enemy"]}}},
+        {"type": "vThirdPersonMotor", "fields": motor},
+        {"type": "vMeleeManager", "fields": melee},
         {"type": "vMeleeCombatInput"},
         {"type": "vRagdoll"},
         {"type": "vHitDamageParticle", "fields": {"defaultHitEffect": {"template": "bloodHit"}, "hit_sound": "hurt"}},
     ]}
-    write("hero", [root] + body)
+    write(template_name(entry), [root] + body)
 
 
-if __name__ == "__main__":
-    hero()
+def template_name(entry):
+    # The first shop hero keeps the plain name the training ground and the tests use.
+    return "hero" if entry is HEROES[0] else "hero_" + entry[0].lower()
 
 
 def enemy():
@@ -151,4 +207,8 @@ def enemy():
     write("enemy", [root] + body)
 
 
-enemy()
+
+if __name__ == "__main__":
+    for h in HEROES:
+        hero(h)
+    enemy()

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""Writes the play scene "5. MainScene": the arena, the camera, the five heroes (all switched
+off: the level controller switches on the one bought), twenty level roots (each with its
+level_setting, start marker, enemies and a few boxes of its own; also switched off), the HUD,
+the touch controls, the panels and the sounds.
+
+Run it from anywhere:
+    python3 content/tools/mainscene.py
+Levels share one arena: only one root is ever active. The layouts come from a generator
+seeded by the level number, so a re-run writes the same file.
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
+
+LEVELS = 20
+HERO_TEMPLATES = ["hero"] + ["hero_" + h[0].lower() for h in HEROES[1:]]
+CONTROLLER = "controller"
+GC = "vGameController"
+
+# Enemies keep this far from the start marker: their sensors reach 5 m and the instructions
+# panel is up while game time runs, so nobody may be in reach before the player continues.
+MIN_START_DISTANCE = 8.0
+ENEMY_SPACING = 1.6   # metres between enemies
+BOX_CLEARANCE = 0.7   # metres between a box's footprint and an enemy or the start marker
+
+
+def enemy_count(n):
+    """3 in level 1 rising to 10 in level 20."""
+    return 3 + (n - 1) * 7 // (LEVELS - 1)
+
+
+def mission_time(enemies):
+    return 120 + 20 * enemies
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def yaw_of(dx, dz):
+    # Positive yaw turns +z toward +x.
+    return math.degrees(math.atan2(dx, dz)) % 360
+
+
+class Layout:
+    """One level's frame: the start marker, the arena the enemies stand in, and its boxes."""
+
+    def __init__(self, n):
+        self.rng = random.Random(1000 + n)
+        self.count = enemy_count(n)
+        angle = math.radians(n * 137.5)
+        self.start = (12 * math.sin(angle), 12 * math.cos(angle))
+        # Face the middle of the map, with a little turn each level so arenas do not line up.
+        fx, fz = -self.start[0], -self.start[1]
+        turn = math.radians(self.rng.uniform(-20, 20))
+        fx, fz = fx * math.cos(turn) + fz * math.sin(turn), -fx * math.sin(turn) + fz * math.cos(turn)
+        length = math.hypot(fx, fz)
+        self.fwd = (fx / length, fz / length)
+        self.right = (self.fwd[1], -self.fwd[0])
+        self.yaw = yaw_of(*self.fwd)
+        self.radius = 2.5 + 0.35 * self.count  # arena radius
+        distance = MIN_START_DISTANCE + 3.5 + self.radius
+        self.centre = (self.start[0] + self.fwd[0] * distance, self.start[1] + self.fwd[1] * distance)
+        self.boxes = []    # (name, x, z, width, height, depth, yaw, y, colour)
+        self.enemies = []  # (x, z)
+
+    def world(self, lx, lz):
+        """Arena-local (x right, z away from the start) to world x, z."""
+        return (self.centre[0] + self.right[0] * lx + self.fwd[0] * lz,
+                self.centre[1] + self.right[1] * lx + self.fwd[1] * lz)
+
+    def box(self, name, lx, lz, size, colour, turn=0.0, y=None):
+        x, z = self.world(lx, lz)
+        w, h, d = size
+        self.boxes.append((name, x, z, w, h, d, (self.yaw + turn) % 360, h / 2 if y is None else y, colour))
+
+    def clear_of_boxes(self, x, z, clearance=BOX_CLEARANCE):
+        return all(footprint_distance(b, x, z) >= clearance for b in self.boxes)
+
+    def place_enemies(self):
+        tries = 0
+        while len(self.enemies) < self.count:
+            tries += 1
+            assert tries < 10000, "no room for the enemies"
+            a = self.rng.uniform(0, 2 * math.pi)
+            r = self.radius * math.sqrt(self.rng.uniform(0, 1))
+            x, z = self.world(r * math.sin(a), r * math.cos(a))
+            if math.hypot(x - self.start[0], z - self.start[1]) < MIN_START_DISTANCE:
+                continue
+            if any(math.hypot(x - ex, z - ez) < ENEMY_SPACING for ex, ez in self.enemies):
+                continue
+            if not self.clear_of_boxes(x, z):
+                continue
+            self.enemies.append((x, z))
+
+
+def footprint_distance(b, x, z):
+    """Metres from (x, z) to the box's footprint on the ground (0 inside it)."""
+    _, bx, bz, w, _, d, yaw, _, _ = b
+    y = math.radians(yaw)
+    px, pz = x - bx, z - bz
+    lx = px * math.cos(y) - pz * math.sin(y)  # along the box's own x (its right)
+    lz = px * math.sin(y) + pz * math.cos(y)  # along its own z
+    return math.hypot(max(abs(lx) - w / 2, 0), max(abs(lz) - d / 2, 0))
+
+
+PALETTES = [
+    {"crate": "#a16207", "crateTop": "#ca8a04", "wall": "#6b7280", "pillar": "#9ca3af"},
+    {"crate": "#92400e", "crateTop": "#b45309", "wall": "#57534e", "pillar": "#a8a29e"},
+    {"crate": "#3f6212", "crateTop": "#4d7c0f", "wall": "#475569", "pillar": "#94a3b8"},
+    {"crate": "#7c2d12", "crateTop": "#9a3412", "wall": "#52525b", "pillar": "#d4d4d8"},
+]
+
+
+def crates(lay, pal, k):
+    for i in range(k):
+        a = lay.rng.uniform(0, 2 * math.pi)
+        r = lay.rng.uniform(lay.radius * 0.5, lay.radius + 2)
+        s = r2(lay.rng.uniform(0.8, 1.4))
+        lx, lz = r * math.sin(a), r * math.cos(a)
+        lay.box("Crate %d" % (i + 1), lx, lz, (s, s, s), pal["crate"], lay.rng.uniform(0, 90))
+        if i == 0:  # one stacked crate per level
+            t = r2(s * 0.7)
+            lay.box("Crate %d Top" % (i + 1), lx, lz, (t, t, t), pal["crateTop"], lay.rng.uniform(0, 90), y=s + t / 2)
+
+
+def walls(lay, pal):
+    # Low cover between the start and the arena, and a high wall behind it.
+    near = -(lay.radius + 1.5)
+    lay.box("Cover Left", -3, near, (3.5, 1.2, 0.5), pal["wall"], 8)
+    lay.box("Cover Right", 3.2, near + 0.6, (3.0, 1.2, 0.5), pal["wall"], -10)
+    lay.box("Back Wall", 0, lay.radius + 2.5, (11, 2.5, 0.6), pal["wall"])
+
+
+def pillars(lay, pal):
+    k = 5
+    for i in range(k):
+        a = 2 * math.pi * (i + 0.5) / k
+        r = lay.radius + 1.6
+        lay.box("Pillar %d" % (i + 1), r * math.sin(a), r * math.cos(a), (1, 3, 1), pal["pillar"], 0)
+
+
+def barricade(lay, pal):
+    d = lay.radius + 2
+    lay.box("Barricade Left", -d, 0, (0.6, 1.0, 2 * d), pal["wall"])
+    lay.box("Barricade Right", d, 0, (0.6, 1.0, 2 * d), pal["wall"])
+    lay.box("Barricade Back", 0, d, (2 * d, 1.0, 0.6), pal["wall"])
+
+
+def towers(lay, pal):
+    # Two tall blocks either side of the way in, a low step to climb in front of them.
+    lay.box("Tower Left", -(lay.radius + 1), -(lay.radius + 0.5), (2, 4, 2), pal["pillar"], 15)
+    lay.box("Tower Right", lay.radius + 1, -(lay.radius + 0.5), (2, 4, 2), pal["pillar"], -15)
+    lay.box("Step", 0, lay.radius + 1.5, (4, 0.3, 2.5), pal["wall"])
+
+
+PATTERNS = [walls, pillars, barricade, towers]
+
+
+def build_layout(n):
+    lay = Layout(n)
+    pal = PALETTES[(n - 1) % len(PALETTES)]
+    PATTERNS[(n - 1) % len(PATTERNS)](lay, pal)
+    crates(lay, pal, 1 + n % 3)
+    # The start marker needs room too (the hero's capsule and the camera behind it).
+    assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
+    lay.place_enemies()
+    return lay
+
+
+def level(s, n):
+    lay = build_layout(n)
+    lid = "level%d" % n
+    sid = lid + "Start"
+    s.add(lid, name="Level %d" % n, active=False, components=[
+        {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count),
+                                             "Position": {"ref": sid}}}])
+    s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
+    for i, (x, z) in enumerate(lay.enemies):
+        s.add(lid + "Enemy%d" % (i + 1), lid, template="enemy", name="Enemy %d" % (i + 1),
+              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0])
+    for i, (name, x, z, w, h, d, yaw, y, colour) in enumerate(lay.boxes):
+        s.add(lid + "Box%d" % (i + 1), lid, name=name, position=[r2(x), r2(y), r2(z)], rotation=[0, r2(yaw), 0],
+              scale=[r2(w), r2(h), r2(d)],
+              components=[{"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"mesh": "box", "color": colour}}])
+    return lid, lay
+
+
+def world_objects(s):
+    s.add("ground", name="Ground", position=[0, -0.5, 0], scale=[80, 1, 80], components=[
+        {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#4d7c0f"}}])
+    # A border so the arena reads as a place, not an edge of the world.
+    for i, (x, z, w, d) in enumerate([(0, 39.5, 80, 1), (0, -39.5, 80, 1), (39.5, 0, 1, 78), (-39.5, 0, 1, 78)]):
+        s.add("border%d" % i, name="Border", position=[x, 1, z], scale=[w, 2, d], components=[
+            {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#57534e"}}])
+    s.add("pivot", name="Camera Pivot", components=[
+        {"type": "vCameraPivot", "fields": {"followCamera": {"ref": "camera"}}}])
+    s.add("camera", name="Main Camera", tag="MainCamera", position=[0, 2.2, -4.5], rotation=[10.0806, 0, 0],
+          components=[
+              {"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 300,
+                                            "backgroundColor": "#7dd3fc"}},
+              {"type": "AudioListener"},
+              {"type": "SmoothCameraAdvanced", "fields": {
+                  "lookAtOffset": [0, 1.4, 0], "distance": {"current": 4.5, "min": 1.5, "max": 8},
+                  "height": {"current": 2.2, "min": 1, "max": 5}, "panY": {"current": 0, "min": 0, "max": 2},
+                  "damping": 8, "bumper": {"collisionType": 1, "distanceCheck": 5, "newCameraHeight": 1,
+                                           "offset": [0, 1.4, 0], "layerMask": 1}}}])
+    # The celebration hangs in front of the camera, so it is in view wherever the hero won.
+    s.add("particles", "camera", name="Celebration", active=False, position=[0, 0, 3])
+    colours = ["#fde047", "#f472b6", "#22d3ee", "#a3e635", "#fb923c", "#ffffff", "#facc15", "#c084fc"]
+    rng = random.Random(7)
+    for i in range(16):
+        c = colours[i % len(colours)]
+        s.add("confetti%d" % i, "particles", name="Confetti", position=[r2(rng.uniform(-1.8, 1.8)),
+                                                                         r2(rng.uniform(-0.4, 1.1)),
+                                                                         r2(rng.uniform(-0.3, 0.8))],
+              rotation=[r2(rng.uniform(0, 90)), r2(rng.uniform(0, 90)), 0],
+              scale=[0.09, 0.09, 0.09] if i % 2 else [0.12, 0.03, 0.07],
+              components=[{"type": "MeshRenderer", "fields": {"mesh": "sphere" if i % 2 else "box", "color": c}}])
+
+
+def sounds(s):
+    for sid, name, clip, extra in [("winSound", "Win Sound", "victory", {}),
+                                   ("failSound", "Fail Sound", "defeat", {}),
+                                   ("music", "Background Music", "music_mission",
+                                    {"loop": True, "volume": 0.6, "group": "music"})]:
+        fields = {"clip": clip, "playOnAwake": False}
+        fields.update(extra)
+        s.add(sid, name=name, components=[{"type": "AudioSource", "fields": fields}])
+
+
+def label(t, size, colour, bold=False, align=4):
+    """Text that lets the pointer through to what lies below it."""
+    c = text(t, size, colour, bold, align)
+    c["fields"]["raycastTarget"] = False
+    return c
+
+
+def gc(op, arg=None):
+    return call(CONTROLLER, GC, op, arg)
+
+
+def panel_canvas(s, id, name, order, box, title, title_colour, active=False):
+    """A canvas whose dim backdrop covers the screen and takes the pointer, with a box in the middle."""
+    s.add(id, name=name, active=active, components=[{"type": "Canvas", "fields": {"sortingOrder": order}}])
+    s.add(id + "Dim", id, [stretch(), image("#00000099")], name="Backdrop")
+    s.add(id + "Box", id, [rect((0, 0), box), image("#111827f2")], name="Box")
+    s.add(id + "Title", id + "Box", [rect((0, box[1] / 2 - 60), (box[0] - 40, 80)),
+                                     text(title, 52, title_colour, True)], name="Title")
+    return id + "Box"
+
+
+def hud(s):
+    s.add("hud", template="hud")
+    s.add("gameUi", name="Game UI", components=[{"type": "Canvas", "fields": {"sortingOrder": 7}}])
+    s.add("timerBack", "gameUi", [rect((0, -22), (190, 58), (0.5, 1), pivot=(0.5, 1)),
+                                  image("#111827b0", raycastTarget=False)], name="TimerBack")
+    s.add("timer", "timerBack", [stretch(), label("00:00", 40, "#ffffff", True)], name="Timer")
+    # Top right, left of the kill and coin counters, clear of the look stick.
+    s.add("pauseBtn", "gameUi", [rect((-340, -24), (64, 64), (1, 1), pivot=(1, 1)), image("#374151d0"),
+                                 {"type": "Button", "fields": {"onClick": [gc("pause")]}}], name="PauseButton")
+    s.add("pauseBtnLabel", "pauseBtn", [stretch(), text("II", 32, "#ffffff", True)], name="Label")
+
+
+def touch_controls(s):
+    s.add("touch", template="touchControls")
+    # Single buttons the end sequences hide one by one; they live with the other controls so
+    # they come and go with them too.
+    for bid, name, caption, input_, amin, pos, size, colour in [
+            ("sprintBtn", "Sprint Button", "SPRINT", "Sprint", (0, 0), (110, 360), 100, "#0891b2a0"),
+            ("flyBtn", "Fly Button", "FLY", "Fly", (0, 0), (235, 360), 100, "#0ea5e9a0"),
+            ("power1Btn", "Power 1 Button", "POWER 1", "Power1", (1, 0), (-440, 230), 90, "#db2777a0"),
+            ("power2Btn", "Power 2 Button", "POWER 2", "Power2", (1, 0), (-300, 400), 90, "#7c3aeda0")]:
+        s.add(bid, "touch", [rect(pos, (size, size), amin), image(colour),
+                             {"type": "TouchButton", "fields": {"input": input_}}], name=name)
+        s.add(bid + "Label", bid, [stretch(), label(caption, 18, "#ffffff", True)], name="Label")
+
+
+def panels(s):
+    box = panel_canvas(s, "instructions", "Instruction_Pannel", 20, (860, 500), "MISSION", "#ffd166", active=True)
+    s.add("instructionsText", box, [rect((0, 95), (780, 90)),
+                                    text("Defeat the enemies before the clock runs out.", 34, "#f3f4f6", True)],
+          name="Objective")
+    s.add("instructionsControls", box, [rect((0, -45), (780, 170)), text(
+        "Move: W A S D or the left stick     Look: mouse or the right stick\n"
+        "Attack: J or left click     Strong: K     Block: L or right click\n"
+        "Jump: Space     Sprint: Shift     Roll: C     Fly: F     Powers: 1, 2\n"
+        "Pause: the II button", 24, "#cbd5e1")], name="Controls")
+    button(s, "continueBtn", box, "CONTINUE", (0, -180), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
+           name="Continue")
+
+    box = panel_canvas(s, "missionComplete", "canvas_MC", 20, (780, 440), "MISSION COMPLETE", "#ffd166")
+    s.add("gainLabel", box, [rect((-110, 50), (360, 60)), text("COINS EARNED", 34, "#e5e7eb", True, 5)],
+          name="GainLabel")
+    s.add("scoreGain", box, [rect((170, 50), (200, 60)), text("0", 44, "#facc15", True, 3)], name="Score_Gain")
+    for i, (bid, label, op, colour) in enumerate([("nextBtn", "NEXT", "Next_Level", "#2a9d8f"),
+                                                  ("mcRestartBtn", "RESTART", "Restart", "#e76f51"),
+                                                  ("mcHomeBtn", "HOME", "home", "#4a4e69")]):
+        button(s, bid, box, label, (-240 + 240 * i, -110), (210, 80), colour, [gc(op)], font=32, name=label.title())
+
+    box = panel_canvas(s, "missionFailed", "canvas_failed", 20, (780, 440), "MISSION FAILED", "#fca5a5")
+    s.add("failLabel", box, [rect((-110, 50), (360, 60)), text("SCORE", 34, "#e5e7eb", True, 5)], name="ScoreLabel")
+    s.add("scoreFailed", box, [rect((170, 50), (200, 60)), text("0", 44, "#facc15", True, 3)], name="Score_failed")
+    for i, (bid, label, op, colour) in enumerate([("failRestartBtn", "RESTART", "Restart", "#e76f51"),
+                                                  ("failHomeBtn", "HOME", "home", "#4a4e69"),
+                                                  ("failRateBtn", "RATE", "rate", "#6d597a")]):
+        button(s, bid, box, label, (-240 + 240 * i, -110), (210, 80), colour, [gc(op)], font=32, name=label.title())
+
+    box = panel_canvas(s, "pausePanel", "canvas_Pause", 20, (520, 640), "PAUSED", "#ffd166")
+    for i, (bid, label, op, colour) in enumerate([("resumeBtn", "RESUME", "resume", "#2a9d8f"),
+                                                  ("pauseRestartBtn", "RESTART", "Restart", "#e76f51"),
+                                                  ("pauseHomeBtn", "HOME", "home", "#4a4e69"),
+                                                  ("pauseRateBtn", "RATE", "rate", "#6d597a"),
+                                                  ("quitBtn", "QUIT", "exit", "#33415c")]):
+        button(s, bid, box, label, (0, 140 - 92 * i), (320, 74), colour, [gc(op)], font=32, name=label.title())
+
+    box = panel_canvas(s, "ratePanel", "rate_pannel", 30, (680, 360), "Enjoying Stormcape?", "#ffd166")
+    s.add("rateBody", box, [rect((0, 30), (600, 70)), text("A rating helps other heroes find the game.", 28,
+                                                          "#e5e7eb")], name="Body")
+    button(s, "rateNowBtn", box, "RATE NOW", (-150, -100), (260, 80), "#2a9d8f", [gc("Rate_now")], font=32,
+           name="RateNow")
+    # Rate_later closes the prompt and the panel it came from; the pause panel is put back so
+    # the player is not left on a frozen screen with nothing to press.
+    button(s, "rateLaterBtn", box, "LATER", (150, -100), (260, 80), "#4a4e69",
+           [gc("Rate_later"), call("pausePanel", "GameObject", "SetActive", True)], font=32, name="RateLater")
+
+
+def controller(s, heroes, levels):
+    def ref(i):
+        return {"ref": i}
+
+    s.add(CONTROLLER, name="GameController", components=[{"type": GC, "fields": {
+        "Players": [ref(h) for h in heroes],
+        "level": [ref(lid) for lid in levels],
+        "canvas_failed": ref("missionFailed"), "canvas_MC": ref("missionComplete"),
+        "canvas_Pause": ref("pausePanel"), "rate_pannel": ref("ratePanel"),
+        "Instruction_Pannel": ref("instructions"),
+        "Score": ref("hud/Coins"), "Score_Gain": ref("scoreGain"), "Score_failed": ref("scoreFailed"),
+        "Timer": ref("timer"),
+        "mobile_control": ref("touch"), "pause_bttn": ref("pauseBtn"), "shoot_btn": ref("touch/Attack Button"),
+        "Fly": ref("flyBtn"), "Sprint": ref("sprintBtn"), "power1": ref("power1Btn"), "power2": ref("power2Btn"),
+        "particles": ref("particles"),
+        "win_sound": ref("winSound"), "fail_sound": ref("failSound"), "background_sound": ref("music")}}])
+
+
+def main():
+    s = Scene("5. MainScene")
+    world_objects(s)
+    heroes = []
+    for i, (tpl, h) in enumerate(zip(HERO_TEMPLATES, HEROES)):
+        hid = "hero%d" % i
+        s.add(hid, template=tpl, name=h[0], active=False)
+        heroes.append(hid)
+    levels = []
+    table = []
+    for n in range(1, LEVELS + 1):
+        lid, lay = level(s, n)
+        levels.append(lid)
+        table.append((n, lay.count, mission_time(lay.count), len(lay.enemies), len(lay.boxes)))
+    sounds(s)
+    hud(s)
+    touch_controls(s)
+    panels(s)
+    s.add("ads", name="Adverts glue", components=[{"type": "Implementation", "fields": {"useBanner": False}}])
+    controller(s, heroes, levels)
+    write(s)
+    if "-v" in sys.argv:
+        print("level  target  time  enemies  boxes")
+        for row in table:
+            print("%5d  %6d  %4d  %7d  %5d" % row)
+
+
+def write(s):
+    # As Scene.write, with the navmesh settings of the training ground.
+    import json
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenes", s.name + ".json")
+    lines = [json.dumps(o, separators=(", ", ": ")) for o in s.objects]
+    with open(path, "w") as f:
+        f.write('{\n  "name": %s,\n' % json.dumps(s.name))
+        f.write('  "settings": {"navmesh": {"agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3}},\n')
+        f.write('  "objects": [\n    ' + ",\n    ".join(lines) + "\n  ]\n}\n")
+
+
+if __name__ == "__main__":
+    main()
