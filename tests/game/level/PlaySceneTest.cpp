@@ -19,7 +19,6 @@ using Kestrova::vThirdPersonMotor;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr int kLevels = 20;
 constexpr int kHeroes = 5;
 constexpr float kSensorReach = 5.0f;  // an enemy's sensor; nobody may start inside it
@@ -49,7 +48,7 @@ protected:
             ADD_FAILURE() << error;
             return nullptr;
         }
-        testsupport::Step(*world, 2, kFrame);
+        testsupport::Step(*world, 2);
         return world->FindObjectOfType<vGameController>();
     }
     static float Flat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
@@ -97,7 +96,7 @@ TEST_F(PlaySceneTest, AfterContinueTheClockRunsAndTheHeroStandsUnharmed) {
     const Vec3 start = player->transform()->position();
     const float time0 = level_setting::missiontime;
     ctl->Continue();
-    testsupport::StepSeconds(*world, 3, kFrame);
+    testsupport::StepSeconds(*world, 3);
     EXPECT_NEAR(level_setting::missiontime, time0 - 3, 0.1);
     EXPECT_FLOAT_EQ(motor->currentHealth, motor->maxHealth) << "nobody reached the hero in the first seconds";
     EXPECT_LT(Flat(player->transform()->position(), start), 0.2f) << "the hero stands on solid ground";
