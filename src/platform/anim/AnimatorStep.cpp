@@ -87,12 +87,7 @@ void Animator::ApplyRequest(int layer) {
     if (L.next >= 0) {
         if (!instant && r.state == L.next) return;  // already fading there
         // Collapse the running fade: its source ends, its target becomes the current state.
-        if (!L.selfFade) Notify(Notice::Exit, layer, L.current, L.time);
-        L.current = L.next;
-        L.time = L.nextTime;
-        L.next = -1;
-        L.selfFade = false;
-        L.fadeElapsed = L.fadeDuration = 0;
+        EndFade(layer);
     }
     const double seconds =
         instant ? 0.0 : r.normalizedFade ? r.duration * StateDef(layer, L.current).length : r.duration;

@@ -5,7 +5,6 @@
 #include "game/combat/vCharacter.h"
 #include "game/combat/vHitBox.h"
 #include "game/combat/vMeleeAttackObject.h"
-#include "platform/scene/SceneLoader.h"
 
 using namespace eng;
 using chartest::CharacterTest;
@@ -16,9 +15,8 @@ class BrokenFighterTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        Templates::Get().SetDirectory(std::string(STORMCAPE_CONTENT_DIR) + "/templates");
         Ground();
-        hero = Instantiate(Templates::Get().Find("hero"), Vec3(0, 0, 0), math::Identity());
+        hero = ShippedHero();
         ASSERT_NE(hero, nullptr);
         // A punching bag: a body tagged as an enemy with plain character health.
         dummy = world->CreateGameObject("Dummy");

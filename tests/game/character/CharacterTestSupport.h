@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneLoader.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ protected:
         h.input = h.go->AddComponent<Kestrova::vMeleeCombatInput>();
         h.go->SetActive(true);
         return h;
+    }
+
+    // The hero template the game ships, made at the origin (null when it cannot be read).
+    eng::GameObject* ShippedHero() {
+        eng::Templates::Get().SetDirectory(std::string(STORMCAPE_CONTENT_DIR) + "/templates");
+        return eng::Instantiate(eng::Templates::Get().Find("hero"), eng::Vec3(0, 0, 0), eng::math::Identity());
     }
 
     eng::GameObject* Camera(float yawDegrees) {

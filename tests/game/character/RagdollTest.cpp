@@ -6,7 +6,6 @@
 #include "game/combat/vCollisionMessage.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/physics/HingeJoint.h"
-#include "platform/scene/SceneLoader.h"
 
 using namespace eng;
 using Kestrova::Damage;
@@ -27,9 +26,8 @@ class RagdollTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        Templates::Get().SetDirectory(std::string(STORMCAPE_CONTENT_DIR) + "/templates");
         Ground();
-        hero = Instantiate(Templates::Get().Find("hero"), Vec3(0, 0, 0), math::Identity());
+        hero = ShippedHero();
         ASSERT_NE(hero, nullptr);
         Frames(10);
         motor = hero->GetComponent<Kestrova::vThirdPersonMotor>();
