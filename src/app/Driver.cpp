@@ -2,6 +2,7 @@
 
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/StateLog.h"
 #include "app/Window.h"
 #include "game/flow/ProgressKeys.h"
 #include "platform/core/Log.h"
@@ -51,6 +52,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     shotAfter->needs(cli.get_option("--screenshot"));
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
+    cli.add_option("--state-log", o.stateLog, "Every 60 frames write the frame, a world-state hash and a summary to FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -127,6 +129,12 @@ int Run(const Options& o) {
         }
     }
 
+    StateLog stateLog;
+    if (!o.stateLog.empty() && !stateLog.Open(o.stateLog, error)) {
+        std::fprintf(stderr, "stormcape: %s\n", error.c_str());
+        return 2;
+    }
+
     bool headless = o.headless;
     std::unique_ptr<Window> window;
     if (!headless) {
@@ -184,6 +192,7 @@ int Run(const Options& o) {
     world->onFrameEnd.AddListener([&prefs] {
         if (prefs.Dirty()) prefs.Save();
     });
+    if (stateLog.isOpen()) world->onFrameEnd.AddListener([&stateLog, &w = *world] { stateLog.FrameEnded(w); });
 
     std::string first = o.scene.empty() ? game::scenes::BuildList().front() : o.scene;
     if (!eng::SceneManager::LoadSceneNow(first, &error)) {

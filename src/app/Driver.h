@@ -22,6 +22,7 @@ struct Options {
     long long screenshotAfter = -1;  // window: save `screenshot` after this many frames, then quit
     std::string screenshot;          // PNG path for screenshotAfter
     std::string ads = "watch";  // headless advert viewer: watch, skip or none
+    std::string stateLog;       // every 60 frames: frame, world-state hash and a summary
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).

@@ -96,6 +96,8 @@ TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
         {"--headless --seconds 1 --scene 'Nowhere'", "Nowhere"},
         {"--headless --seconds 1 --script '" + bad.string() + "'", "unknown verb 'jump'"},
         {"--headless --seconds 1 --script '" + miss.string() + "'", "NoSuchButton"},
+        {"--headless --seconds 1 --state-log '" + (dir.path() / "no-such-dir" / "state.log").string() + "'",
+         "cannot write the state log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
