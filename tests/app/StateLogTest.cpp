@@ -220,9 +220,15 @@ const std::vector<ScriptedRun>& Runs() {
     return runs;
 }
 
-// Runs the game headless and returns its state log (empty with a test failure when it failed).
-std::vector<std::string> RunLog(const ScriptedRun& r, uint64_t seed, const std::string& scriptText) {
+// Runs the game headless in a fresh data folder and returns its state log (empty with a test
+// failure when it failed). With `keepCache`, the run's cache folder is copied there afterwards
+// and the next run with it starts from that cache, as a second launch would.
+std::vector<std::string> RunLog(const ScriptedRun& r, uint64_t seed, const std::string& scriptText,
+                                const std::filesystem::path& keepCache = {}) {
     testsupport::TempDir dir;
+    std::error_code ec;
+    if (!keepCache.empty() && std::filesystem::is_directory(keepCache))
+        std::filesystem::copy(keepCache, dir.path() / "cache", std::filesystem::copy_options::recursive, ec);
     std::filesystem::path script = dir.path() / "script.txt", log = dir.path() / "state.log";
     std::ofstream(script) << scriptText;
     std::string args = "--headless --seed " + std::to_string(seed) + " --seconds " + std::to_string(r.seconds) +
@@ -231,6 +237,8 @@ std::vector<std::string> RunLog(const ScriptedRun& r, uint64_t seed, const std::
     if (!r.scene.empty()) args += " --scene '" + r.scene + "'";
     testsupport::RunResult res = testsupport::RunGame(args);
     EXPECT_EQ(res.status, 0) << res.output;
+    if (!keepCache.empty() && !std::filesystem::exists(keepCache) && std::filesystem::is_directory(dir.path() / "cache"))
+        std::filesystem::copy(dir.path() / "cache", keepCache, std::filesystem::copy_options::recursive, ec);
     return Lines(ReadFile(log));
 }
 
@@ -245,10 +253,14 @@ std::string Field(const std::string& line, const std::string& key) {
     return line.substr(at, line.find(' ', at) - at);
 }
 
+// The later runs start from the first one's cache (a navmesh or pictures kept on disk): what
+// comes from the cache must play exactly like what was made afresh.
 TEST(StateLogRunTest, ThreeSeededRunsOfAScriptWriteTheSameLog) {
     for (const ScriptedRun& r : Runs()) {
         SCOPED_TRACE(r.name);
-        std::vector<std::string> first = RunLog(r, 11, r.script);
+        testsupport::TempDir keep;
+        const std::filesystem::path cache = keep.path() / "cache";
+        std::vector<std::string> first = RunLog(r, 11, r.script, cache);
         ASSERT_EQ(first.size(), static_cast<size_t>(std::llround(r.seconds * 60)) / 60);
         ASSERT_GE(first.size(), 10u);
         std::set<std::string> hashes;
@@ -260,7 +272,7 @@ TEST(StateLogRunTest, ThreeSeededRunsOfAScriptWriteTheSameLog) {
         }
         EXPECT_EQ(hashes.size(), first.size()) << "the state moves between lines";
         for (int again = 2; again <= 3; ++again) {
-            std::vector<std::string> next = RunLog(r, 11, r.script);
+            std::vector<std::string> next = RunLog(r, 11, r.script, cache);
             ASSERT_EQ(next.size(), first.size()) << "run " << again;
             for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(next[i], first[i]) << "run " << again << ", line " << i + 1;
         }
