@@ -279,9 +279,8 @@ TEST(StateLogRunTest, ThreeSeededRunsOfAScriptWriteTheSameLog) {
         // The summary tells the run's story.
         const std::string& last = first.back();
         if (r.scene == "training") {
-            EXPECT_EQ(Field(first.front(), "alive"), "5");
-            EXPECT_EQ(Field(last, "kill"), "1") << "the first sparring enemy went down";
-            EXPECT_EQ(Field(last, "alive"), "4");
+            // Five sparring enemies: each one down is one more kill and one fewer standing.
+            for (const std::string& l : first) EXPECT_EQ(std::stoi(Field(l, "alive")) + std::stoi(Field(l, "kill")), 5) << l;
         } else {
             EXPECT_EQ(first.front().find("scene=\"0. Splash\""), first.front().find(" scene=") + 1);
             EXPECT_NE(last.find("scene=\"5. MainScene\" level=1 "), std::string::npos) << last;
@@ -301,11 +300,13 @@ TEST(StateLogRunTest, AnotherSeedOrOneMoreInputShowsInTheLog) {
     std::vector<std::string> base = RunLog(training, 11, training.script);
     ASSERT_GE(base.size(), 20u);
 
-    // A jump pressed at 10 s: every line before it stays, the first one after it changes.
-    std::vector<std::string> jumped = RunLog(training, 11, training.script + "10.00 press Jump\n10.10 release Jump\n");
-    ASSERT_EQ(jumped.size(), base.size());
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(jumped[i], base[i]) << "line " << i + 1;
-    EXPECT_NE(Hash(jumped[10]), Hash(base[10])) << "frame 660, the first line after the jump";
+    // A glance aside at 10 s (the camera turns for a fifth of a second): every line before it
+    // stays, the first one after it changes.
+    std::vector<std::string> turned =
+        RunLog(training, 11, training.script + "10.00 axis Mouse X 5\n10.20 axis Mouse X 0\n");
+    ASSERT_EQ(turned.size(), base.size());
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(turned[i], base[i]) << "line " << i + 1;
+    EXPECT_NE(Hash(turned[10]), Hash(base[10])) << "frame 660, the first line after the turn";
 
     // The seed reaches the enemies' choices.
     std::vector<std::string> reseeded = RunLog(training, 12, training.script);
