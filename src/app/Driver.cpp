@@ -52,7 +52,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     shotAfter->needs(cli.get_option("--screenshot"));
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
-    cli.add_option("--state-log", o.stateLog, "Every 60 frames write the frame, a world-state hash and a summary to FILE");
+    cli.add_option("--state-log", o.stateLog, "Every 60 frames write the frame, a state hash and a summary to FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

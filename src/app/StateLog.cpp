@@ -185,7 +185,8 @@ bool StateLog::Open(const std::filesystem::path& path, std::string& error, int e
 void StateLog::FrameEnded(const eng::World& world) {
     ++frames_;
     if (!file_ || frames_ % every_ != 0) return;
-    std::string line = fmt::format("frame {} hash {:016x} {}\n", frames_, HashWorldState(world), SummariseWorldState(world));
+    std::string line =
+        fmt::format("frame {} hash {:016x} {}\n", frames_, HashWorldState(world), SummariseWorldState(world));
     std::fputs(line.c_str(), file_);
     std::fflush(file_);
 }

@@ -200,9 +200,9 @@ TEST_F(WorldStateTest, TheSummaryReadsTheSceneTheHeroTheEnemiesAndTheMission) {
 // ---- Whole runs of the game -------------------------------------------------------------------
 
 struct ScriptedRun {
-    std::string name;      // also the name of the recorded log
-    std::string scene;     // empty: from the splash
-    std::string script;    // script text
+    std::string name;    // also the name of the recorded log
+    std::string scene;   // empty: from the splash
+    std::string script;  // script text
     double seconds;
 };
 
@@ -237,13 +237,15 @@ std::vector<std::string> RunLog(const ScriptedRun& r, uint64_t seed, const std::
     if (!r.scene.empty()) args += " --scene '" + r.scene + "'";
     testsupport::RunResult res = testsupport::RunGame(args);
     EXPECT_EQ(res.status, 0) << res.output;
-    if (!keepCache.empty() && !std::filesystem::exists(keepCache) && std::filesystem::is_directory(dir.path() / "cache"))
-        std::filesystem::copy(dir.path() / "cache", keepCache, std::filesystem::copy_options::recursive, ec);
+    const std::filesystem::path made = dir.path() / "cache";
+    if (!keepCache.empty() && !std::filesystem::exists(keepCache) && std::filesystem::is_directory(made))
+        std::filesystem::copy(made, keepCache, std::filesystem::copy_options::recursive, ec);
     return Lines(ReadFile(log));
 }
 
 const std::regex kLine(
-    R"re(frame (\d+) hash [0-9a-f]{16} scene="([^"]*)" level=(\d+) health=(-|\d+\.\d) stamina=(-|\d+\.\d) alive=(\d+) kill=(\d+) mission=(none|briefing|running|complete|failed))re");
+    R"re(frame (\d+) hash [0-9a-f]{16} scene="([^"]*)" level=(\d+) health=(-|\d+\.\d) stamina=(-|\d+\.\d) )re"
+    R"re(alive=(\d+) kill=(\d+) mission=(none|briefing|running|complete|failed))re");
 
 std::string Hash(const std::string& line) { return line.substr(line.find(" hash ") + 6, 16); }
 std::string Field(const std::string& line, const std::string& key) {
@@ -274,13 +276,15 @@ TEST(StateLogRunTest, ThreeSeededRunsOfAScriptWriteTheSameLog) {
         for (int again = 2; again <= 3; ++again) {
             std::vector<std::string> next = RunLog(r, 11, r.script, cache);
             ASSERT_EQ(next.size(), first.size()) << "run " << again;
-            for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(next[i], first[i]) << "run " << again << ", line " << i + 1;
+            for (size_t i = 0; i < first.size(); ++i)
+                ASSERT_EQ(next[i], first[i]) << "run " << again << ", line " << i + 1;
         }
         // The summary tells the run's story.
         const std::string& last = first.back();
         if (r.scene == "training") {
             // Five sparring enemies: each one down is one more kill and one fewer standing.
-            for (const std::string& l : first) EXPECT_EQ(std::stoi(Field(l, "alive")) + std::stoi(Field(l, "kill")), 5) << l;
+            for (const std::string& l : first)
+                EXPECT_EQ(std::stoi(Field(l, "alive")) + std::stoi(Field(l, "kill")), 5) << l;
         } else {
             EXPECT_EQ(first.front().find("scene=\"0. Splash\""), first.front().find(" scene=") + 1);
             EXPECT_NE(last.find("scene=\"5. MainScene\" level=1 "), std::string::npos) << last;
