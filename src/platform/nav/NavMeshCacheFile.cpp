@@ -87,7 +87,7 @@ std::string ReadFile(const fs::path& path, uint64_t key, BakedNavMesh& out, bool
     // No symbolic link is followed, and a FIFO put there does not block the game.
     f.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (f.fd < 0) {
-        if (errno == ENOENT) {
+        if (errno == ENOENT || errno == ENOTDIR) {  // no file, or no folder for it
             present = false;
             return "absent";
         }
