@@ -163,7 +163,9 @@ bool AudioClips::IsRendered(const std::string& name) {
     return it != L().entries.end() && it->second.clip;
 }
 
-int AudioClips::RenderCount() { return L().renders; }
+int AudioClips::RenderCount() {
+    return L().renders;
+}
 
 std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;

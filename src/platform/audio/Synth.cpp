@@ -247,8 +247,8 @@ struct SynthRecipe {
     int sampleRate = 22050;
     float peak = 0.9f;
     uint32_t seed = 1;
-    double length = -1;   // s; <= 0: as long as the layers
-    size_t frames = 0;    // samples the layers reach before "length" pads or cuts
+    double length = -1;  // s; <= 0: as long as the layers
+    size_t frames = 0;   // samples the layers reach before "length" pads or cuts
     std::vector<Layer> layers;
 };
 
@@ -320,7 +320,7 @@ std::shared_ptr<const SynthRecipe> ReadSynthRecipe(const nlohmann::json& recipe,
     for (const Layer& l : out->layers)
         for (const Segment& s : l.segments)
             out->frames = std::max(out->frames, static_cast<size_t>(std::lround(s.start * out->sampleRate)) +
-                                                     static_cast<size_t>(std::lround(s.duration * out->sampleRate)));
+                                                    static_cast<size_t>(std::lround(s.duration * out->sampleRate)));
     if (out->frames == 0) {
         r.Fail("is silent: every note is a rest");
         return nullptr;
