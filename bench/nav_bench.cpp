@@ -4,11 +4,13 @@
 //                 dtCrowd::update on the same navmesh with the same agents and targets;
 //   bake:         NavMeshSystem::Bake (collect colliders, hash, Recast, Detour, crowd) vs a
 //                 hand-written Recast + Detour build of the same triangles and config;
-//                 and a cached re-bake against the same plain build.
+//                 and a second launch (the bake read from the cache folder by a fresh world)
+//                 against a full bake in the same iterations.
 #include "platform/core/World.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Collider.h"
 
@@ -17,8 +19,10 @@
 #include <Recast.h>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -188,20 +192,48 @@ void BM_CrowdUpdate(benchmark::State& state) {
     dtFreeNavMeshQuery(query);
 }
 
+// cached 0: a bake with nothing cached, against the plain build.
+// cached 1: what a second launch does (a new world, nothing in the process cache, the bake's
+//           file in the cache folder), against a full bake of the same level timed in the same
+//           iterations: bake_over_cached is how much faster the second launch gets its mesh.
 void BM_Bake(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
-    eng::World world;
-    BuildLevel(world);
-    auto& nav = world.GetSystem<eng::NavMeshSystem>();
-    const eng::NavGeometry geo = eng::NavGeometry::CollectStatic(world);
-    nav.Bake();
-    double ours = 0, plain = 0;
-    int polys = 0;
+    char tmpl[] = "/tmp/stormcape-nav-bench-XXXXXX";
+    const std::filesystem::path cacheDir = cached ? std::filesystem::path(mkdtemp(tmpl)) : std::filesystem::path();
+    eng::NavMeshSystem::ClearBakeCache();
+    eng::NavMeshCache::SetDirectory(cacheDir);
+    auto world = std::make_unique<eng::World>();
+    BuildLevel(*world);
+    const eng::NavGeometry geo = eng::NavGeometry::CollectStatic(*world);
+    world->GetSystem<eng::NavMeshSystem>().Bake();  // writes the file when there is a folder
+    eng::NavMeshCache::SetDirectory({});
+
+    double ours = 0, plain = 0, bake = 0;
+    int polys = 0, polysOurs = 0;
+    const int readsBefore = eng::NavMeshSystem::FileCacheHitCount();
     for (auto _ : state) {
-        if (!cached) eng::NavMeshSystem::ClearBakeCache();
+        if (cached) {
+            // A full bake, as the first launch pays it.
+            eng::NavMeshSystem::ClearBakeCache();
+            world = std::make_unique<eng::World>();
+            BuildLevel(*world);
+            const double t0 = Now();
+            world->GetSystem<eng::NavMeshSystem>().Bake();
+            bake += Now() - t0;
+            // The second launch.
+            eng::NavMeshSystem::ClearBakeCache();
+            eng::NavMeshCache::SetDirectory(cacheDir);
+            world = std::make_unique<eng::World>();
+            BuildLevel(*world);
+        } else {
+            eng::NavMeshSystem::ClearBakeCache();
+        }
+        auto& nav = world->GetSystem<eng::NavMeshSystem>();
         const double t0 = Now();
         nav.Bake();
         const double t1 = Now();
+        eng::NavMeshCache::SetDirectory({});
+        polysOurs = nav.polygonCount();
         dtNavMesh* m = PlainBuild(geo, nav.settings());
         const double t2 = Now();
         polys = static_cast<const dtNavMesh*>(m)->getTile(0)->header->polyCount;
@@ -213,9 +245,21 @@ void BM_Bake(benchmark::State& state) {
     state.counters["ours_ms"] = ours / iters * 1e3;
     state.counters["plain_ms"] = plain / iters * 1e3;
     state.counters["ours_over_plain"] = ours / plain;
-    state.counters["polys_ours"] = nav.polygonCount();
+    if (cached) {
+        state.counters["bake_ms"] = bake / iters * 1e3;
+        state.counters["bake_over_cached"] = bake / ours;
+        // 1 when every timed run read the file rather than baking.
+        state.counters["file_reads_per_iter"] = (eng::NavMeshSystem::FileCacheHitCount() - readsBefore) / iters;
+    }
+    state.counters["polys_ours"] = polysOurs;
     state.counters["polys_plain"] = polys;
     state.counters["triangles"] = geo.triangleCount();
+    world.reset();
+    eng::NavMeshSystem::ClearBakeCache();
+    if (cached) {
+        std::error_code ec;
+        std::filesystem::remove_all(cacheDir, ec);
+    }
 }
 
 }  // namespace

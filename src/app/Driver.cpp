@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/audio/Audio.h"
@@ -116,6 +117,7 @@ int Run(const Options& o) {
     }
     eng::Log::SetMinLevel(LevelFrom(o.logLevel));
     LogOutputs outputs(paths.data / "stormcape.log");
+    eng::NavMeshCache::SetDirectory(paths.cache);  // baked navmeshes outlive the run
     eng::Prefs::SetLogSink([](const std::string& l) { eng::Log::Warning("{}", l); });
 
     std::vector<ScriptAction> actions;
@@ -200,6 +202,7 @@ int Run(const Options& o) {
         eng::Log::SetPrefix(nullptr);
         world.reset();
         eng::PlayerPrefs::Use(nullptr);
+        eng::NavMeshCache::SetDirectory({});
         return 3;
     }
 
@@ -238,6 +241,7 @@ int Run(const Options& o) {
     prefs.Save();
     eng::PlayerPrefs::Use(nullptr);
     eng::SceneManager::ResetForTests();
+    eng::NavMeshCache::SetDirectory({});
     return status;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game keeps things: progress in the data folder, settings in the config folder,
-// the screenshot cache in the cache folder. --data-dir moves all three under one folder.
+// the screenshot cache and baked navmeshes in the cache folder. --data-dir moves all three
+// under one folder.
 #include <filesystem>
 #include <string>
 

@@ -45,8 +45,9 @@ public:
     // master x group, or 0 when muted.
     static float GroupGain(AudioGroup g);
 
-    // Loads every clip in the clip folder (each bad one is logged once as an error naming its
-    // file) and appends one message per bad file to `errors`. True when all are good.
+    // Reads and checks every clip in the clip folder (each bad one is logged once as an error
+    // naming its file) and appends one message per bad file to `errors`. True when all are
+    // good. Recipes are rendered later, when first played.
     static bool CheckClips(std::vector<std::string>& errors);
     static void SetClipDirectory(std::filesystem::path dir);
 

@@ -15,13 +15,17 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
+// A good recipe is kept read but unrendered until the clip is first asked for: most sounds
+// of a scene are not played in its first frames, and rendering them all is most of a start.
 struct Entry {
     std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<const SynthRecipe> recipe;  // until rendered into `clip`
     std::string error;
 };
 struct Library {
     fs::path dir;                          // empty = follow the scene manager
     std::map<std::string, Entry> entries;  // by full path without extension
+    int renders = 0;
 };
 Library& L() {
     static Library l;
@@ -37,7 +41,7 @@ bool SafeName(const std::string& name) {
     return true;
 }
 
-std::shared_ptr<AudioClip> LoadRecipe(const fs::path& file, const std::string& name, std::string& error) {
+std::shared_ptr<const SynthRecipe> ReadRecipe(const fs::path& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";
@@ -52,11 +56,46 @@ std::shared_ptr<AudioClip> LoadRecipe(const fs::path& file, const std::string& n
         error = file.string() + ": not valid JSON (" + e.what() + ")";
         return nullptr;
     }
+    return ReadSynthRecipe(doc, file.string(), error);
+}
+
+std::shared_ptr<AudioClip> RenderClip(const SynthRecipe& recipe, const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    if (!SynthesiseClip(doc, file.string(), *clip, error))
-        return nullptr;
+    RenderSynthRecipe(recipe, *clip);
+    ++L().renders;
     return clip;
+}
+
+std::shared_ptr<AudioClip> LoadRecipe(const fs::path& file, const std::string& name, std::string& error) {
+    const auto recipe = ReadRecipe(file, error);
+    return recipe ? RenderClip(*recipe, name) : nullptr;
+}
+
+// The entry for `name`, read (and logged when bad) the first time; recipes stay unrendered.
+Entry& Resolve(const std::string& name) {
+    const fs::path dir = AudioClips::Directory();
+    const std::string key = (dir / name).string();
+    auto& entries = L().entries;
+    if (auto it = entries.find(key); it != entries.end())
+        return it->second;
+
+    Entry e;
+    if (!SafeName(name)) {
+        e.error = "audio clip '" + name + "': not a usable clip name";
+    } else {
+        const fs::path recipe = dir / (name + ".json"), wave = dir / (name + ".wav");
+        std::error_code ec;
+        if (fs::exists(recipe, ec))
+            e.recipe = ReadRecipe(recipe, e.error);
+        else if (fs::exists(wave, ec))
+            e.clip = AudioClips::LoadFile(wave, name, e.error);
+        else
+            e.error = "audio clip '" + name + "': no file " + recipe.string() + " or " + wave.filename().string();
+    }
+    if (!e.clip && !e.recipe)
+        Log::Error("{}", e.error);
+    return entries.emplace(key, std::move(e)).first->second;
 }
 
 std::shared_ptr<AudioClip> LoadWave(const fs::path& file, const std::string& name, std::string& error) {
@@ -111,28 +150,21 @@ std::shared_ptr<AudioClip> AudioClips::LoadFile(const fs::path& file, const std:
 }
 
 std::shared_ptr<const AudioClip> AudioClips::Get(const std::string& name) {
-    const fs::path dir = Directory();
-    const std::string key = (dir / name).string();
-    auto& entries = L().entries;
-    if (auto it = entries.find(key); it != entries.end())
-        return it->second.clip;
-
-    Entry e;
-    if (!SafeName(name)) {
-        e.error = "audio clip '" + name + "': not a usable clip name";
-    } else {
-        const fs::path recipe = dir / (name + ".json"), wave = dir / (name + ".wav");
-        std::error_code ec;
-        if (fs::exists(recipe, ec))
-            e.clip = LoadFile(recipe, name, e.error);
-        else if (fs::exists(wave, ec))
-            e.clip = LoadFile(wave, name, e.error);
-        else
-            e.error = "audio clip '" + name + "': no file " + recipe.string() + " or " + wave.filename().string();
+    Entry& e = Resolve(name);
+    if (!e.clip && e.recipe) {
+        e.clip = RenderClip(*e.recipe, name);
+        e.recipe.reset();
     }
-    if (!e.clip)
-        Log::Error("{}", e.error);
-    return entries.emplace(key, std::move(e)).first->second.clip;
+    return e.clip;
+}
+
+bool AudioClips::IsRendered(const std::string& name) {
+    auto it = L().entries.find((Directory() / name).string());
+    return it != L().entries.end() && it->second.clip;
+}
+
+int AudioClips::RenderCount() {
+    return L().renders;
 }
 
 std::vector<std::string> AudioClips::Names() {
@@ -156,10 +188,11 @@ std::vector<std::string> AudioClips::Names() {
 bool AudioClips::CheckAll(std::vector<std::string>& errors) {
     bool ok = true;
     for (const std::string& name : Names()) {
-        if (Get(name))
+        const Entry& e = Resolve(name);
+        if (e.clip || e.recipe)
             continue;
         ok = false;
-        errors.push_back(L().entries[(Directory() / name).string()].error);
+        errors.push_back(e.error);
     }
     return ok;
 }

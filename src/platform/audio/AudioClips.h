@@ -1,5 +1,7 @@
 #pragma once
 // Finds clips by name under the clip folder, builds them once (recipe or WAV) and keeps them.
+// A recipe is read and checked when its name is first looked up, and rendered only when the
+// clip itself is first asked for (played, or its length wanted).
 // A clip that is missing or malformed is logged as an error naming the file the first time it
 // is asked for; afterwards it reads as null without further noise.
 #include "platform/audio/AudioClip.h"
@@ -21,6 +23,10 @@ public:
     // Cached; null when the name has no file or the file is bad. Names may hold folders
     // ("music/theme") but never "..".
     static std::shared_ptr<const AudioClip> Get(const std::string& name);
+    // Whether the clip's samples exist yet (a WAV once looked up, a recipe once rendered).
+    static bool IsRendered(const std::string& name);
+    // Recipes rendered in this process (LoadFile's included).
+    static int RenderCount();
 
     // Builds a clip from one file without touching the cache or the log.
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& file, const std::string& name,
@@ -28,7 +34,8 @@ public:
 
     // Every clip name in the folder (recipes and WAV files), sorted.
     static std::vector<std::string> Names();
-    // Loads every clip in the folder; appends one message per bad file. True when all are good.
+    // Reads and checks every clip in the folder without rendering recipes; appends one
+    // message per bad file. True when all are good.
     static bool CheckAll(std::vector<std::string>& errors);
 
     static void Clear();  // forgets every loaded clip and every reported failure

@@ -243,6 +243,15 @@ void Render(const Layer& l, const Segment& s, int rate, NoiseGen& noise, std::ve
 
 }  // namespace
 
+struct SynthRecipe {
+    int sampleRate = 22050;
+    float peak = 0.9f;
+    uint32_t seed = 1;
+    double length = -1;  // s; <= 0: as long as the layers
+    size_t frames = 0;   // samples the layers reach before "length" pads or cuts
+    std::vector<Layer> layers;
+};
+
 float NoteFrequency(const std::string& note) {
     if (note.size() < 2)
         return -1;
@@ -268,57 +277,87 @@ float NoteFrequency(const std::string& note) {
     return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
 }
 
-bool SynthesiseClip(const nlohmann::json& recipe, const std::string& file, AudioClip& out, std::string& error) {
+std::shared_ptr<const SynthRecipe> ReadSynthRecipe(const nlohmann::json& recipe, const std::string& file,
+                                                   std::string& error) {
     Reader r(file, error);
-    if (!recipe.is_object())
-        return r.Fail("a recipe is an object with \"layers\"");
+    if (!recipe.is_object()) {
+        r.Fail("a recipe is an object with \"layers\"");
+        return nullptr;
+    }
     if (!r.Keys(recipe, {"sampleRate", "peak", "seed", "length", "layers", "comment"}))
-        return false;
+        return nullptr;
     double rate = 22050, peak = 0.9, seed = 1, length = -1;
     if (!r.Number(recipe, "sampleRate", 8000, 48000, false, rate) || !r.Number(recipe, "peak", 0, 1, true, peak) ||
         !r.Number(recipe, "seed", 1, 4294967295.0, false, seed) ||
         !r.Number(recipe, "length", 0, kMaxSeconds, true, length))
-        return false;
-    if (rate != std::floor(rate) || seed != std::floor(seed))
-        return r.Fail("'sampleRate' and 'seed' must be whole numbers");
+        return nullptr;
+    if (rate != std::floor(rate) || seed != std::floor(seed)) {
+        r.Fail("'sampleRate' and 'seed' must be whole numbers");
+        return nullptr;
+    }
     if (!recipe.contains("layers") || !recipe["layers"].is_array() || recipe["layers"].empty() ||
-        recipe["layers"].size() > 64)
-        return r.Fail("needs \"layers\": a list of 1..64 layers");
+        recipe["layers"].size() > 64) {
+        r.Fail("needs \"layers\": a list of 1..64 layers");
+        return nullptr;
+    }
 
-    std::vector<Layer> layers;
+    auto out = std::make_shared<SynthRecipe>();
     const Json& list = recipe["layers"];
     for (size_t i = 0; i < list.size(); ++i) {
         r.where = "layer " + std::to_string(i + 1);
         Layer l;
         if (!ReadLayer(list[i], r, l))
-            return false;
-        layers.push_back(std::move(l));
+            return nullptr;
+        out->layers.push_back(std::move(l));
     }
     r.where.clear();
 
-    const int sr = static_cast<int>(rate);
-    NoiseGen noise{static_cast<uint32_t>(seed)};
+    out->sampleRate = static_cast<int>(rate);
+    out->peak = static_cast<float>(peak);
+    out->seed = static_cast<uint32_t>(seed);
+    out->length = length;
+    // The samples the layers reach, counted as Render places them.
+    for (const Layer& l : out->layers)
+        for (const Segment& s : l.segments)
+            out->frames = std::max(out->frames, static_cast<size_t>(std::lround(s.start * out->sampleRate)) +
+                                                    static_cast<size_t>(std::lround(s.duration * out->sampleRate)));
+    if (out->frames == 0) {
+        r.Fail("is silent: every note is a rest");
+        return nullptr;
+    }
+    return out;
+}
+
+void RenderSynthRecipe(const SynthRecipe& recipe, AudioClip& out) {
+    const int sr = recipe.sampleRate;
+    NoiseGen noise{recipe.seed};
     std::vector<float> mix;
-    for (const Layer& l : layers)
+    mix.reserve(recipe.frames);
+    for (const Layer& l : recipe.layers)
         for (const Segment& s : l.segments)
             Render(l, s, sr, noise, mix);
-    if (mix.empty())
-        return r.Fail("is silent: every note is a rest");
     // A loop must be exactly its bars long, trailing rests included.
-    if (length > 0)
-        mix.resize(static_cast<size_t>(std::lround(length * sr)), 0.0f);
+    if (recipe.length > 0)
+        mix.resize(static_cast<size_t>(std::lround(recipe.length * sr)), 0.0f);
 
     // Recipes say how loud the result is, not how loud each layer is.
     float loudest = 0;
     for (float s : mix)
         loudest = std::max(loudest, std::fabs(s));
     if (loudest > 0) {
-        const float scale = static_cast<float>(peak) / loudest;
+        const float scale = recipe.peak / loudest;
         for (float& s : mix)
             s = std::clamp(s * scale, -1.0f, 1.0f);
     }
     out.sampleRate = sr;
     out.samples = std::move(mix);
+}
+
+bool SynthesiseClip(const nlohmann::json& recipe, const std::string& file, AudioClip& out, std::string& error) {
+    const auto checked = ReadSynthRecipe(recipe, file, error);
+    if (!checked)
+        return false;
+    RenderSynthRecipe(*checked, out);
     return true;
 }
 

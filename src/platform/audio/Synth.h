@@ -20,11 +20,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 
 namespace eng {
 
-// Fills `out` (samples and rate; the name is left alone). False with `error` saying what is
+// A recipe read and checked, ready to render; immutable.
+struct SynthRecipe;
+
+// Reads and checks a recipe without rendering it: every fault SynthesiseClip reports is found
+// here. Null with `error` (prefixed with `file`) when the recipe is malformed.
+std::shared_ptr<const SynthRecipe> ReadSynthRecipe(const nlohmann::json& recipe, const std::string& file,
+                                                   std::string& error);
+// Renders a checked recipe into `out` (samples and rate; the name is left alone).
+void RenderSynthRecipe(const SynthRecipe& recipe, AudioClip& out);
+
+// Read and render in one: fills `out` (samples and rate; the name is left alone). False with `error` saying what is
 // wrong, prefixed with `file`, when the recipe is malformed.
 bool SynthesiseClip(const nlohmann::json& recipe, const std::string& file, AudioClip& out, std::string& error);
 

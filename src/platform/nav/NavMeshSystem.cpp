@@ -19,6 +19,7 @@ namespace eng {
 namespace {
 int g_recastBakes = 0;
 int g_cacheHits = 0;
+int g_fileHits = 0;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kArriveEpsilon = 0.05f;  // metres; "arrived" for a stopping distance of 0
@@ -47,6 +48,7 @@ NavMeshSystem::~NavMeshSystem() {
 
 int NavMeshSystem::RecastBakeCount() { return g_recastBakes; }
 int NavMeshSystem::CacheHitCount() { return g_cacheHits; }
+int NavMeshSystem::FileCacheHitCount() { return g_fileHits; }
 void NavMeshSystem::ClearBakeCache() { NavMeshCache::Clear(); }
 int NavMeshSystem::crowdCapacity() const { return crowd_ ? crowd_->capacity() : 0; }
 
@@ -103,22 +105,31 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
     inputHash_ = key;
     haveInput_ = true;
 
+    const auto t0 = std::chrono::steady_clock::now();
+    auto msSince = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    };
     if (const BakedNavMesh* hit = NavMeshCache::Find(key)) {
         baked_ = *hit;
         ++g_cacheHits;
         Log::Debug("navmesh: {} reuses its earlier bake ({} polygons)", SceneLabel(), baked_.polyCount);
+    } else if (!g.empty() && NavMeshCache::Load(key, baked_)) {
+        ++g_fileHits;
+        Log::Info("navmesh: read {} polygons for {} from the cache in {:.2f} ms", baked_.polyCount, SceneLabel(),
+                  msSince(t0));
+        NavMeshCache::Store(key, baked_);
     } else {
         baked_ = {};
         if (!g.empty()) {
-            const auto t0 = std::chrono::steady_clock::now();
             NavMeshBuildResult r = BuildNavMeshData(g, settings_);
             ++g_recastBakes;
             if (!r.error.empty()) Log::Warning("navmesh: bake of {} failed: {}", SceneLabel(), r.error);
             baked_.mesh = MakeDetourNavMesh(r.data.data(), static_cast<int>(r.data.size()));
             baked_.polyCount = baked_.mesh ? r.polyCount : 0;
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             Log::Info("navmesh: baked {} polygons from {} triangles for {} in {:.1f} ms", baked_.polyCount,
-                      g.triangleCount(), SceneLabel(), ms);
+                      g.triangleCount(), SceneLabel(), msSince(t0));
+            // A refused bake is tried again next run rather than remembered.
+            if (r.error.empty() && (baked_.mesh || r.data.empty())) NavMeshCache::Save(key, r.data);
         }
         NavMeshCache::Store(key, baked_);
     }

@@ -5,8 +5,9 @@
 // when a scene has loaded, with the scene's "navmesh" settings (NavMeshSettings). It is baked
 // again, before agents next need it, when the static geometry has changed since (checked
 // whenever an agent is enabled, since level content switched on brings its agents along).
-// Bakes are cached for the process by a hash of triangles and settings: the same level
-// loaded twice is baked once. Agents are stepped once a frame after Update and routines.
+// Bakes are cached by a hash of triangles and settings (NavMeshCache), in memory for the
+// process and in the cache folder for later runs: the same level is baked once, and a second
+// launch reads the bake from its file. Agents are stepped once a frame after Update and routines.
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavGeometry.h"
@@ -45,10 +46,12 @@ public:
     // The mesh point nearest `p` within the box of half size `halfExtents`; false if none.
     bool SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3& hit);
 
-    // Recast builds run in this process (cache hits do not count), and cache hits.
+    // Recast builds run in this process (cache hits do not count), hits in memory, and
+    // bakes read from cache files.
     static int RecastBakeCount();
     static int CacheHitCount();
-    static void ClearBakeCache();
+    static int FileCacheHitCount();
+    static void ClearBakeCache();  // the memory side; files stay
 
     // For NavMeshAgent.
     void Register(NavMeshAgent* a);
