@@ -221,11 +221,19 @@ inline const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast
 // The collider a contact or hit on a Bullet object belongs to; `child` is the compound child index.
 ColliderSlot* ResolveCollider(const Proxy& p, int child);
 
+// The dispatcher, knowing its world: pairs with a trigger volume go to the world's own overlap
+// test instead of a contact manifold.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    PhysicsWorld* owner = nullptr;
+};
+
 // Bullet's world and its parts, in construction order.
 struct Bullet {
     PairFilter filter;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

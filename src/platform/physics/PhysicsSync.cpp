@@ -7,10 +7,10 @@ namespace eng {
 
 using namespace physics_detail;
 
-void PhysicsWorld::SyncBody(BodySlot& b) {
+void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
     Rigidbody& rb = *b.rb;
     Transform* t = b.transform;
-    ApplyBodySettings(b, false);
+    if (step) ApplyBodySettings(b, false);
     if (b.go->layer != b.layer) {
         b.layer = b.proxy.layer = b.go->layer;
         if (b.inBullet) {
@@ -82,6 +82,7 @@ void PhysicsWorld::SyncBody(BodySlot& b) {
     }
     if (b.shapeDirty) RebuildBodyShape(b);
     if (!b.inBullet) AddBodyToBullet(b);
+    if (!step) return;  // moves asked for through the body are handed over at the step
     b.wroteMove = false;
     if (b.movePending || b.rotatePending) {
         btTransform cur = b.ObjectPoseOf(b.body->getWorldTransform());
