@@ -318,7 +318,6 @@ struct OurCrowd {
     eng::World world;
     std::vector<eng::Rigidbody*> bodies;
     long grounded = 0;
-    std::vector<eng::RaycastHit> hits;
 
     OurCrowd(int n, int start, bool sensorsSeeCrowd) {
         if (!sensorsSeeCrowd) eng::Physics::IgnoreLayerCollision(kSensorLayer, kCrowdLayer);
@@ -350,16 +349,9 @@ struct OurCrowd {
     ~OurCrowd() { eng::Physics::IgnoreLayerCollision(kSensorLayer, kCrowdLayer, false); }
 
     void Step() {
-        for (eng::Rigidbody* rb : bodies) {
-            eng::Transform* t = rb->transform();
-            eng::Transform* self = t;
-            // The game's ground probe before bodies could be skipped: every hit, own ones dropped.
-            for (const eng::RaycastHit& h : eng::Physics::RaycastAll(t->position(), {0, -1, 0}, kRayLength)) {
-                if (h.transform() == self || h.transform()->IsChildOf(self)) continue;
-                ++grounded;
-                break;
-            }
-        }
+        for (eng::Rigidbody* rb : bodies)
+            grounded += eng::Physics::Raycast(rb->transform()->position(), {0, -1, 0}, kRayLength,
+                                              eng::Physics::kAllLayers, rb);
         world.GetSystem<eng::PhysicsWorld>().FixedStep(kDt);
     }
 };

@@ -100,6 +100,7 @@ struct ColliderSlot {
     PhysicsWorld* owner = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, fixed for its life
+    const Transform* parentSeen = nullptr;  // its parent when built
     GameObject* go = nullptr;
     uint32_t id = 0;
     Role role = Role::Unbuilt;

@@ -157,7 +157,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
     btVector3 from, to;
     float length;
     if (!RayEnds(origin, dir, maxDistance, from, to, length)) return false;
-    Flush();
+    SyncForQuery(false);
     ClosestRay cb(from, to, layerMask, SkipOf(ignore));
     bt_->world.rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.slot) return false;
@@ -170,7 +170,7 @@ void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDist
     btVector3 from, to;
     float length;
     if (!RayEnds(origin, dir, maxDistance, from, to, length)) return;
-    Flush();
+    SyncForQuery(false);
     const auto first = static_cast<std::ptrdiff_t>(out.size());
     AllRays cb(from, to, layerMask, SkipOf(ignore), out);
     bt_->world.rayTest(from, to, cb);
@@ -183,7 +183,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
     btVector3 from, to;
     float length;
     if (!RayEnds(origin, dir, maxDistance, from, to, length) || !(radius > 0) || !std::isfinite(radius)) return false;
-    Flush();
+    SyncForQuery(false);
     btSphereShape sphere(radius);
     ClosestSweep cb(from, to, layerMask, SkipOf(ignore));
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
@@ -196,7 +196,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
 void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
                                  std::vector<Collider*>& out, QueryIgnore ignore) {
     if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) return;
-    Flush();
+    SyncForQuery(includeTriggers);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

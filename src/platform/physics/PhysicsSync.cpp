@@ -128,11 +128,16 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     }
     if (t->changeCount() == s.seenChange) return;
     s.seenChange = t->changeCount();
-    Rigidbody* rb = c.attachedRigidbody();
-    if ((rb ? SlotOf(*rb) : nullptr) != s.body) {  // reparented onto or off a body
-        UnbuildCollider(s, true);
-        BuildCollider(s);
-        return;
+    // Reparented onto or off a body? A trigger still below the body it rides on, under the same
+    // parent, keeps it: bodies added or removed on the way up tell the world themselves.
+    const bool stays = s.body && t->parent() == s.parentSeen && (t == s.body->transform || t->IsChildOf(s.body->transform));
+    if (!stays) {
+        Rigidbody* rb = c.attachedRigidbody();
+        if ((rb ? SlotOf(*rb) : nullptr) != s.body) {
+            UnbuildCollider(s, true);
+            BuildCollider(s);
+            return;
+        }
     }
     Vec3 p = t->position();
     Quat q = t->rotation();

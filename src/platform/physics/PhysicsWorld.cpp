@@ -236,6 +236,7 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
     s.shapeKey = c.ShapeKey();
     s.layer = c.gameObject()->layer;
     s.seenChange = t->changeCount();
+    s.parentSeen = t->parent();
     s.listeners.generation = ~uint64_t{0};
     s.body = b;
     s.proxy = Proxy{};
@@ -446,23 +447,23 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) {
     return b->body.get();
 }
 
-void PhysicsWorld::Flush() { Sync(false); }
-
 void PhysicsWorld::RebuildWatches() {
     watches_.clear();
+    triggerWatches_.clear();
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
         watches_.push_back({b.transform, b.seenChange, &b, nullptr});
         for (ColliderSlot* p : b.parts)
             if (p->transform != b.transform) watches_.push_back({p->transform, p->seenChange, &b, nullptr});
     }
-    for (auto& cp : colliders_)
-        if (cp->role == Role::Static || cp->role == Role::Trigger)
-            watches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
+    for (auto& cp : colliders_) {
+        if (cp->role == Role::Static) watches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
+        if (cp->role == Role::Trigger) triggerWatches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
+    }
     watchesDirty_ = false;
 }
 
-void PhysicsWorld::Sync(bool step) {
+void PhysicsWorld::Sync(bool step, bool triggers) {
     RemovalScope scope(this);  // gameplay hears about endings once the records are whole again
     size_t synced = 0;
     if (layerGeneration_ != LayerGeneration()) {
@@ -497,17 +498,21 @@ void PhysicsWorld::Sync(bool step) {
                 if (!b->inBullet || b->shapeDirty) SyncBody(*b, false), ++synced;
             RebuildWatches();
         }
-        for (size_t i = 0; i < watches_.size(); ++i) {
-            Watch& w = watches_[i];
-            if (w.t->changeCount() == w.seen) continue;
-            ++synced;
-            if (w.collider) {
-                if (w.collider->role == Role::Static || w.collider->role == Role::Trigger) SyncCollider(*w.collider);
-            } else {
-                SyncBody(*w.body, false);
+        auto scan = [&](std::vector<Watch>& list) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                Watch& w = list[i];
+                if (w.t->changeCount() == w.seen) continue;
+                ++synced;
+                if (w.collider) {
+                    if (w.collider->role == Role::Static || w.collider->role == Role::Trigger) SyncCollider(*w.collider);
+                } else {
+                    SyncBody(*w.body, false);
+                }
+                w.seen = w.t->changeCount();
             }
-            w.seen = w.t->changeCount();
-        }
+        };
+        scan(watches_);
+        if (triggers) scan(triggerWatches_);
     }
     // Rebuilds above may have touched bodies (triggers turned solid join their body).
     if (step || watchesDirty_)

@@ -67,10 +67,11 @@ public:
 
     // Brings Bullet up to date with what changed since the last sync: new and removed members,
     // ignored pairs, layer rules, and the objects whose Transforms moved (with their shapes and
-    // layers). Every query calls it first; on an unchanged world it walks one list of move
-    // counters and hands nothing to Bullet. The step also reads every body's settings and every
-    // collider's shape and layer (scripts change those fields without telling anyone).
-    void Flush();
+    // layers). Every query does this first (trigger volumes only for queries that report them);
+    // on an unchanged world it walks one list of move counters and hands nothing to Bullet. The
+    // step also reads every body's settings and every collider's shape and layer (scripts change
+    // those fields without telling anyone).
+    void Flush() { SyncForQuery(true); }
     // Objects whose Bullet state the last Flush (or step's sync) looked at again; 0 when a query
     // found nothing changed.
     size_t lastSyncCount() const { return lastSyncCount_; }
@@ -125,7 +126,8 @@ private:
     void DropJointsOf(BodySlot& b);
 
     // Sync. `step`: the full pass before a step (settings, moves asked for); else a query's.
-    void Sync(bool step);
+    void Sync(bool step, bool triggers = true);
+    void SyncForQuery(bool triggers) { Sync(false, triggers); }
     void SyncBody(BodySlot& b, bool step);
     void SyncCollider(ColliderSlot& s);
     void RebuildWatches();
@@ -182,7 +184,8 @@ private:
         BodySlot* body;          // a body, or the body of a part on another transform
         ColliderSlot* collider;  // a static or trigger collider
     };
-    std::vector<Watch> watches_;
+    std::vector<Watch> watches_;         // bodies, their parts elsewhere, static colliders
+    std::vector<Watch> triggerWatches_;  // trigger volumes: only queries that report them look
     bool watchesDirty_ = true;
     size_t lastSyncCount_ = 0;
     double bulletStepSeconds_ = 0;
