@@ -171,7 +171,7 @@ private:
     int queuedDepth_ = 0;
     std::vector<std::unique_ptr<Collision>> collisionPool_;  // per nesting depth of Receive
     int receiveDepth_ = 0;
-    // Trigger pairs found overlapping during the step: trigger, other object, child index.
+    // Trigger volumes found overlapping a collider during the step, in the dispatcher's pair order.
     struct TriggerHit {
         ColliderSlot* trigger;
         ColliderSlot* other;

@@ -130,5 +130,18 @@ TEST_F(SyncTest, IgnoredPairsEndWithTheColliderThatGoes) {
     }
 }
 
+TEST_F(SyncTest, TheWorldCountsTheThreadTimeSpentInBulletsStep) {
+    Ground(0);
+    for (int i = 0; i < 30; ++i) Box("Box", Vec3(static_cast<float>(i % 6) * 1.2f, 1 + static_cast<float>(i / 6), 0));
+    Steps(1);
+    const double first = Physics().bulletStepSeconds();
+    EXPECT_EQ(Physics().bulletSteps(), 1u);
+    EXPECT_GT(first, 0.0);
+    Steps(20);
+    EXPECT_EQ(Physics().bulletSteps(), 21u);
+    EXPECT_GT(Physics().bulletStepSeconds(), first);
+    EXPECT_LT(Physics().bulletStepSeconds(), 5.0);  // thread CPU seconds, not nanoseconds
+}
+
 }  // namespace
 }  // namespace physics_test
