@@ -460,6 +460,10 @@ void PhysicsWorld::RebuildWatches() {
         if (cp->role == Role::Static) watches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
         if (cp->role == Role::Trigger) triggerWatches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
     }
+    // In memory order the walk over the Transforms' counters streams instead of jumping about.
+    auto byAddress = [](const Watch& a, const Watch& b) { return a.t < b.t; };
+    std::sort(watches_.begin(), watches_.end(), byAddress);
+    std::sort(triggerWatches_.begin(), triggerWatches_.end(), byAddress);
     watchesDirty_ = false;
 }
 
