@@ -201,6 +201,9 @@ void PhysicsWorld::WriteBack() {
         }
         t->SetPositionAndRotation(p, q);
         b.seenChange = t->changeCount();
+        // Parts on child objects moved with it; they sit where they were on the body.
+        for (ColliderSlot* part : b.parts)
+            if (part->transform != t) part->seenChange = part->transform->changeCount();
         b.lastGoodPosition = p;
         b.lastGoodRotation = q;
     }

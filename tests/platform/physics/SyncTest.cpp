@@ -47,7 +47,9 @@ TEST_F(SyncTest, ScriptMovesBetweenStepsAreSeenByTheNextQuery) {
     crate->GetComponent<Rigidbody>()->MovePosition(Vec3(9, 0.5f, 0));
     Steps(1);
     EXPECT_EQ(AlongZ(9), "Crate");
+    EXPECT_EQ(AlongZ(9, 2.5f), "Lid");
     EXPECT_EQ(AlongZ(6), "");
+    EXPECT_EQ(AlongZ(6, 2.5f), "");
 }
 
 TEST_F(SyncTest, AQueryOnAnUnchangedWorldHandsNothingToBullet) {
