@@ -45,6 +45,8 @@ STRIKES = [
 # follow camera's obstacle ray looks only at it, so a crowd behind the hero does not pull it in.
 HERO_LAYER = 8
 ENEMY_LAYER = 9
+# The enemies' target sensors: a layer of their own, kept from meeting the enemies' layer.
+SENSOR_LAYER = 10
 
 
 def cid(name):
@@ -69,7 +71,7 @@ def figure(root_id, layer, colours, extras):
                                     {"type": "vHitBox", "fields": {"damagePercentage": 100}}]})
         members.append({"transform": {"ref": cid(part)}, "bodyPart": part, "attackObject": {"ref": oid}, "isHuman": True})
     for o in objs:
-        o["layer"] = layer
+        o.setdefault("layer", layer)
     return objs, members
 
 
@@ -186,9 +188,9 @@ def enemy():
          "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#dc2626"}}]},
         {"id": "barCounter", "name": "DamageCounter", "parent": "healthBar", "position": [0.55, 0, 0],
          "components": [{"type": "Text", "fields": {"text": "", "fontSize": 24, "color": "#fde68a", "bold": True}}]},
-        {"id": "sensor", "name": "Sensor", "parent": "enemy", "position": [0, 1, 0], "components": [
-            {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 5}},
-            {"type": "v_AISphereSensor"}]},
+        {"id": "sensor", "name": "Sensor", "parent": "enemy", "position": [0, 1, 0], "layer": SENSOR_LAYER,
+         "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 5}},
+                        {"type": "v_AISphereSensor"}]},
     ]
     body, members = figure("enemy", ENEMY_LAYER, colours, [mask] + bar)
     root = {"id": "enemy", "name": "Enemy", "tag": "Enemy", "layer": ENEMY_LAYER, "components": [

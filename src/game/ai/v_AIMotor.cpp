@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <string_view>
 #include <typeinfo>
 
@@ -235,10 +236,24 @@ void v_AIMotor::CheckGroundDistance() {
     eng::Transform* self = transform();
     const eng::Vec3 from = self->position() + eng::Vec3(0, kGroundProbeLift, 0);
     groundDistance = kGroundProbe;
-    for (const eng::RaycastHit& hit : eng::Physics::RaycastAll(from, {0, -1, 0}, kGroundProbe + kGroundProbeLift)) {
+    const float reach = kGroundProbe + kGroundProbeLift;
+    auto own = [self](const eng::RaycastHit& hit) {
         eng::Transform* t = hit.transform();
-        if (t && (t == self || t->IsChildOf(self))) continue;  // the enemy's own volumes
+        return t && (t == self || t->IsChildOf(self));
+    };
+    // The nearest hit past the enemy's own body. Only when that is still one of its own volumes
+    // (a part with a body of its own, as a ragdoll's) does the probe list every hit.
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(from, {0, -1, 0}, hit, reach, eng::Physics::kAllLayers, body_.Get())) return;
+    if (!own(hit)) {
         groundDistance = hit.distance - kGroundProbeLift;
+        return;
+    }
+    static thread_local std::vector<eng::RaycastHit> hits;  // scratch, kept for its capacity
+    eng::Physics::RaycastAll(from, {0, -1, 0}, hits, reach, eng::Physics::kAllLayers, body_.Get());
+    for (const eng::RaycastHit& h : hits) {
+        if (own(h)) continue;
+        groundDistance = h.distance - kGroundProbeLift;
         break;
     }
 }

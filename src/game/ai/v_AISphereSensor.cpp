@@ -3,6 +3,8 @@
 #include "game/ai/v_AIMotor.h"
 #include "game/combat/vCharacter.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Registry.h"
 
 #include <algorithm>
@@ -23,7 +25,22 @@ std::vector<std::string>& v_AISphereSensor::Tags() {
     return tagsToDetect;
 }
 
-void v_AISphereSensor::ShareTags(v_AIMotor* owner) { tagOwner_ = owner; }
+void v_AISphereSensor::ShareTags(v_AIMotor* owner) {
+    tagOwner_ = owner;
+    MeetOnlyTargets();
+}
+
+void v_AISphereSensor::Start() { MeetOnlyTargets(); }
+
+void v_AISphereSensor::MeetOnlyTargets() {
+    auto* volume = GetComponent<eng::SphereCollider>();
+    eng::Rigidbody* body = volume ? volume->attachedRigidbody() : nullptr;
+    if (!body) return;
+    const int own = gameObject()->layer, crowd = body->gameObject()->layer;
+    if (own == crowd) return;  // sharing the enemy's layer, it meets whatever the enemy meets
+    const bool wanted = Tracks(body->gameObject()->tag);
+    if (eng::Physics::GetIgnoreLayerCollision(own, crowd) == wanted) eng::Physics::IgnoreLayerCollision(own, crowd, !wanted);
+}
 
 bool v_AISphereSensor::Tracks(const std::string& tag) {
     auto& tags = Tags();
@@ -48,6 +65,9 @@ void v_AISphereSensor::SetTagToDetect(eng::Transform* t) {
     if (!t || Tracks(t->tag())) return;
     Tags().push_back(t->tag());
     targetsInArea.emplace_back(t);
+    // A target on a layer this sensor was keeping away from must be met again.
+    const int own = gameObject()->layer, theirs = t->gameObject()->layer;
+    if (eng::Physics::GetIgnoreLayerCollision(own, theirs)) eng::Physics::IgnoreLayerCollision(own, theirs, false);
 }
 
 void v_AISphereSensor::RemoveTag(eng::Transform* t) {

@@ -2,6 +2,8 @@
 // The enemy's target sensor: a sphere trigger volume on a child of the enemy that keeps a list
 // of the bodies inside it whose tag is tracked. Once the enemy starts, the tracked tags are the
 // enemy's own list (v_AIMotor::tagsToDetect), so tags added on either side are seen by both.
+// On a layer of its own, the sensor does not meet its enemy's layer (the crowd around it) while
+// the enemy's tag is not tracked: every pair it meets is tested each physics step.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsListener.h"
@@ -41,10 +43,12 @@ public:
     // Radius of the sphere trigger volume on this object, if there is one (metres).
     void SetColliderRadius(float radius);
 
+    void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
 
 private:
+    void MeetOnlyTargets();
     bool Tracks(const std::string& tag);
     bool Lists(const eng::Transform* t) const;
     void SortByDistance();

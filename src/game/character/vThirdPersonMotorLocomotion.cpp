@@ -34,15 +34,17 @@ void vThirdPersonMotor::ProbeGround() {
     float radius = links_.capsule->radius * std::max(scale.x, scale.z);
     float half = std::max(links_.capsule->height * 0.5f * scale.y, radius);
     Vec3 centre = t->TransformPoint(links_.capsule->center);
-    // A sphere from the capsule's centre straight down. The capsule itself contains the sphere
-    // at the start, so it never reports itself.
+    // A sphere from the capsule's centre straight down, past the character's own body (the
+    // capsule contains the sphere at the start; testing it anyway is the dearest sweep there is).
     float r = radius * kProbeShrink;
     float toBottom = half - r;  // how far the sphere travels before it reaches the capsule's bottom
+    const eng::QueryIgnore self = links_.capsule.Get();
     eng::RaycastHit hit;
     float dist = kProbeRange + 1;
-    if (eng::Physics::SphereCast(centre, r, {0, -1, 0}, hit, toBottom + kProbeRange, groundLayers))
+    if (eng::Physics::SphereCast(centre, r, {0, -1, 0}, hit, toBottom + kProbeRange, groundLayers, self))
         dist = hit.distance - toBottom;
-    else if (eng::Physics::Raycast(centre + Vec3(0, -half + 0.01f, 0), {0, -1, 0}, hit, kProbeRange, groundLayers))
+    else if (eng::Physics::Raycast(centre + Vec3(0, -half + 0.01f, 0), {0, -1, 0}, hit, kProbeRange, groundLayers,
+                                   self))
         dist = hit.distance;
     groundDistance = std::max(dist, 0.0f);
 
@@ -199,7 +201,7 @@ bool vThirdPersonMotor::CanStandUp() const {
     Vec3 start = base + Vec3(0, crouchedTop - radius, 0);
     float reach = standingTop - crouchedTop;
     eng::RaycastHit hit;
-    return !eng::Physics::SphereCast(start, radius, {0, 1, 0}, hit, reach, groundLayers);
+    return !eng::Physics::SphereCast(start, radius, {0, 1, 0}, hit, reach, groundLayers, links_.capsule.Get());
 }
 
 void vThirdPersonMotor::UpdateAnimator() {

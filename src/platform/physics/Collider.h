@@ -2,8 +2,10 @@
 // Collision volumes on scene objects. A collider joins the physics world of its World while it
 // is enabled on an active object; it belongs to the Rigidbody on its own object or the nearest
 // parent (a compound body), or is static level geometry when there is none.
-// Sizes are metres in the object's local space, scaled by the object's lossy scale. Changes to
-// the fields or the Transform are picked up at the next physics step or query. A static
+// Sizes are metres in the object's local space, scaled by the object's lossy scale. A Transform
+// moved by a script is seen by the next query or step; changes to the fields (sizes, centre,
+// trigger flag) and to the object's layer by the next step, or by a query once the object has
+// moved too (nothing tells the world of a field change, so only the step looks at them all). A static
 // collider moved by a script does not wake bodies asleep on it: give moving level parts a
 // kinematic Rigidbody. Bad sizes (zero, negative, NaN) are logged and clamped to 0.01 m.
 #include "platform/core/Behaviour.h"

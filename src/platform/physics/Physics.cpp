@@ -41,43 +41,62 @@ Transform* Collision::transform() const {
     return go ? go->transform() : nullptr;
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryIgnore ignore) {
     PhysicsWorld* pw = PhysicsWorld::Current();
-    return pw && pw->Raycast(origin, direction, maxDistance, layerMask, &hit);
+    return pw && pw->Raycast(origin, direction, maxDistance, layerMask, &hit, ignore);
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                      QueryIgnore ignore) {
     PhysicsWorld* pw = PhysicsWorld::Current();
-    return pw && pw->Raycast(origin, direction, maxDistance, layerMask, nullptr);
+    return pw && pw->Raycast(origin, direction, maxDistance, layerMask, nullptr, ignore);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            int layerMask) {
-    PhysicsWorld* pw = PhysicsWorld::Current();
-    return pw ? pw->RaycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
+                                            int layerMask, QueryIgnore ignore) {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, out, maxDistance, layerMask, ignore);
+    return out;
 }
 
-bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask) {
-    float len = glm::length(end - start);
-    if (!(len > 0)) return false;
-    return Raycast(start, end - start, hit, len, layerMask);
+size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
+                           float maxDistance, int layerMask, QueryIgnore ignore) {
+    out.clear();
+    if (PhysicsWorld* pw = PhysicsWorld::Current()) pw->RaycastAll(origin, direction, maxDistance, layerMask, out, ignore);
+    return out.size();
 }
 
-bool Physics::Linecast(const Vec3& start, const Vec3& end, int layerMask) {
+bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask, QueryIgnore ignore) {
     float len = glm::length(end - start);
     if (!(len > 0)) return false;
-    return Raycast(start, end - start, len, layerMask);
+    return Raycast(start, end - start, hit, len, layerMask, ignore);
+}
+
+bool Physics::Linecast(const Vec3& start, const Vec3& end, int layerMask, QueryIgnore ignore) {
+    float len = glm::length(end - start);
+    if (!(len > 0)) return false;
+    return Raycast(start, end - start, len, layerMask, ignore);
 }
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                         int layerMask) {
+                         int layerMask, QueryIgnore ignore) {
     PhysicsWorld* pw = PhysicsWorld::Current();
-    return pw && pw->SphereCast(origin, radius, direction, maxDistance, layerMask, &hit);
+    return pw && pw->SphereCast(origin, radius, direction, maxDistance, layerMask, &hit, ignore);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers) {
-    PhysicsWorld* pw = PhysicsWorld::Current();
-    return pw ? pw->OverlapSphere(center, radius, layerMask, includeTriggers) : std::vector<Collider*>{};
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
+                                              QueryIgnore ignore) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask, includeTriggers, ignore);
+    return out;
+}
+
+size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
+                              bool includeTriggers, QueryIgnore ignore) {
+    out.clear();
+    if (PhysicsWorld* pw = PhysicsWorld::Current()) pw->OverlapSphere(center, radius, layerMask, includeTriggers, out, ignore);
+    return out.size();
 }
 
 void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {

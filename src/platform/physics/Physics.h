@@ -2,8 +2,11 @@
 // Scene queries and global settings of the physics of the current World.
 // Queries see the colliders as the Transforms place them now and ignore trigger volumes.
 // Layer masks: bit n set = layer n takes part; ~0 = every layer.
+// `ignore`: a body whose colliders (solid and triggers riding on it) a query skips, for probes
+// cast from inside their own caster; a static collider skips only itself. Empty skips nothing.
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -25,6 +28,17 @@ struct RaycastHit {
     Transform* transform() const;  // the collider's object (not the body's)
 };
 
+// What a query skips: a body with all its colliders, or a collider (its body's when it has one).
+struct QueryIgnore {
+    const Rigidbody* body = nullptr;
+    const Collider* collider = nullptr;
+    QueryIgnore() = default;
+    QueryIgnore(std::nullptr_t) {}
+    QueryIgnore(const Rigidbody* rb) : body(rb) {}
+    QueryIgnore(const Collider* c) : collider(c) {}
+    bool empty() const { return !body && !collider; }
+};
+
 class Physics {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -34,22 +48,31 @@ public:
 
     // Nearest hit along the ray within maxDistance; `direction` need not be unit length.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        int layerMask = kAllLayers);
+                        int layerMask = kAllLayers, QueryIgnore ignore = {});
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                        int layerMask = kAllLayers);
+                        int layerMask = kAllLayers, QueryIgnore ignore = {});
     // Every hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = kInfinity, int layerMask = kAllLayers);
+                                              float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                              QueryIgnore ignore = {});
+    // The same into `out` (cleared first; its capacity is kept, so a buffer kept by the caller
+    // stops allocating once it is big enough). Returns the number of hits.
+    static size_t RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
+                             float maxDistance = kInfinity, int layerMask = kAllLayers, QueryIgnore ignore = {});
     // Nearest hit on the segment from start to end.
-    static bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask = kAllLayers);
-    static bool Linecast(const Vec3& start, const Vec3& end, int layerMask = kAllLayers);
+    static bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask = kAllLayers,
+                         QueryIgnore ignore = {});
+    static bool Linecast(const Vec3& start, const Vec3& end, int layerMask = kAllLayers, QueryIgnore ignore = {});
     // A sphere swept along the ray; the nearest collider it would touch. Colliders that already
-    // overlap the sphere at the start are not reported.
+    // overlap the sphere at the start are not reported (skipping the caster is far cheaper).
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                           float maxDistance = kInfinity, int layerMask = kAllLayers);
+                           float maxDistance = kInfinity, int layerMask = kAllLayers, QueryIgnore ignore = {});
     // Colliders whose volume overlaps the sphere (each once), triggers only when asked.
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
-                                                bool includeTriggers = false);
+                                                bool includeTriggers = false, QueryIgnore ignore = {});
+    // The same into `out` (cleared first, capacity kept). Returns the number found.
+    static size_t OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
+                                int layerMask = kAllLayers, bool includeTriggers = false, QueryIgnore ignore = {});
 
     // The two colliders stop (or resume) colliding and reporting to each other. Kept until either
     // is destroyed. Between bodies made of several colliders, the bodies stop colliding only once

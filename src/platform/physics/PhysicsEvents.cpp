@@ -48,14 +48,24 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
 }
 
+}  // namespace
+
 // Hands one side its notification.
-void Receive(const ContactEvent& e, const Side& self, const Side& other, bool selfIsA) {
-    Collision col;
+void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& other, bool selfIsA) {
+    // One Collision per nesting depth, kept: a handler that ends a pair hears its Exit from in here.
+    const size_t depth = static_cast<size_t>(receiveDepth_);
+    if (collisionPool_.size() <= depth) collisionPool_.push_back(std::make_unique<Collision>());
+    Collision& col = *collisionPool_[depth];
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } nest{++receiveDepth_};
     const bool collision = e.type >= EventType::CollisionEnter;
     if (collision) {
         col.collider = other.collider;
         col.rigidbody = other.body;
         col.relativeVelocity = self.velocity - other.velocity;
+        col.contacts.clear();
         if (e.type != EventType::CollisionExit)
             col.contacts.push_back(
                 ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation, self.collider, other.collider});
@@ -83,7 +93,6 @@ void Receive(const ContactEvent& e, const Side& self, const Side& other, bool se
     }
 }
 
-}  // namespace
 
 bool PhysicsWorld::ProxyListens(const Proxy& p) {
     ListenerCache& lc = const_cast<Proxy&>(p).listeners;
@@ -111,6 +120,8 @@ bool PhysicsWorld::HasListeners(ColliderSlot& s) {
     return lc.any;
 }
 
+void PhysicsWorld::PushStepEvent(const ContactEvent& e) { stepEvents_[static_cast<size_t>(e.type)].push_back(e); }
+
 void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint& pt, bool aIsBody0) {
     auto [it, fresh] = pairs_.try_emplace(PairKey(a->id, b->id));
     PairState& p = it->second;
@@ -133,13 +144,39 @@ void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, con
     if (fresh) {
         ContactEvent enter = e;
         enter.type = trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
-        stepEvents_.push_back(enter);
+        PushStepEvent(enter);
     }
-    stepEvents_.push_back(e);
+    PushStepEvent(e);
+}
+
+void PhysicsWorld::TouchTrigger(ColliderSlot* t, ColliderSlot* o) {
+    auto [it, fresh] = pairs_.try_emplace(PairKey(t->id, o->id));
+    PairState& p = it->second;
+    if (fresh) {
+        p.a = t;
+        p.b = o;
+        p.trigger = true;
+        ++t->pairCount;
+        ++o->pairCount;
+    } else if (p.seenStep == step_) {
+        return;
+    }
+    p.seenStep = step_;
+    ContactEvent e = MakeEvent(p, EventType::TriggerStay);  // triggers hand on no contact point
+    if (fresh) {
+        ContactEvent enter = e;
+        enter.type = EventType::TriggerEnter;
+        PushStepEvent(enter);
+    }
+    PushStepEvent(e);
 }
 
 void PhysicsWorld::GatherContacts() {
-    stepEvents_.clear();
+    for (auto& bucket : stepEvents_) bucket.clear();
+    // Overlaps the dispatcher found for trigger volumes, in its pair order.
+    for (const TriggerHit& h : triggerHits_)
+        if (HasListeners(*h.trigger) || HasListeners(*h.other)) TouchTrigger(h.trigger, h.other);
+    triggerHits_.clear();
     btCollisionDispatcher& d = bt_->dispatcher;
     const int n = d.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -181,13 +218,11 @@ void PhysicsWorld::GatherContacts() {
             ++it;
             continue;
         }
-        stepEvents_.push_back(MakeEvent(p, p.trigger ? EventType::TriggerExit : EventType::CollisionExit));
+        PushStepEvent(MakeEvent(p, p.trigger ? EventType::TriggerExit : EventType::CollisionExit));
         --p.a->pairCount;
         --p.b->pairCount;
         it = pairs_.erase(it);
     }
-    std::stable_sort(stepEvents_.begin(), stepEvents_.end(),
-                     [](const ContactEvent& x, const ContactEvent& y) { return x.type < y.type; });
 }
 
 void PhysicsWorld::EndPairsOf(ColliderSlot& s, bool report) {
@@ -216,20 +251,29 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
 }
 
 void PhysicsWorld::DeliverQueued() {
+    if (queued_.empty()) return;
+    // A handler may end more pairs while these are delivered: each depth has its own buffer.
+    const size_t depth = static_cast<size_t>(queuedDepth_++);
+    if (queuedSpare_.size() <= depth) queuedSpare_.resize(depth + 1);
+    std::vector<ContactEvent> batch;
+    batch.swap(queuedSpare_[depth]);
     while (!queued_.empty()) {
-        std::vector<ContactEvent> batch;
+        batch.clear();
         batch.swap(queued_);
         for (const ContactEvent& e : batch) Deliver(e);
     }
+    batch.clear();
+    queuedSpare_[depth].swap(batch);
+    --queuedDepth_;
 }
 
 void PhysicsWorld::DeliverStepEvents() {
-    std::vector<ContactEvent> events;
-    events.swap(stepEvents_);
-    for (const ContactEvent& e : events) Deliver(e);
+    // Kind by kind (every trigger Enter, Stay, Exit, then collisions), each in the order found.
+    // Handlers cannot add step events (only the step gathers them), so the lists hold still.
+    for (auto& bucket : stepEvents_)
+        for (size_t i = 0; i < bucket.size(); ++i) Deliver(bucket[i]);
     DeliverQueued();
-    events.clear();
-    if (stepEvents_.empty()) stepEvents_.swap(events);  // keep the capacity
+    for (auto& bucket : stepEvents_) bucket.clear();
 }
 
 }  // namespace eng

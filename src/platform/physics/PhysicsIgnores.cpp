@@ -87,17 +87,4 @@ bool PhysicsWorld::ProxiesIgnored(const Proxy& pa, const Proxy& pb) const {
     return each(pa, [&](const Collider* x) { return each(pb, [&](const Collider* y) { return IsIgnored(x, y); }); });
 }
 
-void PhysicsWorld::PurgeIgnores() {
-    // A dead collider's address may be reused; its pairs must not carry over.
-    for (size_t i = 0; i < ignoredRefs_.size();) {
-        const IgnoreEntry& e = ignoredRefs_[i];
-        if (e.ra && e.rb) {
-            ++i;
-            continue;
-        }
-        ForgetIgnores(e.ra ? e.b : e.a, false);
-        i = 0;  // the list changed under us
-    }
-}
-
 }  // namespace eng

@@ -100,6 +100,7 @@ struct ColliderSlot {
     PhysicsWorld* owner = nullptr;
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, fixed for its life
+    const Transform* parentSeen = nullptr;  // its parent when built
     GameObject* go = nullptr;
     uint32_t id = 0;
     Role role = Role::Unbuilt;
@@ -221,11 +222,19 @@ inline const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast
 // The collider a contact or hit on a Bullet object belongs to; `child` is the compound child index.
 ColliderSlot* ResolveCollider(const Proxy& p, int child);
 
+// The dispatcher, knowing its world: pairs with a trigger volume go to the world's own overlap
+// test instead of a contact manifold.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    PhysicsWorld* owner = nullptr;
+};
+
 // Bullet's world and its parts, in construction order.
 struct Bullet {
     PairFilter filter;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -20,11 +20,33 @@ bool Accepts(const ColliderSlot* s, int layerMask, bool triggers) {
     return (static_cast<uint32_t>(layerMask) >> static_cast<uint32_t>(s->layer)) & 1u;
 }
 
-// Objects worth narrowing down: not triggers (unless asked), and not static ones on other layers.
-bool ObjectAccepts(const btBroadphaseProxy* proxy, int layerMask, bool triggers) {
+// What a query skips, as the world's records: a whole body (and the triggers riding on it) or
+// one static collider.
+struct Skip {
+    const BodySlot* body = nullptr;
+    const ColliderSlot* collider = nullptr;
+};
+
+Skip SkipOf(QueryIgnore ig) {
+    Skip k;
+    if (ig.body) k.body = SlotOf(*ig.body);
+    if (ig.collider)
+        if (const ColliderSlot* cs = SlotOf(*ig.collider)) {
+            if (cs->body)
+                k.body = cs->body;
+            else
+                k.collider = cs;
+        }
+    return k;
+}
+
+// Objects worth narrowing down: not the skipped ones, not triggers (unless asked), and not
+// static ones on other layers. Checked before Bullet tests the shape.
+bool ObjectAccepts(const btBroadphaseProxy* proxy, int layerMask, bool triggers, const Skip& skip) {
     const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!p) return false;
-    if (p->collider) return Accepts(p->collider, layerMask, triggers);
+    if (skip.body && p->body == skip.body) return false;
+    if (p->collider) return p->collider != skip.collider && Accepts(p->collider, layerMask, triggers);
     return p->body && !p->body->parts.empty();
 }
 
@@ -41,9 +63,11 @@ void Fill(RaycastHit& out, const ColliderSlot& s, const btVector3& point, const 
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     int mask;
+    Skip skip;
     ColliderSlot* slot = nullptr;
-    ClosestRay(const btVector3& from, const btVector3& to, int m) : ClosestRayResultCallback(from, to), mask(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false); }
+    ClosestRay(const btVector3& from, const btVector3& to, int m, Skip k)
+        : ClosestRayResultCallback(from, to), mask(m), skip(k) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false, skip); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const Proxy* p = ProxyOf(r.m_collisionObject);
         ColliderSlot* s = p ? ResolveCollider(*p, p->collider ? -1 : ChildIndex(r.m_localShapeInfo)) : nullptr;
@@ -55,11 +79,13 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 
 struct AllRays : btCollisionWorld::RayResultCallback {
     int mask;
+    Skip skip;
     btVector3 from, to;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits;
     float length;
-    AllRays(const btVector3& f, const btVector3& t, int m) : mask(m), from(f), to(t), length((t - f).length()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false); }
+    AllRays(const btVector3& f, const btVector3& t, int m, Skip k, std::vector<RaycastHit>& out)
+        : mask(m), skip(k), from(f), to(t), hits(out), length((t - f).length()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false, skip); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const Proxy* p = ProxyOf(r.m_collisionObject);
         ColliderSlot* s = p ? ResolveCollider(*p, p->collider ? -1 : ChildIndex(r.m_localShapeInfo)) : nullptr;
@@ -76,9 +102,11 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
     int mask;
+    Skip skip;
     ColliderSlot* slot = nullptr;
-    ClosestSweep(const btVector3& from, const btVector3& to, int m) : ClosestConvexResultCallback(from, to), mask(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false); }
+    ClosestSweep(const btVector3& from, const btVector3& to, int m, Skip k)
+        : ClosestConvexResultCallback(from, to), mask(m), skip(k) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, false, skip); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const Proxy* p = ProxyOf(r.m_hitCollisionObject);
         ColliderSlot* s = p ? ResolveCollider(*p, p->collider ? -1 : ChildIndex(r.m_localShapeInfo)) : nullptr;
@@ -92,9 +120,11 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
 struct Overlaps : btCollisionWorld::ContactResultCallback {
     int mask;
     bool triggers;
-    std::vector<Collider*> found;
-    Overlaps(int m, bool t) : mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, triggers); }
+    Skip skip;
+    std::vector<Collider*>& found;
+    size_t first;  // entries before this were in `found` already
+    Overlaps(int m, bool t, Skip k, std::vector<Collider*>& out) : mask(m), triggers(t), skip(k), found(out), first(out.size()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, triggers, skip); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0) return 0;
@@ -105,7 +135,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         if (!p) return 0;
         ColliderSlot* s = ResolveCollider(*p, p->collider ? -1 : index);
         if (!Accepts(s, mask, triggers)) return 0;
-        if (std::find(found.begin(), found.end(), s->collider) == found.end()) found.push_back(s->collider);
+        auto from = found.begin() + static_cast<std::ptrdiff_t>(first);
+        if (std::find(from, found.end(), s->collider) == found.end()) found.push_back(s->collider);
         return 0;
     }
 };
@@ -121,39 +152,40 @@ bool RayEnds(const Vec3& origin, const Vec3& dir, float maxDistance, btVector3& 
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit,
+                           QueryIgnore ignore) {
     btVector3 from, to;
     float length;
     if (!RayEnds(origin, dir, maxDistance, from, to, length)) return false;
-    Flush();
-    ClosestRay cb(from, to, layerMask);
+    SyncForQuery(false);
+    ClosestRay cb(from, to, layerMask, SkipOf(ignore));
     bt_->world.rayTest(from, to, cb);
     if (!cb.hasHit() || !cb.slot) return false;
     if (hit) Fill(*hit, *cb.slot, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
-                                                 int layerMask) {
+void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
+                              std::vector<RaycastHit>& out, QueryIgnore ignore) {
     btVector3 from, to;
     float length;
-    if (!RayEnds(origin, dir, maxDistance, from, to, length)) return {};
-    Flush();
-    AllRays cb(from, to, layerMask);
+    if (!RayEnds(origin, dir, maxDistance, from, to, length)) return;
+    SyncForQuery(false);
+    const auto first = static_cast<std::ptrdiff_t>(out.size());
+    AllRays cb(from, to, layerMask, SkipOf(ignore), out);
     bt_->world.rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(),
+    std::sort(out.begin() + first, out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return cb.hits;
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
-                              RaycastHit* hit) {
+                              RaycastHit* hit, QueryIgnore ignore) {
     btVector3 from, to;
     float length;
     if (!RayEnds(origin, dir, maxDistance, from, to, length) || !(radius > 0) || !std::isfinite(radius)) return false;
-    Flush();
+    SyncForQuery(false);
     btSphereShape sphere(radius);
-    ClosestSweep cb(from, to, layerMask);
+    ClosestSweep cb(from, to, layerMask, SkipOf(ignore));
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
     bt_->world.convexSweepTest(&sphere, a, b, cb);
     if (!cb.hasHit() || !cb.slot) return false;
@@ -161,17 +193,16 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
-                                                   bool includeTriggers) {
-    if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) return {};
-    Flush();
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
+                                 std::vector<Collider*>& out, QueryIgnore ignore) {
+    if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) return;
+    SyncForQuery(includeTriggers);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    Overlaps cb(layerMask, includeTriggers);
+    Overlaps cb(layerMask, includeTriggers, SkipOf(ignore), out);
     bt_->world.contactTest(&probe, cb);
-    return cb.found;
 }
 
 }  // namespace eng

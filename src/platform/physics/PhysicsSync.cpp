@@ -7,10 +7,10 @@ namespace eng {
 
 using namespace physics_detail;
 
-void PhysicsWorld::SyncBody(BodySlot& b) {
+void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
     Rigidbody& rb = *b.rb;
     Transform* t = b.transform;
-    ApplyBodySettings(b, false);
+    if (step) ApplyBodySettings(b, false);
     if (b.go->layer != b.layer) {
         b.layer = b.proxy.layer = b.go->layer;
         if (b.inBullet) {
@@ -82,6 +82,7 @@ void PhysicsWorld::SyncBody(BodySlot& b) {
     }
     if (b.shapeDirty) RebuildBodyShape(b);
     if (!b.inBullet) AddBodyToBullet(b);
+    if (!step) return;  // moves asked for through the body are handed over at the step
     b.wroteMove = false;
     if (b.movePending || b.rotatePending) {
         btTransform cur = b.ObjectPoseOf(b.body->getWorldTransform());
@@ -127,11 +128,16 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     }
     if (t->changeCount() == s.seenChange) return;
     s.seenChange = t->changeCount();
-    Rigidbody* rb = c.attachedRigidbody();
-    if ((rb ? SlotOf(*rb) : nullptr) != s.body) {  // reparented onto or off a body
-        UnbuildCollider(s, true);
-        BuildCollider(s);
-        return;
+    // Reparented onto or off a body? A trigger still below the body it rides on, under the same
+    // parent, keeps it: bodies added or removed on the way up tell the world themselves.
+    const bool stays = s.body && t->parent() == s.parentSeen && (t == s.body->transform || t->IsChildOf(s.body->transform));
+    if (!stays) {
+        Rigidbody* rb = c.attachedRigidbody();
+        if ((rb ? SlotOf(*rb) : nullptr) != s.body) {
+            UnbuildCollider(s, true);
+            BuildCollider(s);
+            return;
+        }
     }
     Vec3 p = t->position();
     Quat q = t->rotation();
@@ -195,6 +201,9 @@ void PhysicsWorld::WriteBack() {
         }
         t->SetPositionAndRotation(p, q);
         b.seenChange = t->changeCount();
+        // Parts on child objects moved with it; they sit where they were on the body.
+        for (ColliderSlot* part : b.parts)
+            if (part->transform != t) part->seenChange = part->transform->changeCount();
         b.lastGoodPosition = p;
         b.lastGoodRotation = q;
     }

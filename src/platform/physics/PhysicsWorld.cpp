@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace eng {
 
@@ -80,6 +81,7 @@ struct PhysicsWorld::RemovalScope {
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
     bt_->filter.owner = this;
+    bt_->dispatcher.owner = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);
     // Static objects are moved only by us, and we refresh their boxes when we do.
@@ -138,6 +140,9 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
     std::erase(pendingColliders_, s);
     c.physicsSlot = nullptr;
     SwapRemove(colliders_, s);
+    watchesDirty_ = true;
+    // Freed without its destroy hook: its pairs must not pass to a collider made at its address.
+    if (quiet && ignoreCount_.count(&c)) ForgetIgnores(&c, false);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -179,6 +184,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b.proxy.layer = b.layer;
     rb.physicsSlot = &b;
     bodies_.push_back(std::move(s));
+    watchesDirty_ = true;
     ApplyBodySettings(b, true);
     if (!b.applied.isKinematic) {
         b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
@@ -204,6 +210,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb, bool quiet) {
     RemoveBodyFromBullet(*b);
     rb.physicsSlot = nullptr;
     SwapRemove(bodies_, b);
+    watchesDirty_ = true;
 }
 
 void PhysicsWorld::AdoptColliders(BodySlot& b) {
@@ -229,11 +236,13 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
     s.shapeKey = c.ShapeKey();
     s.layer = c.gameObject()->layer;
     s.seenChange = t->changeCount();
+    s.parentSeen = t->parent();
     s.listeners.generation = ~uint64_t{0};
     s.body = b;
     s.proxy = Proxy{};
     s.proxy.layer = s.layer;
     s.proxy.hasIgnores = ignoreCount_.count(&c) > 0;
+    watchesDirty_ = true;
     if (b && !c.isTrigger) {
         s.role = Role::Part;
         b->parts.push_back(&s);
@@ -263,6 +272,7 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
 
 void PhysicsWorld::UnbuildCollider(ColliderSlot& s, bool reportExit) {
     if (s.pairCount) EndPairsOf(s, reportExit);
+    if (s.role != Role::Unbuilt) watchesDirty_ = true;
     switch (s.role) {
         case Role::Unbuilt: return;
         case Role::Static:
@@ -437,14 +447,34 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) {
     return b->body.get();
 }
 
-void PhysicsWorld::Flush() {
+void PhysicsWorld::RebuildWatches() {
+    watches_.clear();
+    triggerWatches_.clear();
+    for (auto& bp : bodies_) {
+        BodySlot& b = *bp;
+        watches_.push_back({b.transform, b.seenChange, &b, nullptr});
+        for (ColliderSlot* p : b.parts)
+            if (p->transform != b.transform) watches_.push_back({p->transform, p->seenChange, &b, nullptr});
+    }
+    for (auto& cp : colliders_) {
+        if (cp->role == Role::Static) watches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
+        if (cp->role == Role::Trigger) triggerWatches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
+    }
+    // In memory order the walk over the Transforms' counters streams instead of jumping about.
+    auto byAddress = [](const Watch& a, const Watch& b) { return a.t < b.t; };
+    std::sort(watches_.begin(), watches_.end(), byAddress);
+    std::sort(triggerWatches_.begin(), triggerWatches_.end(), byAddress);
+    watchesDirty_ = false;
+}
+
+void PhysicsWorld::Sync(bool step, bool triggers) {
     RemovalScope scope(this);  // gameplay hears about endings once the records are whole again
+    size_t synced = 0;
     if (layerGeneration_ != LayerGeneration()) {
         layerGeneration_ = LayerGeneration();
         filtersDirty_ = true;
     }
-    PurgeIgnores();
-    if (!gravitySet_ || gravity_ != Physics::gravity) {
+    if (step && (!gravitySet_ || gravity_ != Physics::gravity)) {
         gravity_ = Physics::gravity;
         gravitySet_ = true;
         bt_->world.setGravity(ToBt(gravity_));
@@ -453,17 +483,45 @@ void PhysicsWorld::Flush() {
         std::vector<ColliderSlot*> batch = std::move(pendingColliders_);
         pendingColliders_.clear();
         for (ColliderSlot* s : batch)
-            if (s->role == Role::Unbuilt) BuildCollider(*s);
+            if (s->role == Role::Unbuilt) BuildCollider(*s), ++synced;
     }
-    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderSlot& s = *colliders_[i];
-        if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
+    if (step) {
+        // Settings, shapes and layers are plain fields: read them all once per step.
+        for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            ColliderSlot& s = *colliders_[i];
+            if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
+        }
+        synced += bodies_.size() + colliders_.size();
+        for (auto& j : joints_) SyncJoint(*j, dt_);
+        watchesDirty_ = true;
+    } else {
+        // Members changed since the list was made: new bodies join Bullet, changed ones reshape.
+        if (watchesDirty_) {
+            for (auto& b : bodies_)
+                if (!b->inBullet || b->shapeDirty) SyncBody(*b, false), ++synced;
+            RebuildWatches();
+        }
+        auto scan = [&](std::vector<Watch>& list) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                Watch& w = list[i];
+                if (w.t->changeCount() == w.seen) continue;
+                ++synced;
+                if (w.collider) {
+                    if (w.collider->role == Role::Static || w.collider->role == Role::Trigger) SyncCollider(*w.collider);
+                } else {
+                    SyncBody(*w.body, false);
+                }
+                w.seen = w.t->changeCount();
+            }
+        };
+        scan(watches_);
+        if (triggers) scan(triggerWatches_);
     }
     // Rebuilds above may have touched bodies (triggers turned solid join their body).
-    for (auto& b : bodies_)
-        if (b->shapeDirty) RebuildBodyShape(*b);
-    for (auto& j : joints_) SyncJoint(*j, dt_);
+    if (step || watchesDirty_)
+        for (auto& b : bodies_)
+            if (b->shapeDirty) RebuildBodyShape(*b);
     if (filtersDirty_) {
         for (auto& s : colliders_)
             if (s->object) ReaddObject(*s);
@@ -474,22 +532,37 @@ void PhysicsWorld::Flush() {
             }
         filtersDirty_ = false;
         refresh_.clear();
+        synced += colliders_.size() + bodies_.size();
     }
     for (auto& r : refresh_)
         if (Collider* c = r.Get())
-            if (ColliderSlot* s = SlotOf(*c)) ReaddObject(*s);
+            if (ColliderSlot* s = SlotOf(*c)) ReaddObject(*s), ++synced;
     refresh_.clear();
+    lastSyncCount_ = synced;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
     dt_ = dt;
-    Flush();
+    Sync(true);
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     bt_->world.stepSimulation(dt, 0, dt);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    bulletStepSeconds_ += static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+    ++bulletSteps_;
     ++step_;
     WriteBack();
+    watchesDirty_ = true;  // our write-back moved the bodies' Transforms
     CheckBrokenJoints();
     GatherContacts();
     DeliverStepEvents();
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& go) {
+    if (ignoreCount_.empty()) return;
+    for (auto& c : go.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+            if (ignoreCount_.count(col)) ForgetIgnores(col, false);
 }
 
 }  // namespace eng

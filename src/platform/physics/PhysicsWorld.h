@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsListener.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btManifoldPoint;
@@ -34,6 +36,7 @@ struct Proxy;
 struct JointSlot;
 struct PairState;
 struct ContactEvent;
+struct Side;
 struct Bullet;
 }  // namespace physics_detail
 
@@ -46,6 +49,7 @@ public:
 
     int Order() const override { return -100; }  // before systems that read poses
     void FixedStep(float dt) override;
+    void OnObjectDestroyed(GameObject& go) override;  // ignored pairs of its colliders end
 
     // The physics of the component's World, made on first use; null when it has no World.
     static PhysicsWorld* For(const Component& c);
@@ -61,27 +65,44 @@ public:
     void AddJoint(HingeJoint& j);
     void RemoveJoint(HingeJoint& j);
 
-    // Brings Bullet up to date with the scene: new and removed members, shapes, settings and
-    // poses moved by scripts. The step and every query call it first.
-    void Flush();
+    // Brings Bullet up to date with what changed since the last sync: new and removed members,
+    // ignored pairs, layer rules, and the objects whose Transforms moved (with their shapes and
+    // layers). Every query does this first (trigger volumes only for queries that report them);
+    // on an unchanged world it walks one list of move counters and hands nothing to Bullet. The
+    // step also reads every body's settings and every collider's shape and layer (scripts change
+    // those fields without telling anyone).
+    void Flush() { SyncForQuery(true); }
+    // Objects whose Bullet state the last Flush (or step's sync) looked at again; 0 when a query
+    // found nothing changed.
+    size_t lastSyncCount() const { return lastSyncCount_; }
 
     // The Bullet body of a Rigidbody in this world (null when out of it), with the settings
     // the script changed since the last step handed over first (so forces see the new mass).
     btRigidBody* BulletBody(const Rigidbody& rb);
     bool HasJoint(const HingeJoint& j) const;
 
-    // Queries (Physics forwards here).
-    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit);
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask);
+    // Queries (Physics forwards here). The list forms append to `out`.
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit,
+                 QueryIgnore ignore = {});
+    void RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
+                    std::vector<RaycastHit>& out, QueryIgnore ignore = {});
     bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
-                    RaycastHit* hit);
-    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers);
+                    RaycastHit* hit, QueryIgnore ignore = {});
+    void OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
+                       std::vector<Collider*>& out, QueryIgnore ignore = {});
 
     void SetIgnore(Collider* a, Collider* b, bool ignore);
     bool IsIgnored(const Collider* a, const Collider* b) const;
 
     btDiscreteDynamicsWorld& bullet();
     uint64_t stepCount() const { return step_; }
+    // Thread CPU time spent inside Bullet's stepSimulation, summed over `bulletSteps()` calls.
+    double bulletStepSeconds() const { return bulletStepSeconds_; }
+    uint64_t bulletSteps() const { return bulletSteps_; }
+
+    // Internal, from the dispatcher during the step: a pair with a trigger volume on one side.
+    // Tests the overlap itself (no contact manifold); false hands the pair back to Bullet.
+    bool TriggerPairNear(const btCollisionObject* a, const btCollisionObject* b);
 
     // Internal, for the pair filter: whether every collider pair between the two objects is ignored.
     bool ProxiesIgnored(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
@@ -97,7 +118,6 @@ private:
     void ReshapeCollider(ColliderSlot& s);  // new size or scale; overlaps carry on
     void ReaddObject(ColliderSlot& s);      // Bullet forms its pairs again (filters changed)
     void AddObjectToBullet(ColliderSlot& s);
-    void PurgeIgnores();
     void AdoptColliders(BodySlot& b);
     void RebuildBodyShape(BodySlot& b);
     void ApplyBodySettings(BodySlot& b, bool force);
@@ -105,9 +125,12 @@ private:
     void RemoveBodyFromBullet(BodySlot& b);
     void DropJointsOf(BodySlot& b);
 
-    // Per-step sync.
-    void SyncBody(BodySlot& b);
+    // Sync. `step`: the full pass before a step (settings, moves asked for); else a query's.
+    void Sync(bool step, bool triggers = true);
+    void SyncForQuery(bool triggers) { Sync(false, triggers); }
+    void SyncBody(BodySlot& b, bool step);
     void SyncCollider(ColliderSlot& s);
+    void RebuildWatches();
     void SyncJoint(JointSlot& j, float dt);
     void WriteBack();
     void CheckBrokenJoints();
@@ -118,8 +141,13 @@ private:
     void EndPairsOf(ColliderSlot& s, bool report);
     void DeliverQueued();
     void Deliver(const physics_detail::ContactEvent& e);
+    void PushStepEvent(const physics_detail::ContactEvent& e);
     // Records that `a` and `b` touch this step; `aIsBody0` says which manifold side `a` is on.
     void TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint& pt, bool aIsBody0);
+    // The same for a trigger `t` found overlapping `o` without a manifold.
+    void TouchTrigger(ColliderSlot* t, ColliderSlot* o);
+    void Receive(const physics_detail::ContactEvent& e, const physics_detail::Side& self,
+                 const physics_detail::Side& other, bool selfIsA);
     void MarkIgnores(const Collider* c);
     void ForgetIgnores(const Collider* c, bool alive);
     void DropIgnoreCount(const Collider* c);
@@ -137,7 +165,31 @@ private:
     std::vector<ColliderSlot*> pendingColliders_;  // waiting to be built
     std::unordered_map<uint64_t, physics_detail::PairState> pairs_;
     std::vector<physics_detail::ContactEvent> queued_;
-    std::vector<physics_detail::ContactEvent> stepEvents_;
+    // The step's notifications, one list per kind, delivered kind by kind in arrival order.
+    std::array<std::vector<physics_detail::ContactEvent>, 6> stepEvents_;
+    std::vector<std::vector<physics_detail::ContactEvent>> queuedSpare_;  // per nesting depth
+    int queuedDepth_ = 0;
+    std::vector<std::unique_ptr<Collision>> collisionPool_;  // per nesting depth of Receive
+    int receiveDepth_ = 0;
+    // Trigger volumes found overlapping a collider during the step, in the dispatcher's pair order.
+    struct TriggerHit {
+        ColliderSlot* trigger;
+        ColliderSlot* other;
+    };
+    std::vector<TriggerHit> triggerHits_;
+    // Transforms to watch for moves, with the change count last handed to Bullet.
+    struct Watch {
+        const Transform* t;
+        uint64_t seen;
+        BodySlot* body;          // a body, or the body of a part on another transform
+        ColliderSlot* collider;  // a static or trigger collider
+    };
+    std::vector<Watch> watches_;         // bodies, their parts elsewhere, static colliders
+    std::vector<Watch> triggerWatches_;  // trigger volumes: only queries that report them look
+    bool watchesDirty_ = true;
+    size_t lastSyncCount_ = 0;
+    double bulletStepSeconds_ = 0;
+    uint64_t bulletSteps_ = 0;
     // Ignored collider pairs (lower address first), with handles to purge dead entries.
     struct IgnoreEntry {
         const Collider* a;

@@ -236,5 +236,92 @@ TEST_F(TriggerTest, ResizingATriggerKeepsItsOverlapsGoing) {
     EXPECT_EQ(ears->triggerExit, 1);
 }
 
+// Every pair of trigger shape and body shape: a body walking along x through the volume's centre
+// is heard exactly on the steps where the volumes overlap (the reach along x is the sum of the
+// two half-widths), compound bodies once per part that overlaps.
+TEST_F(TriggerTest, EveryShapePairIsHeardExactlyWhileItOverlaps) {
+    enum Shape { kBox, kSphere, kCapsule, kTwoSpheres };
+    const char* names[] = {"box", "sphere", "capsule", "two spheres"};
+    auto volume = [&](GameObject* g, Shape s, bool trigger) {
+        Collider* c = nullptr;
+        switch (s) {
+            case kBox: c = g->AddComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->size = Vec3(1); break;
+            case kSphere: c = g->AddComponent<SphereCollider>(); break;
+            case kCapsule: {
+                auto* cap = g->AddComponent<CapsuleCollider>();
+                cap->radius = 0.5f;
+                cap->height = 2;
+                c = cap;
+                break;
+            }
+            case kTwoSpheres:  // parts on two children, 0.6 m apart across the walk
+                for (float z : {-0.3f, 0.3f}) {
+                    GameObject* part = world->CreateGameObject(z < 0 ? "PartL" : "PartR", g->transform());
+                    part->transform()->SetLocalPosition(Vec3(0, 0, z));
+                    part->AddComponent<SphereCollider>()->radius = 0.25f;
+                }
+                return;
+        }
+        c->isTrigger = trigger;
+    };
+    for (Shape ts : {kBox, kSphere, kCapsule}) {
+        for (Shape bs : {kBox, kSphere, kCapsule, kTwoSpheres}) {
+            SCOPED_TRACE(testing::Message() << names[ts] << " trigger, " << names[bs] << " body");
+            GameObject* zone = world->CreateGameObject("Zone");
+            volume(zone, ts, true);
+            auto* ears = zone->AddComponent<Recorder>();
+            GameObject* walker = world->CreateGameObject("Walker");
+            walker->transform()->SetPosition(Vec3(-3.05f, 0, 0));
+            volume(walker, bs, false);
+            auto* rb = walker->AddComponent<Rigidbody>();
+            rb->isKinematic = true;
+            walker->AddComponent<Walker>()->stepMove = Vec3(0.1f, 0, 0);
+            const float reach = 0.5f + (bs == kTwoSpheres ? 0.25f : 0.5f);
+            const int parts = bs == kTwoSpheres ? 2 : 1;
+            int overlapping = 0;
+            for (int i = 0; i < 60; ++i) {
+                const int before = ears->triggerStay;
+                Steps(1);
+                const float x = walker->transform()->position().x;
+                // Round triggers meet the off-centre parts by their distance, boxes by their face.
+                const bool inside = bs == kTwoSpheres && ts != kBox ? std::sqrt(x * x + 0.09f) < reach
+                                                                     : std::abs(x) < reach;
+                overlapping += inside;
+                EXPECT_EQ(ears->triggerStay - before, inside ? parts : 0) << "x " << walker->transform()->position().x;
+            }
+            EXPECT_GT(overlapping, 5);
+            EXPECT_EQ(ears->triggerEnter, parts);
+            EXPECT_EQ(ears->triggerExit, parts);
+            eng::Destroy(zone);
+            eng::Destroy(walker);
+            Steps(1);
+        }
+    }
+}
+
+// A trigger meets the layers its layer meets in the layer matrix and no others: a body on a
+// layer kept apart is never reported (nor does it hear the trigger); one on another layer is.
+TEST_F(TriggerTest, ATriggerReportsOnlyBodiesOnLayersItsLayerMeets) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(4));
+    zone->layer = 10;
+    auto* ears = zone->AddComponent<Recorder>();
+    GameObject* crowd = Box("Crowd", Vec3(-1, 0, 0), 1, Vec3(0.5f));
+    crowd->layer = 9;
+    GameObject* hero = Box("Hero", Vec3(1, 0, 0), 1, Vec3(0.5f));
+    hero->layer = 8;
+    for (GameObject* g : {crowd, hero}) g->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* crowdEars = crowd->AddComponent<Recorder>();
+    Physics::IgnoreLayerCollision(10, 9);
+    Steps(3);
+    EXPECT_EQ(ears->heard, (std::vector<std::string>{"TriggerEnter:Hero", "TriggerStay:Hero", "TriggerStay:Hero",
+                                                     "TriggerStay:Hero"}));
+    EXPECT_TRUE(crowdEars->heard.empty());
+    // The matrix changed back: the crowd's body is met on the next step.
+    Physics::IgnoreLayerCollision(10, 9, false);
+    Steps(1);
+    EXPECT_EQ(ears->triggerEnter, 2);
+    EXPECT_EQ(crowdEars->triggerEnter, 1);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -1,0 +1,159 @@
+// Trigger volumes meet bodies without contact manifolds: during the step's dispatch, each pair
+// with a trigger on one side is tested for overlap here and the overlap recorded; no collision
+// algorithm or manifold is made for it. Concave triggers and box-against-box pairs keep Bullet's
+// own algorithm (its box test is exact where ours would round the corners).
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Proxy* p0 = ProxyOf(o0);
+    const Proxy* p1 = ProxyOf(o1);
+    if (p0 && p1 && (p0->kind == Kind::Trigger || p1->kind == Kind::Trigger) && !pair.m_algorithm &&
+        static_cast<Dispatcher&>(d).owner->TriggerPairNear(o0, o1))
+        return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+// Points and segments for the shapes the game's sensors and characters are made of.
+bool SphereLike(const btCollisionShape* s) {
+    return s->getShapeType() == SPHERE_SHAPE_PROXYTYPE || s->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// The core segment of a sphere (both ends at its centre) or a capsule, and the radius around it.
+void CoreOf(const btCollisionShape* s, const btTransform& t, btVector3& a, btVector3& b, btScalar& r) {
+    if (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        a = b = t.getOrigin();
+        r = static_cast<const btSphereShape*>(s)->getRadius();
+        return;
+    }
+    auto* c = static_cast<const btCapsuleShape*>(s);
+    btVector3 axis = t.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+    a = t.getOrigin() - axis;
+    b = t.getOrigin() + axis;
+    r = c->getRadius();
+}
+
+// Squared distance between segments [p0,p1] and [q0,q1] (the closest-points method).
+btScalar SegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+    const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length2();
+    if (a <= SIMD_EPSILON) {
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= SIMD_EPSILON) {
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > SIMD_EPSILON ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
+}
+
+struct DeepestResult : btDiscreteCollisionDetectorInterface::Result {
+    btScalar distance = BT_LARGE_FLOAT;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        distance = std::min(distance, depth);
+    }
+};
+
+// Whether two convex volumes overlap (touching counts), as the contact test of the step would
+// find a point at distance <= 0 between them.
+bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb) {
+    if (SphereLike(a) && SphereLike(b)) {
+        btVector3 a0, a1, b0, b1;
+        btScalar ra, rb;
+        CoreOf(a, ta, a0, a1, ra);
+        CoreOf(b, tb, b0, b1, rb);
+        return SegmentDistance2(a0, a1, b0, b1) <= (ra + rb) * (ra + rb);
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(a, b, &simplex, &depth);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = ta;
+    in.m_transformB = tb;
+    const btScalar reach = a->getMargin() + b->getMargin() + gContactBreakingThreshold;
+    in.m_maximumDistanceSquared = reach * reach;
+    DeepestResult r;
+    gjk.getClosestPoints(in, r, nullptr);
+    return r.distance <= 0;
+}
+
+bool Boxes(const btCollisionShape* a, const btCollisionShape* b) {
+    return a->getShapeType() == BOX_SHAPE_PROXYTYPE && b->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&NearCallback);
+}
+
+bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const bool firstIsTrigger = ProxyOf(o0)->kind == Kind::Trigger;
+    const btCollisionObject* to = firstIsTrigger ? o0 : o1;
+    const btCollisionObject* oo = firstIsTrigger ? o1 : o0;
+    const Proxy& tp = *ProxyOf(to);
+    const Proxy& op = *ProxyOf(oo);
+    if (op.kind == Kind::Trigger) return true;  // triggers never hear each other
+    const btCollisionShape* ts = to->getCollisionShape();
+    const btCollisionShape* os = oo->getCollisionShape();
+    if (!ts->isConvex()) return false;
+    const auto* compound = os->isCompound() ? static_cast<const btCompoundShape*>(os) : nullptr;
+    if (compound) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* c = compound->getChildShape(i);
+            if (!c->isConvex() || Boxes(ts, c)) return false;
+        }
+    } else if (!os->isConvex() || Boxes(ts, os)) {
+        return false;
+    }
+    if (!bt_->dispatcher.needsCollision(o0, o1)) return true;
+    if (!ProxyListens(tp) && !ProxyListens(op)) return true;  // nobody would hear it
+    ColliderSlot* t = tp.collider;
+    if (!t) return true;
+    const auto* tc = static_cast<const btConvexShape*>(ts);
+    const btTransform& tt = to->getWorldTransform();
+    const btTransform& ot = oo->getWorldTransform();
+    if (!compound) {
+        if (Overlap(tc, tt, static_cast<const btConvexShape*>(os), ot))
+            if (ColliderSlot* o = ResolveCollider(op, -1)) triggerHits_.push_back({t, o});
+        return true;
+    }
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const auto* c = static_cast<const btConvexShape*>(compound->getChildShape(i));
+        if (Overlap(tc, tt, c, ot * compound->getChildTransform(i)))
+            if (ColliderSlot* o = ResolveCollider(op, i)) triggerHits_.push_back({t, o});
+    }
+    return true;
+}
+
+}  // namespace eng
