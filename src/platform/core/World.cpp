@@ -52,6 +52,32 @@ void World::AddSystem(std::type_index ti, std::unique_ptr<WorldSystem> s) {
     systems_.emplace_back(ti, std::move(s));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a.second->Order() < b.second->Order(); });
+    stepListDirty_ = true;
+}
+
+const std::vector<WorldSystem*>& World::StepList() {
+    if (stepListDirty_ && systemWalks_ == 0) {
+        stepList_.clear();
+        for (auto& [ti, s] : systems_) stepList_.push_back(s.get());
+        stepListDirty_ = false;
+    }
+    return stepList_;
+}
+
+// Holds the step list still while it is walked (a system's step may make another system).
+struct World::SystemWalk {
+    World& w;
+    explicit SystemWalk(World& world) : w(world) { ++w.systemWalks_; }
+    ~SystemWalk() { --w.systemWalks_; }
+    SystemWalk(const SystemWalk&) = delete;
+    SystemWalk& operator=(const SystemWalk&) = delete;
+};
+
+template <class F>
+void World::EachSystem(F f) {
+    const std::vector<WorldSystem*>& list = StepList();
+    SystemWalk walk(*this);
+    for (WorldSystem* s : list) f(s);
 }
 
 std::vector<WorldSystem*> World::Systems() const {
@@ -188,7 +214,7 @@ void World::Frame(double realDelta) {
         ++steps;
         Time::BeginFixed(fixedClock_);
         RunPhase<0>([](Behaviour* b) { b->FixedUpdate(); });
-        for (WorldSystem* s : Systems()) s->FixedStep(static_cast<float>(fixed));
+        EachSystem([&](WorldSystem* s) { s->FixedStep(static_cast<float>(fixed)); });
         fixedClock_ += fixed;
         Time::EndFixed();
         RunStarts();
@@ -199,15 +225,15 @@ void World::Frame(double realDelta) {
     RunPhase<1>([](Behaviour* b) { b->Update(); });
     StepRoutines(false);
     RunInvokes();
-    for (WorldSystem* s : Systems()) s->AfterRoutines(Time::deltaTime());
+    EachSystem([&](WorldSystem* s) { s->AfterRoutines(Time::deltaTime()); });
     RunPhase<2>([](Behaviour* b) { b->LateUpdate(); });
-    for (WorldSystem* s : Systems()) s->Draw();
+    EachSystem([&](WorldSystem* s) { s->Draw(); });
     StepRoutines(true);
     ProcessDestroys();
     auto actions = std::move(endActions_);
     endActions_.clear();
     for (auto& a : actions) a();
-    for (WorldSystem* s : Systems()) s->EndOfFrame();
+    EachSystem([&](WorldSystem* s) { s->EndOfFrame(); });
 
     CompactPhases();
     onFrameEnd.Invoke();
@@ -438,7 +464,7 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
                 Unregister(b);
             }
         }
-        for (WorldSystem* s : Systems()) s->OnObjectDestroyed(*go);
+        EachSystem([&](WorldSystem* s) { s->OnObjectDestroyed(*go); });
     }
     for (auto& l : lives) {
         GameObject* go = alive(l);
