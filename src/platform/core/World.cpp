@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -10,6 +11,8 @@ namespace eng {
 
 namespace {
 World* g_current = nullptr;
+// Behaviours say so themselves: a virtual call, not a dynamic_cast.
+Behaviour* AsBehaviour(Component* c) { return c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 }
 
 World::World() {
@@ -98,7 +101,7 @@ void World::Destroy(Object* o, float delay) {
                 stack.pop_back();
                 t->gameObject()->MarkDestroyRequested();
                 for (auto& c : t->gameObject()->components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->callable_ = false;
+                    if (auto* b = AsBehaviour(c.get())) b->callable_ = false;
                 for (Transform* c : t->children()) stack.push_back(c);
             }
         } else if (!dynamic_cast<Transform*>(o)) {
@@ -151,6 +154,7 @@ void World::Register(Behaviour* b) {
 void World::Unregister(Behaviour* b) {
     for (int ph = 0; ph < 3; ++ph) {
         if (b->slots_[ph] < 0) continue;
+        STORMCAPE_ASSERT(phases_[ph][static_cast<size_t>(b->slots_[ph])] == b, "a behaviour's step list slot holds it");
         phases_[ph][static_cast<size_t>(b->slots_[ph])] = nullptr;
         b->slots_[ph] = -1;
         ++deadSlots_[ph];
@@ -191,6 +195,9 @@ inline void World::RunPhase(Call call) {
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (!b || !b->callable_) continue;
+        STORMCAPE_ASSERT(b->slots_[Phase] == static_cast<int>(i), "a step list entry is the behaviour filed in it");
+        STORMCAPE_ASSERT(b->live_ && !b->DestroyRequested() && b->gameObject() && !b->gameObject()->DestroyRequested(),
+                         "a destroyed or inactive behaviour is not stepped");
         call(b);
         if ((b->skips_ & (1 << Phase)) && b->slots_[Phase] == static_cast<int>(i)) {
             list[i] = nullptr;
@@ -292,6 +299,8 @@ void World::StepSlot(size_t slot, RoutineId id, bool endOfFrame) {
         FreeSlot(slot);
         return;
     }
+    STORMCAPE_ASSERT(routines_[slot].life->object == static_cast<const Object*>(routines_[slot].owner),
+                     "a routine resumes only while its owner lives");
     Routine::Handle h = routines_[slot].h;
     RoutineId outer = runningRoutine_;
     runningRoutine_ = id;
@@ -331,14 +340,16 @@ size_t World::RoutineCount() const { return liveRoutines_; }
 
 void World::StepRoutines(bool endOfFrame) {
     constexpr double kEps = 1e-7;
+    // The due lists are swapped with kept buffers, so a steady frame reuses their storage.
+    auto& due = dueScratch_;
+    due.clear();
     if (endOfFrame) {
-        auto due = std::move(endOfFrame_);
-        endOfFrame_.clear();
+        std::swap(due, endOfFrame_);
         for (auto [slot, id] : due) StepSlot(slot, id, true);
+        due.clear();
         return;
     }
     // Collect first: a routine that waits again lands back in the queues for a later pass.
-    std::vector<std::pair<size_t, RoutineId>> due;
     while (!gameClock_.empty() && gameClock_.front().until <= Time::time() + kEps) {
         std::pop_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
         due.emplace_back(gameClock_.back().slot, gameClock_.back().id);
@@ -349,10 +360,10 @@ void World::StepRoutines(bool endOfFrame) {
         due.emplace_back(realClock_.back().slot, realClock_.back().id);
         realClock_.pop_back();
     }
-    auto polled = std::move(polled_);
+    due.insert(due.end(), polled_.begin(), polled_.end());
     polled_.clear();
-    due.insert(due.end(), polled.begin(), polled.end());
     for (auto [slot, id] : due) StepSlot(slot, id, false);
+    due.clear();
     // Dead owners' routines still on the clocks are dropped when they come due; free them
     // sooner if many pile up.
     if (gameClock_.size() > 4 * liveRoutines_ + 64) {
@@ -385,13 +396,17 @@ void World::RunInvokes() {
             continue;
         }
         if (Time::time() + kEps < invokes_[i].due) continue;
-        auto fn = invokes_[i].fn;  // the call may add invokes and move the vector
-        if (invokes_[i].repeat > 0)
+        // Held out of the list during the call (which may add invokes and move the vector), and
+        // put back for the next repeat: moving a std::function does not allocate.
+        auto fn = std::move(invokes_[i].fn);
+        const bool repeats = invokes_[i].repeat > 0;
+        if (repeats)
             invokes_[i].due += invokes_[i].repeat;
         else
             invokes_[i].cancelled = true;
         auto* owner = static_cast<const Behaviour*>(invokes_[i].life->object);
         if (owner && !owner->DestroyRequested()) fn();
+        if (repeats) invokes_[i].fn = std::move(fn);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }
@@ -399,8 +414,12 @@ void World::RunInvokes() {
 void World::ProcessDestroys() {
     // Destroy calls made by destroy hooks land in the next round of this same loop.
     for (int round = 0; round < 8 && !destroys_.empty(); ++round) {
+        // Delayed destroys wait here for many frames; split the list only when one is due.
+        const double now = Time::time() + 1e-7;
+        if (std::none_of(destroys_.begin(), destroys_.end(), [now](const PendingDestroy& d) { return now >= d.due; }))
+            break;
         std::vector<PendingDestroy> due, later;
-        for (auto& d : destroys_) (Time::time() + 1e-7 >= d.due ? due : later).push_back(d);
+        for (auto& d : destroys_) (now >= d.due ? due : later).push_back(d);
         destroys_ = std::move(later);
         if (due.empty()) break;
         for (auto& d : due) {
@@ -417,7 +436,7 @@ void World::ProcessDestroys() {
 void World::DestroyComponentNow(Component* c) {
     if (dynamic_cast<Transform*>(c)) return;  // a transform goes with its object
     c->MarkDestroyRequested();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = AsBehaviour(c)) {
         b->UpdateLiveState();
         StopRoutines(b);
         CancelInvoke(b, nullptr);
@@ -457,7 +476,7 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
         if (!go) continue;
         for (auto& c : go->components()) {
             c->MarkDestroyRequested();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = AsBehaviour(c.get())) {
                 b->UpdateLiveState();
                 StopRoutines(b);
                 CancelInvoke(b, nullptr);

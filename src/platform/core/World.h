@@ -166,7 +166,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<size_t> freeSlots_;
     std::vector<Timed> gameClock_, realClock_;  // min-heaps
-    std::vector<std::pair<size_t, RoutineId>> polled_, endOfFrame_;
+    std::vector<std::pair<size_t, RoutineId>> polled_, endOfFrame_, dueScratch_;
     size_t liveRoutines_ = 0;
     RoutineId nextRoutine_ = 1;
     RoutineId runningRoutine_ = 0;
