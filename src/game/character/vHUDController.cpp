@@ -24,8 +24,14 @@ void vHUDController::Update() {
         if (eng::Image* h = healthSlider.Get()) h->SetFillAmount(Fill(c->currentHealth, c->maxHealth));
         if (eng::Image* s = staminaSlider.Get()) s->SetFillAmount(Fill(c->currentStamina, c->maxStamina));
     }
-    if (eng::Text* k = killCounterText.Get()) k->text = killPrefix + std::to_string(v_AIMotor::kill);
-    if (eng::Text* m = coinText.Get()) m->text = coinPrefix + std::to_string(eng::PlayerPrefs::GetInt("Score", 0));
+    auto show = [](eng::Text* label, Shown& shown, const std::string& prefix, int64_t value) {
+        if (!label) return;
+        if (label == shown.label && value == shown.value && label->text.compare(0, prefix.size(), prefix) == 0) return;
+        label->text = prefix + std::to_string(value);
+        shown = {label, value};
+    };
+    show(killCounterText.Get(), shownKills_, killPrefix, v_AIMotor::kill);
+    show(coinText.Get(), shownCoins_, coinPrefix, eng::PlayerPrefs::GetInt("Score", 0));
 }
 
 void vHUDController::ShowText(std::string message) {

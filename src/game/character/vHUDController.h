@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -37,6 +38,15 @@ public:
     void HideText();
 
     static float Fill(float value, float max);  // value / max in [0, 1]; 0 when max <= 0
+
+private:
+    // What the counters show now (runtime state): a label is written again only when its value
+    // or its target changes, so a steady frame builds no text.
+    struct Shown {
+        const eng::Text* label = nullptr;
+        int64_t value = -1;
+    };
+    Shown shownKills_, shownCoins_;
 };
 
 }  // namespace Kestrova

@@ -109,6 +109,8 @@ void Animator::Load() {
     stateBase_.clear();
     behaviours_.clear();
     warned_.clear();
+    warnedParams_.clear();
+    paramHashes_.clear();
     if (controller.empty()) return;
     asset_ = AnimatorControllers::Get().Load(controller);
     if (!asset_) {
@@ -120,6 +122,7 @@ void Animator::Load() {
 }
 
 void Animator::BuildRuntime(const Animator* copyFrom) {
+    IndexParameters();
     params_.assign(asset_->parameters.size(), {});
     for (size_t i = 0; i < params_.size(); ++i) {
         const auto& d = asset_->parameters[i];
@@ -173,43 +176,63 @@ void Animator::WarnOnce(const std::string& key, const std::string& line) const {
     if (warned_.insert(key).second) Log::Warning("{}", line);
 }
 
-int Animator::Param(const std::string& name, AnimatorParameterType type, const char* call) const {
-    if (!asset_) return -1;  // inert: the load fault was reported already
-    const int i = asset_->FindParameter(name);
-    const std::string who = gameObject() ? gameObject()->name : std::string("?");
-    if (i < 0) {
-        WarnOnce("p:" + name, fmt::format("animator on '{}': {}: controller '{}' has no parameter '{}'", who, call,
-                                          asset_->name, name));
-        return -1;
-    }
-    const AnimatorParameterType actual = asset_->parameters[static_cast<size_t>(i)].type;
-    if (actual != type) {
-        WarnOnce("t:" + name, fmt::format("animator on '{}': {}: parameter '{}' is {}, not {}", who, call, name,
-                                          TypeWord(actual), TypeWord(type)));
-        return -1;
-    }
-    return i;
+void Animator::IndexParameters() {
+    paramHashes_.clear();
+    if (!asset_) return;
+    for (const auto& d : asset_->parameters) paramHashes_.push_back(AnimatorParam::Hash(d.name));
 }
 
-bool Animator::ResolveState(const std::string& stateName, int& layer, int& state, const char* call) const {
-    if (!asset_) return false;
+int Animator::FindParam(AnimatorParam p) const {
+    if (!asset_) return -1;
+    for (size_t i = 0; i < paramHashes_.size(); ++i)
+        if (paramHashes_[i] == p.hash && asset_->parameters[i].name == p.name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::Param(AnimatorParam p, AnimatorParameterType type, const char* call) const {
+    if (!asset_) return -1;  // inert: the load fault was reported already
+    const int i = FindParam(p);
+    if (i >= 0 && asset_->parameters[static_cast<size_t>(i)].type == type) return i;
+    // A miss: reported once per name; a repeated miss costs a lookup, not a message.
+    if (warnedParams_.find(p.name) != warnedParams_.end()) return -1;
+    warnedParams_.emplace(p.name);
     const std::string who = gameObject() ? gameObject()->name : std::string("?");
+    if (i < 0) {
+        Log::Warning("animator on '{}': {}: controller '{}' has no parameter '{}'", who, call, asset_->name, p.name);
+    } else {
+        Log::Warning("animator on '{}': {}: parameter '{}' is {}, not {}", who, call, p.name,
+                     TypeWord(asset_->parameters[static_cast<size_t>(i)].type), TypeWord(type));
+    }
+    return -1;
+}
+
+namespace {
+int StateIn(const AnimatorLayerDef& layer, std::string_view name) {
+    for (size_t i = 0; i < layer.states.size(); ++i)
+        if (layer.states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
+bool Animator::ResolveState(std::string_view stateName, int& layer, int& state, const char* call) const {
+    if (!asset_) return false;
+    auto who = [this] { return gameObject() ? gameObject()->name : std::string("?"); };
     if (layer < -1 || layer >= static_cast<int>(layers_.size())) {
         WarnOnce("l:" + std::to_string(layer),
-                 fmt::format("animator on '{}': {}('{}'): no layer {}", who, call, stateName, layer));
+                 fmt::format("animator on '{}': {}('{}'): no layer {}", who(), call, stateName, layer));
         return false;
     }
     if (layer >= 0) {
-        state = LayerDef(layer).FindState(stateName);
+        state = StateIn(LayerDef(layer), stateName);
     } else {
         for (int l = 0; l < static_cast<int>(layers_.size()) && state < 0; ++l) {
-            state = LayerDef(l).FindState(stateName);
+            state = StateIn(LayerDef(l), stateName);
             if (state >= 0) layer = l;
         }
     }
     if (state < 0) {
-        WarnOnce("s:" + std::to_string(layer) + ":" + stateName,
-                 fmt::format("animator on '{}': {}: controller '{}' has no state '{}'{}", who, call, asset_->name,
+        WarnOnce("s:" + std::to_string(layer) + ":" + std::string(stateName),
+                 fmt::format("animator on '{}': {}: controller '{}' has no state '{}'{}", who(), call, asset_->name,
                              stateName, layer >= 0 ? " in layer '" + LayerDef(layer).name + "'" : std::string()));
         return false;
     }
@@ -218,7 +241,7 @@ bool Animator::ResolveState(const std::string& stateName, int& layer, int& state
 
 // ---- requests ----
 
-void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     int state = -1;
     if (!ResolveState(stateName, layer, state, "Play")) return;
     Request& r = layers_[static_cast<size_t>(layer)].request;
@@ -228,7 +251,7 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
     r.time = std::max(0.0f, normalizedTime);
 }
 
-void Animator::CrossFade(const std::string& stateName, float normalizedDuration, int layer,
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
                          float normalizedTimeOffset) {
     int state = -1;
     if (!ResolveState(stateName, layer, state, "CrossFade")) return;
@@ -241,7 +264,7 @@ void Animator::CrossFade(const std::string& stateName, float normalizedDuration,
     r.normalizedFade = true;
 }
 
-void Animator::CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer, float fixedTimeOffset) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float fixedTimeOffset) {
     int state = -1;
     if (!ResolveState(stateName, layer, state, "CrossFadeInFixedTime")) return;
     Request& r = layers_[static_cast<size_t>(layer)].request;
@@ -255,21 +278,21 @@ void Animator::CrossFadeInFixedTime(const std::string& stateName, float seconds,
 
 // ---- parameters ----
 
-void Animator::SetInteger(const std::string& name, int value) {
+void Animator::SetInteger(AnimatorParam name, int value) {
     int i = Param(name, AnimatorParameterType::Int, "SetInteger");
     if (i >= 0) params_[static_cast<size_t>(i)].i = value;
 }
-int Animator::GetInteger(const std::string& name) const {
+int Animator::GetInteger(AnimatorParam name) const {
     int i = Param(name, AnimatorParameterType::Int, "GetInteger");
     return i >= 0 ? params_[static_cast<size_t>(i)].i : 0;
 }
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::SetFloat(AnimatorParam name, float value) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
     params_[static_cast<size_t>(i)].f = value;
     params_[static_cast<size_t>(i)].velocity = 0;
 }
-void Animator::SetFloat(const std::string& name, float value, float dampTime, float deltaTime) {
+void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float deltaTime) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
     ParamValue& p = params_[static_cast<size_t>(i)];
@@ -294,31 +317,31 @@ void Animator::SetFloat(const std::string& name, float value, float dampTime, fl
     }
     p.f = out;
 }
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(AnimatorParam name) const {
     int i = Param(name, AnimatorParameterType::Float, "GetFloat");
     return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
 }
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(AnimatorParam name, bool value) {
     int i = Param(name, AnimatorParameterType::Bool, "SetBool");
     if (i >= 0) params_[static_cast<size_t>(i)].b = value;
 }
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(AnimatorParam name) const {
     // Reads triggers too: true while set and not yet consumed.
-    const int t = asset_ ? asset_->FindParameter(name) : -1;
+    const int t = FindParam(name);
     if (t >= 0 && asset_->parameters[static_cast<size_t>(t)].type == AnimatorParameterType::Trigger)
         return params_[static_cast<size_t>(t)].b;
     int i = Param(name, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && params_[static_cast<size_t>(i)].b;
 }
-void Animator::SetTrigger(const std::string& name) {
+void Animator::SetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
     if (i >= 0) params_[static_cast<size_t>(i)].b = true;
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
     if (i >= 0) params_[static_cast<size_t>(i)].b = false;
 }
-bool Animator::HasParameter(const std::string& name) const { return asset_ && asset_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(AnimatorParam name) const { return FindParam(name) >= 0; }
 
 // ---- queries ----
 

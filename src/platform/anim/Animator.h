@@ -26,6 +26,7 @@
 #include "platform/core/Transform.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -70,6 +71,22 @@ struct AnimatorLayerPose {
     float weight = 0;
 };
 
+// A parameter name with its hash. Made once as a constant, or on the spot from a literal or a
+// string; the name is viewed, not copied, so it must outlive the call it is passed to.
+struct AnimatorParam {
+    std::string_view name;
+    uint32_t hash;
+    constexpr AnimatorParam(std::string_view n) : name(n), hash(Hash(n)) {}
+    constexpr AnimatorParam(const char* n) : AnimatorParam(std::string_view(n)) {}
+    AnimatorParam(const std::string& n) : AnimatorParam(std::string_view(n)) {}
+    // FNV-1a over the bytes of the name.
+    static constexpr uint32_t Hash(std::string_view s) {
+        uint32_t h = 2166136261u;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+};
+
 class Animator final : public Behaviour {
 public:
     Animator();
@@ -95,27 +112,28 @@ public:
     // Requests that take effect at the next update; the last request for a layer wins.
     // layer -1: the first layer that has the state. An unknown state or layer logs one line
     // and changes nothing. normalizedTime / offsets are where the target starts.
-    void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0);
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
     // normalizedDuration: a fraction of the current (source) state's length.
-    void CrossFade(const std::string& stateName, float normalizedDuration, int layer = -1,
+    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = 0);
-    void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer = -1,
+    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1,
                               float fixedTimeOffset = 0);
 
-    // Parameters. A name the controller lacks, or of another type, logs one line (the first
-    // time for that name) and changes nothing; getters then read 0 / false.
-    void SetInteger(const std::string& name, int value);
-    int GetInteger(const std::string& name) const;
-    void SetFloat(const std::string& name, float value);
+    // Parameters, by name or by a pre-made AnimatorParam (hash and name). A name the controller
+    // lacks, or of another type, logs one line (the first time for that name) and changes
+    // nothing; getters then read 0 / false. Lookups never allocate.
+    void SetInteger(AnimatorParam p, int value);
+    int GetInteger(AnimatorParam p) const;
+    void SetFloat(AnimatorParam p, float value);
     // Moves toward `value` with a critically damped spring taking about `dampTime` seconds.
-    void SetFloat(const std::string& name, float value, float dampTime, float deltaTime);
-    float GetFloat(const std::string& name) const;
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;  // also reads whether a trigger is set
+    void SetFloat(AnimatorParam p, float value, float dampTime, float deltaTime);
+    float GetFloat(AnimatorParam p) const;
+    void SetBool(AnimatorParam p, bool value);
+    bool GetBool(AnimatorParam p) const;  // also reads whether a trigger is set
     // A trigger stays set until a transition consumes it or it is reset.
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    bool HasParameter(const std::string& name) const;
+    void SetTrigger(AnimatorParam p);
+    void ResetTrigger(AnimatorParam p);
+    bool HasParameter(AnimatorParam p) const;
 
     // State queries. An invalid layer gives an empty info (valid() false).
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -212,8 +230,10 @@ private:
     double Advanced(const AnimatorStateDef& s, double time, float dt) const;
 
     // Lookups shared by the public calls; log once per name and return -1 on a miss.
-    int Param(const std::string& name, AnimatorParameterType type, const char* call) const;
-    bool ResolveState(const std::string& stateName, int& layer, int& state, const char* call) const;
+    int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const;
+    int FindParam(AnimatorParam p) const;  // -1 when absent; no warning
+    void IndexParameters();
+    bool ResolveState(std::string_view stateName, int& layer, int& state, const char* call) const;
     void WarnOnce(const std::string& key, const std::string& line) const;
     bool ValidLayer(int layer) const { return asset_ && layer >= 0 && layer < static_cast<int>(layers_.size()); }
 
@@ -225,6 +245,8 @@ private:
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
     std::array<Ref<Transform>, kHumanBoneCount> bones_;
     mutable std::set<std::string> warned_;
+    std::vector<uint32_t> paramHashes_;  // per parameter, AnimatorParam::Hash of its name
+    mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
     AnimatorSystem* system_ = nullptr;
     bool updating_ = false;
     bool reloadAfterUpdate_ = false;

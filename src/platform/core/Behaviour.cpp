@@ -1,11 +1,20 @@
 #include "platform/core/Behaviour.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace eng {
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+    STORMCAPE_ASSERT(slots_[0] < 0 && slots_[1] < 0 && slots_[2] < 0,
+                     "a behaviour leaves the world's step lists before it is freed");
+}
+
+void Behaviour::RefreshCallable() {
+    // A behaviour added to an object already marked for destruction must not step either.
+    callable_ = live_ && started_ && !DestroyRequested() && !(gameObject() && gameObject()->DestroyRequested());
+}
 
 void Behaviour::SetEnabled(bool e) {
     if (enabled_ == e) return;

@@ -53,8 +53,8 @@ private:
     bool started_ = false;
     int slots_[3] = {-1, -1, -1};  // places in the world's frame-step lists
     unsigned char skips_ = 0;
-    bool callable_ = false;  // live, started and not being destroyed
-    void RefreshCallable() { callable_ = live_ && started_ && !DestroyRequested(); }
+    bool callable_ = false;  // live, started and neither it nor its object being destroyed
+    void RefreshCallable();
 };
 
 }  // namespace eng

@@ -9,6 +9,11 @@ const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag : none;
 }
+const ComponentType& Component::LearnType() const {
+    type_ = &ComponentType::Of(*this);
+    return *type_;
+}
+
 bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 // A part of a game object. Behaviours (with an enabled flag and the lifecycle) derive from this.
+#include "platform/core/ComponentType.h"
 #include "platform/core/Object.h"
 
 #include <string>
@@ -34,6 +35,9 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
+    // The table of this component's most-derived type (what GetComponent asks).
+    const ComponentType& Type() const { return type_ ? *type_ : LearnType(); }
+
     // The registered type name ("" when the type never registered).
     virtual const char* TypeName() const { return typeName_; }
     void SetTypeName(const char* n) { typeName_ = n; }
@@ -60,8 +64,11 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    const ComponentType& LearnType() const;
     GameObject* gameObject_ = nullptr;
     const char* typeName_ = "";
+    // Set by AddComponent, else found on first use; not copied (a copy may be of another type).
+    mutable const ComponentType* type_ = nullptr;
 
 protected:
     bool awoken_ = false;

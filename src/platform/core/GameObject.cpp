@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -17,13 +18,17 @@ GameObject::GameObject(std::string n) {
 GameObject::~GameObject() {
     // Children are owned by the same container; unhook so no one points here.
     if (transform_) {
-        for (Transform* c : transform_->children()) c->parent_ = nullptr;
+        for (Transform* c : transform_->children()) {
+            c->parent_ = nullptr;
+            c->world_.valid = 0;  // now a root: its world pose is its local one
+        }
         if (Transform* p = transform_->parent()) std::erase(p->children_, transform_);
     }
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
+    STORMCAPE_ASSERT(raw && !raw->gameObject_, "a component belongs to one object only");
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     if (activeInHierarchy_) {

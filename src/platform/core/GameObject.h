@@ -38,17 +38,20 @@ public:
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        raw->type_ = &ComponentType::Of<T>();
         Attach(std::move(c));
         return raw;
     }
     Component* Attach(std::unique_ptr<Component> c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Type tests go through each component's type table: after the first question of a kind
+    // per component type, a look-up in a small array (no dynamic_cast per call).
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->DestroyRequested())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = c->Type().template Cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -56,7 +59,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->DestroyRequested())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = c->Type().template Cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its children depth-first in index order.

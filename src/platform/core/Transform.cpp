@@ -8,6 +8,7 @@ namespace eng {
 
 void Transform::Touch() {
     ++changes_;
+    world_.valid = 0;
     for (Transform* c : children_) c->Touch();
 }
 
@@ -25,18 +26,32 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!(world_.valid & kPosition)) {
+        world_.position = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        world_.valid |= kPosition;
+    }
+    return world_.position;
 }
 void Transform::SetPosition(const Vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!(world_.valid & kRotation)) {
+        world_.rotation = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        world_.valid |= kRotation;
+    }
+    return world_.rotation;
 }
 void Transform::SetRotation(const Quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (!(world_.valid & kScale)) {
+        world_.scale = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        world_.valid |= kScale;
+    }
+    return world_.scale;
+}
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetPosition(p);
     SetRotation(q);
@@ -56,12 +71,16 @@ Vec3 Transform::TransformVector(const Vec3& local) const {
     return TransformPoint(local) - TransformPoint(Vec3(0));
 }
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::mat4_cast(localRotation_);
-    m[0] *= localScale_.x;
-    m[1] *= localScale_.y;
-    m[2] *= localScale_.z;
-    m[3] = glm::vec4(localPosition_, 1.0f);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    if (!(world_.valid & kMatrix)) {
+        glm::mat4 m = glm::mat4_cast(localRotation_);
+        m[0] *= localScale_.x;
+        m[1] *= localScale_.y;
+        m[2] *= localScale_.z;
+        m[3] = glm::vec4(localPosition_, 1.0f);
+        world_.matrix = parent_ ? parent_->localToWorldMatrix() * m : m;
+        world_.valid |= kMatrix;
+    }
+    return world_.matrix;
 }
 
 void Transform::Translate(const Vec3& d, bool worldSpace) {

@@ -67,12 +67,24 @@ public:
     Transform* Find(const std::string& path) const;
     bool IsChildOf(const Transform* p) const;
 
-    // Counts every change, for caches that follow a transform (physics, render).
+    // Counts every change of this transform or a parent, for caches that follow a transform
+    // (physics, render).
     uint64_t changeCount() const { return changes_; }
 
 private:
     friend class GameObject;
     void Touch();
+    // The world pose is kept from the last read and made again only after this transform or a
+    // parent changed (Touch clears it on the whole subtree).
+    struct WorldCache {
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+        glm::mat4 matrix{1};
+        unsigned char valid = 0;  // bits: kPosition, kRotation, kScale, kMatrix
+    };
+    enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+    mutable WorldCache world_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};

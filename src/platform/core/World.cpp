@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -10,6 +11,8 @@ namespace eng {
 
 namespace {
 World* g_current = nullptr;
+// Behaviours say so themselves: a virtual call, not a dynamic_cast.
+Behaviour* AsBehaviour(Component* c) { return c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 }
 
 World::World() {
@@ -52,6 +55,32 @@ void World::AddSystem(std::type_index ti, std::unique_ptr<WorldSystem> s) {
     systems_.emplace_back(ti, std::move(s));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a.second->Order() < b.second->Order(); });
+    stepListDirty_ = true;
+}
+
+const std::vector<WorldSystem*>& World::StepList() {
+    if (stepListDirty_ && systemWalks_ == 0) {
+        stepList_.clear();
+        for (auto& [ti, s] : systems_) stepList_.push_back(s.get());
+        stepListDirty_ = false;
+    }
+    return stepList_;
+}
+
+// Holds the step list still while it is walked (a system's step may make another system).
+struct World::SystemWalk {
+    World& w;
+    explicit SystemWalk(World& world) : w(world) { ++w.systemWalks_; }
+    ~SystemWalk() { --w.systemWalks_; }
+    SystemWalk(const SystemWalk&) = delete;
+    SystemWalk& operator=(const SystemWalk&) = delete;
+};
+
+template <class F>
+void World::EachSystem(F f) {
+    const std::vector<WorldSystem*>& list = StepList();
+    SystemWalk walk(*this);
+    for (WorldSystem* s : list) f(s);
 }
 
 std::vector<WorldSystem*> World::Systems() const {
@@ -72,7 +101,7 @@ void World::Destroy(Object* o, float delay) {
                 stack.pop_back();
                 t->gameObject()->MarkDestroyRequested();
                 for (auto& c : t->gameObject()->components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->callable_ = false;
+                    if (auto* b = AsBehaviour(c.get())) b->callable_ = false;
                 for (Transform* c : t->children()) stack.push_back(c);
             }
         } else if (!dynamic_cast<Transform*>(o)) {
@@ -125,6 +154,7 @@ void World::Register(Behaviour* b) {
 void World::Unregister(Behaviour* b) {
     for (int ph = 0; ph < 3; ++ph) {
         if (b->slots_[ph] < 0) continue;
+        STORMCAPE_ASSERT(phases_[ph][static_cast<size_t>(b->slots_[ph])] == b, "a behaviour's step list slot holds it");
         phases_[ph][static_cast<size_t>(b->slots_[ph])] = nullptr;
         b->slots_[ph] = -1;
         ++deadSlots_[ph];
@@ -165,6 +195,9 @@ inline void World::RunPhase(Call call) {
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (!b || !b->callable_) continue;
+        STORMCAPE_ASSERT(b->slots_[Phase] == static_cast<int>(i), "a step list entry is the behaviour filed in it");
+        STORMCAPE_ASSERT(b->live_ && !b->DestroyRequested() && b->gameObject() && !b->gameObject()->DestroyRequested(),
+                         "a destroyed or inactive behaviour is not stepped");
         call(b);
         if ((b->skips_ & (1 << Phase)) && b->slots_[Phase] == static_cast<int>(i)) {
             list[i] = nullptr;
@@ -188,7 +221,7 @@ void World::Frame(double realDelta) {
         ++steps;
         Time::BeginFixed(fixedClock_);
         RunPhase<0>([](Behaviour* b) { b->FixedUpdate(); });
-        for (WorldSystem* s : Systems()) s->FixedStep(static_cast<float>(fixed));
+        EachSystem([&](WorldSystem* s) { s->FixedStep(static_cast<float>(fixed)); });
         fixedClock_ += fixed;
         Time::EndFixed();
         RunStarts();
@@ -199,15 +232,15 @@ void World::Frame(double realDelta) {
     RunPhase<1>([](Behaviour* b) { b->Update(); });
     StepRoutines(false);
     RunInvokes();
-    for (WorldSystem* s : Systems()) s->AfterRoutines(Time::deltaTime());
+    EachSystem([&](WorldSystem* s) { s->AfterRoutines(Time::deltaTime()); });
     RunPhase<2>([](Behaviour* b) { b->LateUpdate(); });
-    for (WorldSystem* s : Systems()) s->Draw();
+    EachSystem([&](WorldSystem* s) { s->Draw(); });
     StepRoutines(true);
     ProcessDestroys();
     auto actions = std::move(endActions_);
     endActions_.clear();
     for (auto& a : actions) a();
-    for (WorldSystem* s : Systems()) s->EndOfFrame();
+    EachSystem([&](WorldSystem* s) { s->EndOfFrame(); });
 
     CompactPhases();
     onFrameEnd.Invoke();
@@ -266,6 +299,8 @@ void World::StepSlot(size_t slot, RoutineId id, bool endOfFrame) {
         FreeSlot(slot);
         return;
     }
+    STORMCAPE_ASSERT(routines_[slot].life->object == static_cast<const Object*>(routines_[slot].owner),
+                     "a routine resumes only while its owner lives");
     Routine::Handle h = routines_[slot].h;
     RoutineId outer = runningRoutine_;
     runningRoutine_ = id;
@@ -305,14 +340,16 @@ size_t World::RoutineCount() const { return liveRoutines_; }
 
 void World::StepRoutines(bool endOfFrame) {
     constexpr double kEps = 1e-7;
+    // The due lists are swapped with kept buffers, so a steady frame reuses their storage.
+    auto& due = dueScratch_;
+    due.clear();
     if (endOfFrame) {
-        auto due = std::move(endOfFrame_);
-        endOfFrame_.clear();
+        std::swap(due, endOfFrame_);
         for (auto [slot, id] : due) StepSlot(slot, id, true);
+        due.clear();
         return;
     }
     // Collect first: a routine that waits again lands back in the queues for a later pass.
-    std::vector<std::pair<size_t, RoutineId>> due;
     while (!gameClock_.empty() && gameClock_.front().until <= Time::time() + kEps) {
         std::pop_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
         due.emplace_back(gameClock_.back().slot, gameClock_.back().id);
@@ -323,10 +360,10 @@ void World::StepRoutines(bool endOfFrame) {
         due.emplace_back(realClock_.back().slot, realClock_.back().id);
         realClock_.pop_back();
     }
-    auto polled = std::move(polled_);
+    due.insert(due.end(), polled_.begin(), polled_.end());
     polled_.clear();
-    due.insert(due.end(), polled.begin(), polled.end());
     for (auto [slot, id] : due) StepSlot(slot, id, false);
+    due.clear();
     // Dead owners' routines still on the clocks are dropped when they come due; free them
     // sooner if many pile up.
     if (gameClock_.size() > 4 * liveRoutines_ + 64) {
@@ -359,13 +396,17 @@ void World::RunInvokes() {
             continue;
         }
         if (Time::time() + kEps < invokes_[i].due) continue;
-        auto fn = invokes_[i].fn;  // the call may add invokes and move the vector
-        if (invokes_[i].repeat > 0)
+        // Held out of the list during the call (which may add invokes and move the vector), and
+        // put back for the next repeat: moving a std::function does not allocate.
+        auto fn = std::move(invokes_[i].fn);
+        const bool repeats = invokes_[i].repeat > 0;
+        if (repeats)
             invokes_[i].due += invokes_[i].repeat;
         else
             invokes_[i].cancelled = true;
         auto* owner = static_cast<const Behaviour*>(invokes_[i].life->object);
         if (owner && !owner->DestroyRequested()) fn();
+        if (repeats) invokes_[i].fn = std::move(fn);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
 }
@@ -373,8 +414,12 @@ void World::RunInvokes() {
 void World::ProcessDestroys() {
     // Destroy calls made by destroy hooks land in the next round of this same loop.
     for (int round = 0; round < 8 && !destroys_.empty(); ++round) {
+        // Delayed destroys wait here for many frames; split the list only when one is due.
+        const double now = Time::time() + 1e-7;
+        if (std::none_of(destroys_.begin(), destroys_.end(), [now](const PendingDestroy& d) { return now >= d.due; }))
+            break;
         std::vector<PendingDestroy> due, later;
-        for (auto& d : destroys_) (Time::time() + 1e-7 >= d.due ? due : later).push_back(d);
+        for (auto& d : destroys_) (now >= d.due ? due : later).push_back(d);
         destroys_ = std::move(later);
         if (due.empty()) break;
         for (auto& d : due) {
@@ -391,7 +436,7 @@ void World::ProcessDestroys() {
 void World::DestroyComponentNow(Component* c) {
     if (dynamic_cast<Transform*>(c)) return;  // a transform goes with its object
     c->MarkDestroyRequested();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = AsBehaviour(c)) {
         b->UpdateLiveState();
         StopRoutines(b);
         CancelInvoke(b, nullptr);
@@ -431,14 +476,14 @@ void World::DestroyNow(const std::vector<GameObject*>& roots) {
         if (!go) continue;
         for (auto& c : go->components()) {
             c->MarkDestroyRequested();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = AsBehaviour(c.get())) {
                 b->UpdateLiveState();
                 StopRoutines(b);
                 CancelInvoke(b, nullptr);
                 Unregister(b);
             }
         }
-        for (WorldSystem* s : Systems()) s->OnObjectDestroyed(*go);
+        EachSystem([&](WorldSystem* s) { s->OnObjectDestroyed(*go); });
     }
     for (auto& l : lives) {
         GameObject* go = alive(l);

@@ -86,7 +86,7 @@ public:
         return nullptr;
     }
     void AddSystem(std::type_index ti, std::unique_ptr<WorldSystem> s);
-    // A snapshot: a system made during a step (its first component woke) joins next step.
+    // A snapshot (a copy: for scene loads and tests, not per frame).
     std::vector<WorldSystem*> Systems() const;
 
     // Routines and delayed calls (normally through Behaviour).
@@ -166,7 +166,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<size_t> freeSlots_;
     std::vector<Timed> gameClock_, realClock_;  // min-heaps
-    std::vector<std::pair<size_t, RoutineId>> polled_, endOfFrame_;
+    std::vector<std::pair<size_t, RoutineId>> polled_, endOfFrame_, dueScratch_;
     size_t liveRoutines_ = 0;
     RoutineId nextRoutine_ = 1;
     RoutineId runningRoutine_ = 0;
@@ -174,6 +174,15 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::vector<std::function<void()>> endActions_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    // The systems in step order, rebuilt only when one was added and no walk is under way: a
+    // system made during a step (its first component woke) joins the next step.
+    const std::vector<WorldSystem*>& StepList();
+    struct SystemWalk;
+    template <class F>
+    void EachSystem(F f);
+    std::vector<WorldSystem*> stepList_;
+    bool stepListDirty_ = false;
+    int systemWalks_ = 0;
     double accumulator_ = 0;
     double fixedClock_ = 0;
     bool quit_ = false;

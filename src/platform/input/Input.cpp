@@ -2,74 +2,140 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace eng {
 
 namespace {
-// Keys and pointer buttons share the button table under names no binding uses.
-std::string KeySlot(const std::string& key) { return "\x01key:" + key; }
-std::string MouseSlot(int button) { return "\x01mouse:" + std::to_string(button); }
+// Keys and pointer buttons share the button table under names no binding uses. The slot
+// name is built on the stack, so a read by key name does not allocate.
+class SlotName {
+public:
+    SlotName(const char* prefix, std::string_view key) {
+        const size_t p = std::strlen(prefix);
+        if (p + key.size() <= sizeof(buf_)) {
+            std::memcpy(buf_, prefix, p);
+            std::memcpy(buf_ + p, key.data(), key.size());
+            view_ = std::string_view(buf_, p + key.size());
+        } else {
+            long_ = std::string(prefix) + std::string(key);
+            view_ = long_;
+        }
+    }
+    std::string_view view() const { return view_; }
+
+private:
+    char buf_[64];
+    std::string long_;
+    std::string_view view_;
+};
+SlotName KeySlot(std::string_view key) { return SlotName("\x01key:", key); }
+SlotName MouseSlot(int button) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof(digits), "%d", button);
+    return SlotName("\x01mouse:", std::string_view(digits, static_cast<size_t>(std::max(0, n))));
+}
 }  // namespace
 
-bool Input::GetButton(const std::string& name) { return now_.count(name) > 0 || pressedThisFrame_.count(name) > 0; }
-bool Input::GetButtonDown(const std::string& name) { return pressedThisFrame_.count(name) > 0; }
-bool Input::GetButtonUp(const std::string& name) { return releasedThisFrame_.count(name) > 0; }
+InputId Input::Id(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it != ids_.end()) return {it->second};
+    const int id = static_cast<int>(slots_.size());
+    ids_.emplace(std::string(name), id);
+    slots_.emplace_back();
+    return {id};
+}
 
-bool Input::GetKey(const std::string& key) { return GetButton(KeySlot(key)); }
-bool Input::GetKeyDown(const std::string& key) { return GetButtonDown(KeySlot(key)); }
-bool Input::GetKeyUp(const std::string& key) { return GetButtonUp(KeySlot(key)); }
-void Input::SetKey(const std::string& key, bool down) { SetButton(KeySlot(key), down, "keyboard"); }
+InputId Input::Find(std::string_view name) {
+    auto it = ids_.find(name);
+    return it == ids_.end() ? InputId{} : InputId{it->second};
+}
 
-bool Input::GetMouseButton(int b) { return GetButton(MouseSlot(b)); }
-bool Input::GetMouseButtonDown(int b) { return GetButtonDown(MouseSlot(b)); }
-bool Input::GetMouseButtonUp(int b) { return GetButtonUp(MouseSlot(b)); }
-void Input::SetMouseButton(int b, bool down, const std::string& source) { SetButton(MouseSlot(b), down, source); }
+bool Input::GetButton(InputId id) {
+    const Slot* s = At(id);
+    return s && (s->now || s->pressed);
+}
+bool Input::GetButtonDown(InputId id) {
+    const Slot* s = At(id);
+    return s && s->pressed;
+}
+bool Input::GetButtonUp(InputId id) {
+    const Slot* s = At(id);
+    return s && s->released;
+}
 
-float Input::GetAxis(const std::string& name) {
-    auto it = axes_.find(name);
-    if (it == axes_.end()) return 0.0f;
+bool Input::GetKey(std::string_view key) { return GetButton(KeySlot(key).view()); }
+bool Input::GetKeyDown(std::string_view key) { return GetButtonDown(KeySlot(key).view()); }
+bool Input::GetKeyUp(std::string_view key) { return GetButtonUp(KeySlot(key).view()); }
+void Input::SetKey(std::string_view key, bool down) { SetButton(KeySlot(key).view(), down, "keyboard"); }
+
+bool Input::GetMouseButton(int b) { return GetButton(MouseSlot(b).view()); }
+bool Input::GetMouseButtonDown(int b) { return GetButtonDown(MouseSlot(b).view()); }
+bool Input::GetMouseButtonUp(int b) { return GetButtonUp(MouseSlot(b).view()); }
+void Input::SetMouseButton(int b, bool down, std::string_view source) { SetButton(MouseSlot(b).view(), down, source); }
+
+float Input::GetAxis(InputId id) {
+    const Slot* s = At(id);
+    if (!s) return 0.0f;
     // The strongest source wins, so a resting stick does not mask the keyboard.
     float best = 0.0f;
-    for (auto& [src, v] : it->second)
+    for (auto& [src, v] : s->axis)
         if (std::abs(v) > std::abs(best)) best = v;
     return best;
 }
 
-void Input::SetButton(const std::string& name, bool down, const std::string& source) {
-    auto& h = holders_[name];
-    bool was = !h.empty();
-    if (down)
-        h.insert(source);
-    else
-        h.erase(source);
-    bool is = !h.empty();
+void Input::SetButton(InputId name, bool down, InputId source) {
+    Slot* s = At(name);
+    if (!s || !source.valid()) return;
+    auto& h = s->holders;
+    const bool was = !h.empty();
+    auto it = std::find(h.begin(), h.end(), source.index);
+    if (down && it == h.end())
+        h.push_back(source.index);
+    else if (!down && it != h.end())
+        h.erase(it);
+    const bool is = !h.empty();
     if (is && !was) {
-        now_.insert(name);
-        pressedThisFrame_.insert(name);
+        s->now = true;
+        s->pressed = true;
+        edges_.push_back(name.index);
     } else if (!is && was) {
-        now_.erase(name);
-        releasedThisFrame_.insert(name);
+        s->now = false;
+        s->released = true;
+        edges_.push_back(name.index);
     }
 }
 
-void Input::SetAxis(const std::string& name, float value, const std::string& source) {
-    axes_[name][source] = std::clamp(value, -1000.0f, 1000.0f);
+void Input::SetAxis(InputId name, float value, InputId source) {
+    Slot* s = At(name);
+    if (!s || !source.valid()) return;
+    value = std::clamp(value, -1000.0f, 1000.0f);
+    for (auto& [src, v] : s->axis)
+        if (src == source.index) {
+            v = value;
+            return;
+        }
+    s->axis.emplace_back(source.index, value);
 }
 
 void Input::NewFrame() {
-    pressedThisFrame_.clear();
-    releasedThisFrame_.clear();
-    before_ = now_;
+    for (int i : edges_) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        s.pressed = false;
+        s.released = false;
+    }
+    edges_.clear();
     scroll_ = {0, 0};
 }
 
 void Input::Reset() {
-    holders_.clear();
-    now_.clear();
-    before_.clear();
-    axes_.clear();
-    pressedThisFrame_.clear();
-    releasedThisFrame_.clear();
+    for (Slot& s : slots_) {
+        s.now = s.pressed = s.released = false;
+        s.holders.clear();
+        s.axis.clear();
+    }
+    edges_.clear();
     mouse_ = {0, 0};
     scroll_ = {0, 0};
 }

@@ -38,9 +38,10 @@ RectTransform* Joystick::Knob() const {
 
 void Joystick::Feed(Vec2 v) {
     value_ = v;
-    std::string source = "joystick:" + std::to_string(reinterpret_cast<uintptr_t>(this));
-    Input::SetAxis(AxisX(), v.x, source);
-    Input::SetAxis(AxisY(), v.y, source);
+    if (source_.owner != this)
+        source_ = {this, Input::Id("joystick:" + std::to_string(reinterpret_cast<uintptr_t>(this)))};
+    Input::SetAxis(Input::Id(AxisX()), v.x, source_.id);
+    Input::SetAxis(Input::Id(AxisY()), v.y, source_.id);
 }
 
 void Joystick::OnDrag(const PointerEvent& e) {

@@ -4,6 +4,7 @@
 // "Horizontal"/"Vertical" for an object tagged "joy1" (movement) and "Mouse X"/"Mouse Y" for
 // "joy2" (camera). Travel inside the dead zone reads 0; beyond it the value grows from 0 to 1.
 // Disabling the joystick's Image hides it and lets go.
+#include "platform/input/Input.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Widgets.h"
 
@@ -48,6 +49,12 @@ private:
     Vec2 value_{0};
     Vec2 knobRest_{0};
     bool dragging_ = false;
+    // This joystick's input source, made once; kept with the object it was made for so a copy
+    // makes its own.
+    struct Source {
+        const Joystick* owner = nullptr;
+        InputId id;
+    } source_;
 };
 
 }  // namespace eng

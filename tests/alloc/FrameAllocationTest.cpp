@@ -1,0 +1,317 @@
+// A steady frame allocates nothing: the training ground and the play scene's first level, after
+// a warm-up, walked for two seconds with the camera turning, counted by a replaced global
+// operator new. This program is its own test binary so the counting allocator disturbs no
+// other suite.
+#include "TestSupport.h"
+#include "game/level/vGameController.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Random.h"
+#include "platform/input/Bindings.h"
+#include "platform/scene/SceneLoader.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <atomic>
+#include <map>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sstream>
+
+namespace {
+
+// ---- the counting allocator ----
+// While `counting` is on, every allocation is counted and its call stack kept (the distinct
+// stacks, each with its count). Nothing here allocates: the tables are fixed arrays.
+constexpr int kDepth = 24;
+constexpr int kMaxSites = 256;
+struct Site {
+    void* frames[kDepth];
+    int depth;
+    long count;
+};
+std::atomic<bool> counting{false};
+thread_local bool inHook = false;
+long allocations = 0;
+Site sites[kMaxSites];
+int siteCount = 0;
+
+[[gnu::noinline]] void Record() {
+    if (!counting.load(std::memory_order_relaxed) || inHook) return;
+    inHook = true;
+    ++allocations;
+    void* frames[kDepth];
+    int depth = backtrace(frames, kDepth);
+    bool found = false;
+    for (int i = 0; i < siteCount && !found; ++i)
+        if (sites[i].depth == depth && std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+            ++sites[i].count;
+            found = true;
+        }
+    if (!found && siteCount < kMaxSites) {
+        Site& s = sites[siteCount++];
+        std::memcpy(s.frames, frames, sizeof(frames));
+        s.depth = depth;
+        s.count = 1;
+    }
+    inHook = false;
+}
+
+[[gnu::noinline]] void* Allocate(std::size_t n, std::size_t align = 0) {
+    Record();
+    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
+                                                : std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+// Keeps operator new's own frame on the stack (no tail call, no inlining into callers in this
+// file), so every recorded stack starts with Record, Allocate, operator new and then the caller.
+void* Kept(void* p) {
+    asm volatile("" : : "r"(p) : "memory");
+    return p;
+}
+
+void* AllocateNoThrow(std::size_t n) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) { return Kept(Allocate(n)); }
+[[gnu::noinline]] void* operator new[](std::size_t n) { return Kept(Allocate(n)); }
+[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) { return Kept(Allocate(n, static_cast<std::size_t>(a))); }
+[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) { return Kept(Allocate(n, static_cast<std::size_t>(a))); }
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Kept(AllocateNoThrow(n)); }
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Kept(AllocateNoThrow(n)); }
+// The replaced operator new gets its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace eng;
+
+void StartCounting() {
+    allocations = 0;
+    siteCount = 0;
+    // backtrace loads its unwinder on first use, which allocates: do that outside the count.
+    void* warm[4];
+    backtrace(warm, 4);
+    counting = true;
+}
+void StopCounting() { counting = false; }
+
+// The functions and source lines of one return address, inlined callers included, read by
+// addr2line from the binary's debug information; empty when that is not available.
+std::string SourceLines(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return {};
+    const auto offset = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1;
+    char command[1024];
+    std::snprintf(command, sizeof(command), "addr2line -C -f -i -p -e '%s' 0x%lx 2>/dev/null", info.dli_fname,
+                  static_cast<unsigned long>(offset));
+    FILE* pipe = popen(command, "r");
+    if (!pipe) return {};
+    std::string out;
+    char line[4096];
+    while (std::fgets(line, sizeof(line), pipe)) out += line;
+    pclose(pipe);
+    if (out.find("??") == 0) return {};
+    return out;
+}
+
+// One line per frame of a stack (inlined calls as their own lines), up to the test body.
+std::string Describe(const Site& s) {
+    std::ostringstream out;
+    char** names = backtrace_symbols(s.frames, s.depth);
+    // Frame 0 is Record, 1 Allocate, 2 operator new: start at the caller.
+    for (int i = 0; i < s.depth && names; ++i) {
+        if (i < 3) continue;
+        std::string text = SourceLines(s.frames[i]);
+        if (text.empty()) {
+            text = names[i];
+            auto open = text.find('('), plus = text.find('+', open);
+            if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+                int status = 0;
+                char* d = abi::__cxa_demangle(text.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
+                if (status == 0 && d) text = d;
+                std::free(d);
+            }
+            text += "\n";
+        }
+        if (text.find("CountSteadyFrames") != std::string::npos || text.find("testing::") != std::string::npos) break;
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);) {
+            if (auto unknown = l.find(" at ??:"); unknown != std::string::npos) l.erase(unknown);  // no line table
+            if (l.size() > 220) l = l.substr(0, 220) + "...";
+            out << "      " << l << "\n";
+        }
+    }
+    std::free(names);
+    return out.str();
+}
+
+// Allocations made inside physics queries and the contact gathering (result vectors, the
+// contact sort) and inside event dispatch (the listener copy) are being removed on their own
+// branches. Until those land they are counted apart, so everything else must already be zero.
+// Set to true once both have merged: then every allocation counts.
+constexpr bool kQueryAndEventBuffersLanded = false;
+
+// Which pending piece of work an allocation belongs to, or "" when it is ours.
+std::string PendingPart(const std::string& stack) {
+    if (stack.find("eng::Event<") != std::string::npos) return "event listener copy";
+    if (stack.find("GatherContacts") != std::string::npos) return "physics contact sort";
+    if (stack.find("eng::PhysicsWorld::") != std::string::npos || stack.find("eng::Physics::") != std::string::npos)
+        return "physics query results";
+    return "";
+}
+
+struct Tally {
+    long ours = 0;     // must be zero
+    long pending = 0;  // in code other branches are changing (while kQueryAndEventBuffersLanded is false)
+    std::map<std::string, long> pendingByPart;
+    std::string report;
+};
+
+Tally Classify() {
+    Tally t;
+    std::ostringstream out;
+    for (int i = 0; i < siteCount; ++i) {
+        const std::string stack = Describe(sites[i]);
+        const std::string part = kQueryAndEventBuffersLanded ? std::string() : PendingPart(stack);
+        (part.empty() ? t.ours : t.pending) += sites[i].count;
+        if (!part.empty()) t.pendingByPart[part] += sites[i].count;
+        out << "  x" << sites[i].count << (part.empty() ? "" : " (pending: " + part + ")") << "\n" << stack;
+    }
+    t.report = std::to_string(allocations) + " allocation(s) from " + std::to_string(siteCount) + " call stack(s):\n" +
+               out.str();
+    return t;
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmUpFrames = 240;  // 4 s: every routine, fade and first-use cache has run
+constexpr int kCountedFrames = 120;
+
+// A frame as the headless driver runs it: new input frame, the script's axes, the frame.
+void DriveFrame(World& w, int i) {
+    Input::NewFrame();
+    Input::SetAxis(inputs::kVertical, 1.0f);
+    // Turns the camera one way and then the other, so the hero walks a wavy path.
+    Input::SetAxis(inputs::kMouseX, i % 120 < 60 ? 0.6f : -0.6f);
+    w.Frame(kFrame);
+}
+
+// Warms up, then counts allocations over the counted frames.
+Tally CountSteadyFrames(World& w) {
+    // The driver saves the preferences at the end of every frame in which they changed.
+    w.onFrameEnd.AddListener([] {
+        if (Prefs* p = PlayerPrefs::Store(); p && p->Dirty()) p->Save();
+    });
+    for (int i = 0; i < kWarmUpFrames; ++i) DriveFrame(w, i);
+    StartCounting();
+    for (int i = 0; i < kCountedFrames; ++i) DriveFrame(w, kWarmUpFrames + i);
+    StopCounting();
+    return Classify();
+}
+
+void ExpectNoAllocations(const char* scene, const Tally& t) {
+    std::printf("%s: %.2f allocations per frame (%.2f of them in pending physics/event code)\n%s", scene,
+                static_cast<double>(t.ours + t.pending) / kCountedFrames, static_cast<double>(t.pending) / kCountedFrames,
+                t.report.c_str());
+    EXPECT_EQ(t.ours, 0) << scene << "\n" << t.report;
+    for (const auto& [part, n] : t.pendingByPart)
+        std::printf("%s: pending, %s: %.2f per frame\n", scene, part.c_str(), static_cast<double>(n) / kCountedFrames);
+}
+
+class FrameAllocationTest : public testsupport::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        Audio::ResetForTests();
+        Random::Seed(7);
+        Time::SetTimeScale(1);
+    }
+    void TearDown() override {
+        GameWorldTest::TearDown();
+        Audio::ResetForTests();
+    }
+};
+
+// The counter itself: a behaviour that makes a string longer than the small-string buffer in
+// every Update is seen once per frame, at its call site.
+class Allocating final : public Behaviour {
+public:
+    void Update() override { made = std::string(64, 'x').size(); }
+    size_t made = 0;
+};
+
+TEST_F(FrameAllocationTest, TheCounterSeesAnAllocationInEveryFrameAndNamesItsSite) {
+    world->CreateGameObject("allocating")->AddComponent<Allocating>();
+    const Tally t = CountSteadyFrames(*world);
+    EXPECT_EQ(t.ours, kCountedFrames);
+    EXPECT_NE(t.report.find("Allocating::Update"), std::string::npos) << t.report;
+}
+
+TEST_F(FrameAllocationTest, TrainingGroundSteadyFramesAllocateNothing) {
+    SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+    GameObject* hero = GameObject::FindWithTag("Player");
+    ASSERT_NE(hero, nullptr);
+    const Vec3 start = hero->transform()->position();
+
+    const Tally t = CountSteadyFrames(*world);
+    EXPECT_GT(glm::length(hero->transform()->position() - start), 1.0f) << "the hero walked";
+    ExpectNoAllocations("training ground", t);
+}
+
+TEST_F(FrameAllocationTest, PlaySceneFirstLevelSteadyFramesAllocateNothing) {
+    PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
+    PlayerPrefs::SetInt(game::keys::CurrentLevel, 1);
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("5. MainScene", &error)) << error;
+    testsupport::Step(*world, 2);
+    auto* ctl = world->FindObjectOfType<Kestrova::vGameController>();
+    ASSERT_NE(ctl, nullptr);
+    ctl->Continue();  // the briefing dismissed: the level runs
+    GameObject* hero = GameObject::FindWithTag("Player");
+    ASSERT_NE(hero, nullptr);
+    const Vec3 start = hero->transform()->position();
+
+    const Tally t = CountSteadyFrames(*world);
+    EXPECT_GT(glm::length(hero->transform()->position() - start), 1.0f) << "the hero walked";
+    ExpectNoAllocations("play scene, level 1", t);
+}
+
+// The yard at a hundred: the training ground's five enemies and 95 more from the enemy
+// template, standing in a grid away from the hero's path.
+TEST_F(FrameAllocationTest, TrainingGroundWithAHundredEnemiesSteadyFramesAllocateNothing) {
+    SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+    GameObject* enemy = Templates::Get().Find("enemy");
+    ASSERT_NE(enemy, nullptr);
+    for (int i = 0; i < 95; ++i)
+        Instantiate(enemy, Vec3(-20.0f + 2.0f * static_cast<float>(i % 10), 0, -12.0f - 2.0f * static_cast<float>(i / 10)),
+                    Quat(1, 0, 0, 0));
+    ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 100u);
+    ExpectNoAllocations("training ground, 100 enemies", CountSteadyFrames(*world));
+}
+
+}  // namespace
