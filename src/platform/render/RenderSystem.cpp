@@ -5,6 +5,7 @@
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GraphicsDevice.h"
+#include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -56,24 +57,36 @@ void RenderSystem::PoseFigures() {
     }
 }
 
+DrawView RenderSystem::ViewOf(const Camera& camera) {
+    DrawView v;
+    v.frustum = Frustum::FromMatrix(camera.viewProjection());
+    v.position = camera.transform()->position();
+    v.forward = camera.transform()->forward();
+    v.cullingMask = camera.cullingMask;
+    return v;
+}
+
 void RenderSystem::Draw() {
     GraphicsDevice* dev = GraphicsDevice::current();
     if (dev) PoseFigures();
     if (dev || cameraPass) UpdateVisibility();
     World* w = World::Current();
+    stats_ = {};
     if (!dev || !w) return;
 
     std::vector<Camera*> cams = DrawingCameras();
     Color clear = cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor;
     dev->BeginFrame(Screen::width(), Screen::height(), clear);
-    std::vector<MeshRenderer*> all = w->FindObjectsOfType<MeshRenderer>();
+    renderers_.clear();
+    for (auto& go : w->objects())
+        if (go->activeInHierarchy() && !go->DestroyRequested())
+            for (auto& c : go->components())
+                if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && !r->DestroyRequested()) renderers_.push_back(r);
     for (size_t i = 0; i < cams.size(); ++i) {
-        Frustum f = Frustum::FromMatrix(cams[i]->viewProjection());
-        std::vector<const MeshRenderer*> seen;
-        for (MeshRenderer* r : all)
-            if (r->isActiveAndEnabled() && !r->DestroyRequested() && r->color.a > 0 && f.Intersects(r->bounds()))
-                seen.push_back(r);
-        dev->DrawScene(*cams[i], seen, i == 0);
+        BuildDrawList(renderers_, ViewOf(*cams[i]), list_);
+        stats_.drawCalls += dev->DrawScene(*cams[i], list_, i == 0);
+        stats_.instances += static_cast<int>(list_.instances.size());
+        stats_.groups += static_cast<int>(list_.groups.size());
     }
     UiDrawList ui;
     // Found, not created: adding a system while the world walks its systems is not allowed.

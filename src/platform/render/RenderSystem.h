@@ -3,6 +3,7 @@
 // figures, runs the camera pass (visibility notices), then, when a graphics device is
 // installed, draws every camera's view and the user interface over it.
 #include "platform/core/World.h"
+#include "platform/render/DrawList.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,15 @@ namespace eng {
 
 class Camera;
 class FigurePoser;
+class MeshRenderer;
 class Renderer;
+
+// What the last drawn frame cost the GPU interface (all cameras; the UI not included).
+struct DrawStats {
+    int drawCalls = 0;  // as the device reported them
+    int instances = 0;  // renderers drawn, counted once per camera that drew them
+    int groups = 0;     // one instanced draw each
+};
 
 class RenderSystem final : public WorldSystem {
 public:
@@ -32,9 +41,21 @@ public:
     // Replaces the figure poser (null: figures are left as they are).
     void SetPoser(std::unique_ptr<FigurePoser> poser);
 
+    // The last frame drawn through a device; zero while nothing is drawn (headless).
+    const DrawStats& stats() const { return stats_; }
+    // The draw list of the last camera drawn, valid until the next Draw.
+    const DrawList& lastDrawList() const { return list_; }
+
+    // What `camera` sees for culling and ordering.
+    static DrawView ViewOf(const Camera& camera);
+
 private:
     void PoseFigures();
     std::unique_ptr<FigurePoser> poser_;
+    DrawStats stats_;
+    // Reused every frame: a steady frame allocates nothing here.
+    DrawList list_;
+    std::vector<MeshRenderer*> renderers_;
 };
 
 }  // namespace eng
