@@ -4,12 +4,16 @@
 // installed, draws every camera's view and the user interface over it.
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/FigurePoser.h"
+#include "platform/render/Frustum.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <memory>
 #include <vector>
 
 namespace eng {
 
+class Animator;
 class Camera;
 class FigurePoser;
 class MeshRenderer;
@@ -53,9 +57,15 @@ private:
     void PoseFigures();
     std::unique_ptr<FigurePoser> poser_;
     DrawStats stats_;
-    // Reused every frame: a steady frame allocates nothing here.
+    // Reused every frame, so the lists cost no allocation once they have grown.
     DrawList list_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<Renderer*> visibles_;
+    std::vector<Camera*> cameras_;
+    std::vector<Frustum> frusta_;
+    std::vector<Animator*> animators_;
+    std::vector<FigureLayer> layers_;
+    UiDrawList ui_;
 };
 
 }  // namespace eng
