@@ -147,7 +147,12 @@ bool GlDevice::Init(std::string& error) {
         p->uAmbient = glGetUniformLocation(p->id, "uAmbient");
         p->uSun = glGetUniformLocation(p->id, "uSun");
     }
+    // Room for a first frame's instances, so the attributes point into a real buffer from the
+    // start (the one-by-one path binds the same arrays without reading them).
     glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceBytes_ = 256 * sizeof(DrawInstance);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
 
     for (int k = 0; k < 5; ++k) {
         MeshData d = BuildPrimitive(static_cast<PrimitiveKind>(k));
@@ -174,10 +179,12 @@ bool GlDevice::Init(std::string& error) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                               reinterpret_cast<const void*>(3 * sizeof(float)));
         // The instance attributes step once per instance; where they point is set per group.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (GLuint a = kModelAttr; a <= kColorAttr; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
+        PointInstances(0);
         m.count = static_cast<int>(d.indices.size());
         glBindVertexArray(0);
     }

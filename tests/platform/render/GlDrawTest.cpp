@@ -111,8 +111,9 @@ TEST_F(GlDrawTest, InstancedDrawingGivesThePictureOfOneDrawPerRendererWithADrawP
         return rs.stats();
     };
     std::vector<uint8_t> instanced, single;
-    DrawStats a = draw(false, instanced);
+    // The reference first: it must also work on a device that has not drawn instanced yet.
     DrawStats b = draw(true, single);
+    DrawStats a = draw(false, instanced);
     const int renderers = 1 + 45 + 4;
     EXPECT_EQ(a.instances, renderers);
     EXPECT_EQ(b.instances, renderers);
