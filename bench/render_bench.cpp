@@ -9,11 +9,12 @@
 //
 // Each timed frame: one World::Frame runs with no device installed (so the step itself draws
 // nothing), then the draw step (RenderSystem::Draw: posing, camera pass, grouping, the scene
-// and the UI) runs with the GL device, followed by glFinish. Figures: the main thread's CPU
+// and the UI) runs twice with the GL device, once per path on the same state, each followed
+// by glFinish. Figures: the main thread's CPU
 // time of the draw step without glFinish (what the game's thread spends issuing the frame), and
 // the wall time with glFinish (what the frame costs until the pixels are done, llvmpipe's
-// threads included). The two paths alternate batch by batch so drifts in machine speed hit
-// both alike. Counters: draw calls per frame of each path, and ratios reference / instanced.
+// threads included). Which path draws first alternates frame by frame, so drifts in machine
+// speed and caches warmed by the first draw favour neither. Counters: draw calls per frame of each path, and ratios reference / instanced.
 #include "game/ai/v_AIController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -22,6 +23,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/GlDevice.h"
+#include "platform/render/PictureFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/SceneLoader.h"
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,7 +80,7 @@ public:
         eng::SceneManager::Configure(world_.get(), STORMCAPE_CONTENT_DIR, {"training"});
         if (!eng::SceneManager::LoadSceneNow("training", &error)) return;
         if (enemies > 0 && !Crowd(enemies)) return;
-        for (int i = 0; i < kWarmUpFrames; ++i) Frame(false);
+        for (int i = 0; i < kWarmUpFrames; ++i) Frame();
         ok = true;
     }
     ~Yard() {
@@ -106,10 +109,25 @@ public:
         double Instances() const { return static_cast<double>(instances) / static_cast<double>(frames); }
     };
 
-    // One frame: the world's step untimed, then its draw step timed with the chosen path.
-    void Frame(bool oneByOne, Tally* tally = nullptr) {
+    // One frame: the world's step untimed, then its draw step twice on the same state, once
+    // with each path (which goes first alternates), each timed into its tally.
+    void Frame(Tally* instanced = nullptr, Tally* single = nullptr) {
         eng::Input::NewFrame();
         world_->Frame(kFrame);
+        const bool singleFirst = frame_++ % 2 == 0;
+        Draw(singleFirst, singleFirst ? single : instanced);
+        Draw(!singleFirst, singleFirst ? instanced : single);
+    }
+
+    // Saves the last drawn frame as a PNG (for looking at what was measured).
+    bool SavePicture(const std::filesystem::path& path) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        return device_->ReadPixels(w, h, rgb) && eng::PictureFile::SaveRgb(path, w, h, rgb.data());
+    }
+
+private:
+    void Draw(bool oneByOne, Tally* tally) {
         auto& rs = world_->GetSystem<eng::RenderSystem>();
         device_->SetOneDrawPerInstance(oneByOne);
         eng::GraphicsDevice::SetCurrent(device_.get());
@@ -119,7 +137,6 @@ public:
         glFinish();
         const double w1 = WallSeconds();
         eng::GraphicsDevice::SetCurrent(nullptr);
-        SDL_GL_SwapWindow(window_);
         if (!tally) return;
         tally->cpu += c1 - c0;
         tally->wall += w1 - w0;
@@ -128,7 +145,6 @@ public:
         tally->instances += rs.stats().instances;
     }
 
-private:
     bool OpenContext() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL: ") + SDL_GetError();
@@ -184,6 +200,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<eng::GlDevice> device_;
+    long frame_ = 0;
 };
 
 // state.range(0): enemies in the yard (0: the scene as shipped).
@@ -196,9 +213,14 @@ void BM_DrawStepRatio(benchmark::State& state) {
     Yard::Tally instanced, single;
     for (auto _ : state) {
         const double before = instanced.cpu + single.cpu;
-        for (int i = 0; i < kFramesPerBatch; ++i) yard.Frame(true, &single);
-        for (int i = 0; i < kFramesPerBatch; ++i) yard.Frame(false, &instanced);
+        for (int i = 0; i < kFramesPerBatch; ++i) yard.Frame(&instanced, &single);
         state.SetIterationTime(instanced.cpu + single.cpu - before);
+    }
+    // RENDER_BENCH_PICTURES=DIR: the last frame (drawn by each path) is saved there.
+    if (const char* dir = std::getenv("RENDER_BENCH_PICTURES"); dir && *dir) {
+        std::string name = std::string(dir) + "/yard-" + std::to_string(state.range(0));
+        yard.Frame();
+        if (!yard.SavePicture(name + ".png")) state.SkipWithError("the picture could not be saved");
     }
     state.counters["draws_instanced"] = instanced.Draws();
     state.counters["draws_one_by_one"] = single.Draws();
