@@ -4,17 +4,19 @@
 //
 // Set-up: the training ground as the game loads it in a 1280 x 720 window. "Shipped" is the
 // scene as it is (hero and 5 enemies); "100 enemies" adds 95 from the "enemy" template, in a
-// grid in front of the hero, and switches every enemy's controller off so they stand and the
-// crowd stays the same from frame to frame (their animators and physics still run).
+// grid in front of the hero, and switches every enemy's controller off so they stand instead
+// of crowding round the hero (their animators and physics still run).
 //
 // Each timed frame: one World::Frame runs with no device installed (so the step itself draws
 // nothing), then the draw step (RenderSystem::Draw: posing, camera pass, grouping, the scene
 // and the UI) runs twice with the GL device, once per path on the same state, each followed
-// by glFinish. Figures: the main thread's CPU
-// time of the draw step without glFinish (what the game's thread spends issuing the frame), and
-// the wall time with glFinish (what the frame costs until the pixels are done, llvmpipe's
-// threads included). Which path draws first alternates frame by frame, so drifts in machine
-// speed and caches warmed by the first draw favour neither. Counters: draw calls per frame of each path, and ratios reference / instanced.
+// by glFinish. Figures: the main thread's CPU time of the draw step without glFinish (what the
+// game's thread spends issuing the frame), and the wall time with glFinish (what the frame
+// costs until the pixels are done, llvmpipe's threads included). Which path draws first
+// alternates frame by frame, so drifts in machine speed and caches warmed by the first draw
+// favour neither. Counters: draw calls per frame of each path, and ratios reference / instanced.
+// Under llvmpipe most of the draw step is the driver's own vertex work on the calling thread,
+// which no grouping removes.
 #include "game/ai/v_AIController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"

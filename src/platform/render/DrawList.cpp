@@ -28,7 +28,8 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
     for (const MeshRenderer* r : candidates) {
         if (!r->isActiveAndEnabled() || r->DestroyRequested() || !(r->color.a > 0)) continue;
         const GameObject* go = r->gameObject();
-        if (!go || go->DestroyRequested() || !(static_cast<unsigned>(view.cullingMask) >> (go->layer & 31) & 1u)) continue;
+        if (!go || go->DestroyRequested()) continue;
+        if (!(static_cast<unsigned>(view.cullingMask) >> (go->layer & 31) & 1u)) continue;
         glm::mat4 world = r->transform()->localToWorldMatrix();
         Bounds b = TransformBounds(r->localBounds(), world);
         if (!view.frustum.Intersects(b)) continue;

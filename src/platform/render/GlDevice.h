@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL 3.3 core device: primitive meshes with one directional light plus ambient, one
-// instanced draw per group of the draw list, and the UI through Dear ImGui's draw lists. Needs the window's context to be current for its
-// whole life; create it after the context and destroy it before.
+// instanced draw per group of the draw list, and the UI through Dear ImGui's draw lists.
+// Needs the window's context to be current for its whole life; create it after the context
+// and destroy it before.
 #include "platform/render/GraphicsDevice.h"
 
 #include <array>

@@ -15,7 +15,6 @@ namespace eng {
 
 class Animator;
 class Camera;
-class FigurePoser;
 class MeshRenderer;
 class Renderer;
 
@@ -47,8 +46,6 @@ public:
 
     // The last frame drawn through a device; zero while nothing is drawn (headless).
     const DrawStats& stats() const { return stats_; }
-    // The draw list of the last camera drawn, valid until the next Draw.
-    const DrawList& lastDrawList() const { return list_; }
 
     // What `camera` sees for culling and ordering.
     static DrawView ViewOf(const Camera& camera);

@@ -176,7 +176,8 @@ TEST(NormalMatrixTest, TurnsNormalsAsTheInverseTransposeDoesIncludingMirroredObj
     const glm::mat4 cases[] = {
         glm::mat4(1),
         glm::scale(glm::mat4(1), {3, 0.5f, 2}),
-        glm::rotate(glm::scale(glm::translate(glm::mat4(1), {4, 5, 6}), {1, 4, 0.25f}), 0.7f, glm::normalize(Vec3(1, 2, 3))),
+        glm::rotate(glm::scale(glm::translate(glm::mat4(1), {4, 5, 6}), {1, 4, 0.25f}), 0.7f,
+                    glm::normalize(Vec3(1, 2, 3))),
         glm::scale(glm::rotate(glm::mat4(1), 1.2f, Vec3(0, 1, 0)), {-1, 1, 1}),  // mirrored
         glm::scale(glm::mat4(1), {-2, -3, -4}),
     };

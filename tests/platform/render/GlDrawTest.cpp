@@ -162,7 +162,9 @@ TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
         return &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     };
     // The sky is the camera's clear colour (#87ceeb); the ground and the fighters are meshes.
-    auto sky = [&](const uint8_t* p) { return std::abs(p[0] - 0x87) + std::abs(p[1] - 0xce) + std::abs(p[2] - 0xeb) < 24; };
+    auto sky = [&](const uint8_t* p) {
+        return std::abs(p[0] - 0x87) + std::abs(p[1] - 0xce) + std::abs(p[2] - 0xeb) < 24;
+    };
     // The lower middle of the frame, between the on-screen controls, is ground and hero.
     int n = 0, notSky = 0, greenish = 0;
     for (int y = 300; y < 700; y += 4)
