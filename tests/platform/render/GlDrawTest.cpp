@@ -24,7 +24,7 @@ bool HaveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
 // A small window with a 3.3 core context and the GL device installed, for one test.
 class GlContext {
 public:
-    GlContext(int w, int h) {
+    GlContext(int w, int h) : oldWidth_(Screen::width()), oldHeight_(Screen::height()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return;
@@ -53,12 +53,14 @@ public:
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Screen::SetSize(oldWidth_, oldHeight_);
     }
     bool ok = false;
     std::string error;
     std::unique_ptr<GlDevice> device;
 
 private:
+    int oldWidth_, oldHeight_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
 };
