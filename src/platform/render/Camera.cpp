@@ -97,6 +97,7 @@ STORMCAPE_REGISTER(Camera) {
     r.Field("farClipPlane", &Camera::farClipPlane);
     r.Field("backgroundColor", &Camera::backgroundColor);
     r.Field("depth", &Camera::depth);
+    r.Field("cullingMask", &Camera::cullingMask);
 }
 
 }  // namespace eng

@@ -21,6 +21,7 @@ public:
     float farClipPlane = 1000;   // metres, > near
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // what the frame is cleared to
     float depth = 0;  // cameras draw in increasing depth; later ones clear only depth
+    int cullingMask = -1;  // bit n set: objects on layer n are drawn (default: every layer)
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera (or null).
     // A tagged answer is kept until a camera is enabled, disabled or destroyed, or the kept

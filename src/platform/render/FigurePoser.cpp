@@ -124,10 +124,20 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
 }
 
 Quat PrimitiveFigurePoser::RestOf(Transform* t) {
-    std::erase_if(rest_, [](const Rest& r) { return !r.t; });
-    for (auto& r : rest_)
-        if (r.t.Get() == t) return r.rotation;
-    rest_.push_back({t, t->localRotation()});
+    auto it = rest_.find(t);
+    // A dead entry under this address belonged to a destroyed limb; this one is new.
+    if (it != rest_.end() && it->second.t) return it->second.rotation;
+    if (it != rest_.end()) {
+        it->second = {t, t->localRotation()};
+        return it->second.rotation;
+    }
+    // Dead limbs are dropped whenever the table has doubled since the last sweep, so the
+    // sweeps cost a constant per limb seen.
+    if (rest_.size() >= sweepAt_) {
+        std::erase_if(rest_, [](const auto& kv) { return !kv.second.t; });
+        sweepAt_ = std::max<size_t>(64, rest_.size() * 2);
+    }
+    rest_.emplace(t, Rest{t, t->localRotation()});
     return t->localRotation();
 }
 

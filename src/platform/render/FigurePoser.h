@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -43,7 +44,8 @@ private:
         Quat rotation;
     };
     Quat RestOf(Transform* t);
-    std::vector<Rest> rest_;
+    std::unordered_map<const Transform*, Rest> rest_;
+    size_t sweepAt_ = 64;
 };
 
 }  // namespace eng

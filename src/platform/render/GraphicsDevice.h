@@ -10,15 +10,16 @@
 namespace eng {
 
 class Camera;
-class MeshRenderer;
+struct DrawList;
 
 class GraphicsDevice {
 public:
     virtual ~GraphicsDevice() = default;
     // Starts a frame: clears colour and depth.
     virtual void BeginFrame(int width, int height, Color clear) = 0;
-    // One camera's view of the given renderers (already culled). clearColour: first camera.
-    virtual void DrawScene(const Camera& camera, const std::vector<const MeshRenderer*>& renderers, bool clearColour) = 0;
+    // One camera's view, grouped and culled (DrawList.h). clearColour: first camera.
+    // Returns the draw calls it issued.
+    virtual int DrawScene(const Camera& camera, const DrawList& list, bool clearColour) = 0;
     virtual void DrawUi(const UiDrawList& list, int width, int height) = 0;
     // The drawn frame (before it is shown) as 24-bit RGB, top row first.
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) = 0;

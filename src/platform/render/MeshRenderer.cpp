@@ -35,8 +35,7 @@ Bounds MeshRenderer::bounds() const {
     return TransformBounds(localBounds(), transform()->localToWorldMatrix());
 }
 
-glm::mat4 MeshRenderer::drawMatrix() const {
-    glm::mat4 m = transform()->localToWorldMatrix();
+glm::mat4 MeshRenderer::drawMatrix(const glm::mat4& m) const {
     for (Transform* t = transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
         Rigidbody* rb = go ? go->GetComponent<Rigidbody>() : nullptr;

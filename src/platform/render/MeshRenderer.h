@@ -1,6 +1,7 @@
 #pragma once
 // A primitive mesh ("box", "sphere", "capsule", "cylinder", "plane") in one colour, placed and
 // scaled by its object's Transform, lit by the scene's sun and ambient light.
+#include "platform/core/Transform.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 
@@ -19,7 +20,9 @@ public:
     Bounds bounds() const override;
     // The model matrix it is drawn with: its Transform's, moved along with the nearest body
     // above it (itself included) that is drawn between physics steps.
-    glm::mat4 drawMatrix() const;
+    glm::mat4 drawMatrix() const { return drawMatrix(transform()->localToWorldMatrix()); }
+    // The same from its Transform's localToWorldMatrix(), for callers that have it already.
+    glm::mat4 drawMatrix(const glm::mat4& localToWorld) const;
     void Awake() override;
 };
 

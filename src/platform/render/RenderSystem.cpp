@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Frustum.h"
@@ -18,26 +19,46 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetPoser(std::unique_ptr<FigurePoser> poser) { poser_ = std::move(poser); }
 
+namespace {
+
+// Components of type T on the world's active objects, into `out` (its storage reused).
+template <class T>
+void Collect(const World& w, std::vector<T*>& out) {
+    out.clear();
+    for (auto& go : w.objects())
+        if (go->activeInHierarchy() && !go->DestroyRequested())
+            for (auto& c : go->components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !t->DestroyRequested()) out.push_back(t);
+}
+
+void CollectDrawingCameras(const World& w, std::vector<Camera*>& out) {
+    Collect(w, out);
+    std::erase_if(out, [](const Camera* c) { return !c->isActiveAndEnabled(); });
+    // Insertion sort: stable, and no scratch buffer for the handful of cameras there are.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+}  // namespace
+
 std::vector<Camera*> RenderSystem::DrawingCameras() {
     std::vector<Camera*> out;
-    World* w = World::Current();
-    if (!w) return out;
-    for (Camera* c : w->FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && !c->DestroyRequested()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (World* w = World::Current()) CollectDrawingCameras(*w, out);
     return out;
 }
 
 void RenderSystem::UpdateVisibility() {
     World* w = World::Current();
     if (!w) return;
-    std::vector<Frustum> frusta;
-    for (Camera* c : DrawingCameras()) frusta.push_back(Frustum::FromMatrix(c->viewProjection()));
+    CollectDrawingCameras(*w, cameras_);
+    frusta_.clear();
+    for (Camera* c : cameras_) frusta_.push_back(Frustum::FromMatrix(c->viewProjection()));
     // Disabled renderers and inactive objects went invisible through OnDisable already.
-    for (Renderer* r : w->FindObjectsOfType<Renderer>()) {
-        if (!r->isActiveAndEnabled() || r->DestroyRequested()) continue;
+    Collect(*w, visibles_);
+    for (Renderer* r : visibles_) {
+        if (!r->isActiveAndEnabled()) continue;
         Bounds b = r->bounds();
-        bool seen = std::any_of(frusta.begin(), frusta.end(), [&b](const Frustum& f) { return f.Intersects(b); });
+        bool seen = std::any_of(frusta_.begin(), frusta_.end(), [&b](const Frustum& f) { return f.Intersects(b); });
         r->SetVisible(seen);
     }
 }
@@ -45,15 +66,28 @@ void RenderSystem::UpdateVisibility() {
 void RenderSystem::PoseFigures() {
     World* w = World::Current();
     if (!w || !poser_) return;
-    for (Animator* a : w->FindObjectsOfType<Animator>()) {
+    Collect(*w, animators_);
+    for (Animator* a : animators_) {
         if (!a->isActiveAndEnabled() || !a->hasController()) continue;
-        std::vector<FigureLayer> layers;
+        layers_.resize(static_cast<size_t>(a->layerCount()));
         for (int i = 0; i < a->layerCount(); ++i) {
             AnimatorLayerPose p = a->GetLayerPose(i);
-            layers.push_back({std::string(p.state), p.time, i == 0 ? 1.0f : p.weight});
+            FigureLayer& l = layers_[static_cast<size_t>(i)];
+            l.state.assign(p.state);
+            l.time = p.time;
+            l.weight = i == 0 ? 1.0f : p.weight;
         }
-        poser_->Pose(*a->transform(), layers);
+        poser_->Pose(*a->transform(), layers_);
     }
+}
+
+DrawView RenderSystem::ViewOf(const Camera& camera) {
+    DrawView v;
+    v.frustum = Frustum::FromMatrix(camera.viewProjection());
+    v.position = camera.transform()->position();
+    v.forward = camera.transform()->forward();
+    v.cullingMask = camera.cullingMask;
+    return v;
 }
 
 void RenderSystem::Draw() {
@@ -61,24 +95,24 @@ void RenderSystem::Draw() {
     if (dev) PoseFigures();
     if (dev || cameraPass) UpdateVisibility();
     World* w = World::Current();
+    stats_ = {};
     if (!dev || !w) return;
 
-    std::vector<Camera*> cams = DrawingCameras();
+    // The camera list from the camera pass above serves the drawing too.
+    const std::vector<Camera*>& cams = cameras_;
     Color clear = cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor;
     dev->BeginFrame(Screen::width(), Screen::height(), clear);
-    std::vector<MeshRenderer*> all = w->FindObjectsOfType<MeshRenderer>();
+    Collect(*w, renderers_);
     for (size_t i = 0; i < cams.size(); ++i) {
-        Frustum f = Frustum::FromMatrix(cams[i]->viewProjection());
-        std::vector<const MeshRenderer*> seen;
-        for (MeshRenderer* r : all)
-            if (r->isActiveAndEnabled() && !r->DestroyRequested() && r->color.a > 0 && f.Intersects(r->bounds()))
-                seen.push_back(r);
-        dev->DrawScene(*cams[i], seen, i == 0);
+        BuildDrawList(renderers_, ViewOf(*cams[i]), list_);
+        stats_.drawCalls += dev->DrawScene(*cams[i], list_, i == 0);
+        stats_.instances += static_cast<int>(list_.instances.size());
+        stats_.groups += static_cast<int>(list_.groups.size());
     }
-    UiDrawList ui;
+    ui_.clear();
     // Found, not created: adding a system while the world walks its systems is not allowed.
-    if (UiSystem* uis = w->FindSystem<UiSystem>()) uis->BuildDrawList(ui);
-    dev->DrawUi(ui, Screen::width(), Screen::height());
+    if (UiSystem* uis = w->FindSystem<UiSystem>()) uis->BuildDrawList(ui_);
+    dev->DrawUi(ui_, Screen::width(), Screen::height());
 }
 
 }  // namespace eng

@@ -3,15 +3,27 @@
 // figures, runs the camera pass (visibility notices), then, when a graphics device is
 // installed, draws every camera's view and the user interface over it.
 #include "platform/core/World.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/FigurePoser.h"
+#include "platform/render/Frustum.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <memory>
 #include <vector>
 
 namespace eng {
 
+class Animator;
 class Camera;
-class FigurePoser;
+class MeshRenderer;
 class Renderer;
+
+// What the last drawn frame cost the GPU interface (all cameras; the UI not included).
+struct DrawStats {
+    int drawCalls = 0;  // as the device reported them
+    int instances = 0;  // renderers drawn, counted once per camera that drew them
+    int groups = 0;     // one instanced draw each
+};
 
 class RenderSystem final : public WorldSystem {
 public:
@@ -32,9 +44,25 @@ public:
     // Replaces the figure poser (null: figures are left as they are).
     void SetPoser(std::unique_ptr<FigurePoser> poser);
 
+    // The last frame drawn through a device; zero while nothing is drawn (headless).
+    const DrawStats& stats() const { return stats_; }
+
+    // What `camera` sees for culling and ordering.
+    static DrawView ViewOf(const Camera& camera);
+
 private:
     void PoseFigures();
     std::unique_ptr<FigurePoser> poser_;
+    DrawStats stats_;
+    // Reused every frame, so the lists cost no allocation once they have grown.
+    DrawList list_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Renderer*> visibles_;
+    std::vector<Camera*> cameras_;
+    std::vector<Frustum> frusta_;
+    std::vector<Animator*> animators_;
+    std::vector<FigureLayer> layers_;
+    UiDrawList ui_;
 };
 
 }  // namespace eng

@@ -122,4 +122,37 @@ TEST_F(FigureTest, ThePoserTurnsNamedLimbsRelativeToTheirRestAndLeavesOthersAlon
     EXPECT_GT((hips->transform()->localRotation() * Vec3(0, 1, 0)).z, 0.9f);
 }
 
+TEST_F(FigureTest, AFigureBuiltWhereADestroyedOneWasKeepsItsOwnRestPose) {
+    // Figures come and go (enemies die and spawn); a new limb may get a dead one's address,
+    // and must still be posed relative to its own rest rotation.
+    PrimitiveFigurePoser poser;
+    std::vector<std::pair<GameObject*, Quat>> standing;  // kept alive: the table holds live and dead limbs
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE("figure " + std::to_string(i));
+        GameObject* root = world->CreateGameObject("Enemy");
+        GameObject* hips = world->CreateGameObject("Hips", root->transform());
+        GameObject* arm = world->CreateGameObject("LeftUpperArm", hips->transform());
+        const Quat rest = math::Euler(0, 0, static_cast<float>(i % 80));
+        arm->transform()->SetLocalRotation(rest);
+        poser.Pose(*root->transform(), {{"Nothing", 0, 1}});  // the rest stance: every limb at rest
+        ASSERT_LT(math::Angle(arm->transform()->localRotation(), rest), 0.01f);
+        poser.Pose(*root->transform(), {{"Punch", 0.5f, 1}});
+        poser.Pose(*root->transform(), {{"Nothing", 0, 1}});
+        ASSERT_LT(math::Angle(arm->transform()->localRotation(), rest), 0.01f) << "back to its own rest";
+        if (i % 10 == 0) {
+            poser.Pose(*root->transform(), {{"Punch", 0.5f, 1}});  // left mid-swing
+            standing.push_back({root, rest});
+        } else {
+            world->Destroy(root);
+            testsupport::Step(*world, 1);
+        }
+    }
+    for (auto& [g, rest] : standing) {
+        Transform* arm = g->transform()->GetChild(0)->GetChild(0);
+        ASSERT_GT(math::Angle(arm->localRotation(), rest), 10.0f);
+        poser.Pose(*g->transform(), {{"Nothing", 0, 1}});
+        EXPECT_LT(math::Angle(arm->localRotation(), rest), 0.01f) << "a standing figure's rest is still known";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,77 @@
+#include "platform/render/DrawList.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace eng {
+
+glm::mat3 NormalMatrix(const glm::mat4& model) {
+    Vec3 a(model[0]), b(model[1]), c(model[2]);
+    glm::mat3 cof(glm::cross(b, c), glm::cross(c, a), glm::cross(a, b));
+    // The inverse transpose is the cofactor matrix over the determinant; only its sign matters
+    // once the shader normalises.
+    return glm::dot(a, cof[0]) < 0 ? -cof : cof;
+}
+
+void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out) {
+    out.instances.clear();
+    out.groups.clear();
+    out.pending.clear();
+    out.backToFront.clear();
+    constexpr size_t kMeshes = 5;
+    std::array<uint32_t, kMeshes> opaque{};
+
+    for (const MeshRenderer* r : candidates) {
+        if (!r->isActiveAndEnabled() || r->DestroyRequested() || !(r->color.a > 0)) continue;
+        const GameObject* go = r->gameObject();
+        if (!go || go->DestroyRequested()) continue;
+        if (!(static_cast<unsigned>(view.cullingMask) >> (go->layer & 31) & 1u)) continue;
+        glm::mat4 world = r->transform()->localToWorldMatrix();
+        Bounds b = TransformBounds(r->localBounds(), world);
+        if (!view.frustum.Intersects(b)) continue;
+        DrawList::Pending p;
+        p.instance.model = r->drawMatrix(world);
+        p.instance.normal = NormalMatrix(p.instance.model);
+        p.instance.color = r->color;
+        p.mesh = r->kind();
+        p.transparent = r->color.a < 1;
+        p.depth = glm::dot(b.center - view.position, view.forward);
+        if (p.transparent)
+            out.backToFront.push_back(static_cast<uint32_t>(out.pending.size()));
+        else
+            ++opaque[static_cast<size_t>(p.mesh)];
+        out.pending.push_back(p);
+    }
+
+    // Opaque: one group per mesh, placed by counting so the scene order holds inside a group.
+    out.instances.resize(out.pending.size());
+    std::array<uint32_t, kMeshes> next{};
+    uint32_t at = 0;
+    for (size_t k = 0; k < kMeshes; ++k) {
+        if (!opaque[k]) continue;
+        out.groups.push_back({static_cast<PrimitiveKind>(k), false, at, opaque[k]});
+        next[k] = at;
+        at += opaque[k];
+    }
+    for (const DrawList::Pending& p : out.pending)
+        if (!p.transparent) out.instances[next[static_cast<size_t>(p.mesh)]++] = p.instance;
+
+    // Transparent: farthest first; equal depths keep the scene order, so the picture is steady.
+    const auto& pend = out.pending;
+    std::sort(out.backToFront.begin(), out.backToFront.end(), [&pend](uint32_t x, uint32_t y) {
+        return pend[x].depth != pend[y].depth ? pend[x].depth > pend[y].depth : x < y;
+    });
+    for (uint32_t i : out.backToFront) {
+        const DrawList::Pending& p = pend[i];
+        if (out.groups.empty() || !out.groups.back().transparent || out.groups.back().mesh != p.mesh)
+            out.groups.push_back({p.mesh, true, at, 0});
+        ++out.groups.back().count;
+        out.instances[at++] = p.instance;
+    }
+}
+
+}  // namespace eng

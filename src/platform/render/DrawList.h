@@ -1,0 +1,67 @@
+#pragma once
+// One camera's scene as the GPU draws it: the renderers it sees, grouped so that each group is
+// one instanced draw of one primitive mesh with one blend mode. The shader tells renderers
+// apart only by colour, which travels with each instance, so a group is (mesh, opaque or
+// transparent). Opaque groups come first, one per mesh, in scene order within a group.
+// Transparent renderers (colour alpha below 1) follow, back to front from the camera; a run of
+// neighbours with the same mesh shares one group, so their order is kept.
+// Built without GL, so the grouping is tested headless.
+#include "platform/core/Math.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Primitives.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class MeshRenderer;
+
+// What the shader reads per instance, in the instance buffer's layout (29 floats, packed).
+struct DrawInstance {
+    glm::mat4 model;   // local to world, game convention
+    glm::mat3 normal;  // turns local normals into world directions (length does not matter)
+    Color color;       // alpha < 1 blends
+};
+static_assert(sizeof(DrawInstance) == 29 * sizeof(float), "the instance buffer expects packed floats");
+
+struct DrawGroup {
+    PrimitiveKind mesh = PrimitiveKind::Box;
+    bool transparent = false;
+    uint32_t first = 0;  // index of the group's first instance in DrawList::instances
+    uint32_t count = 0;  // instances, >= 1
+};
+
+// What a camera sees and where it stands, for culling and for the back-to-front order.
+struct DrawView {
+    Frustum frustum;
+    Vec3 position{0};
+    Vec3 forward{0, 0, 1};  // unit length
+    int cullingMask = -1;   // bit n set: objects on layer n are drawn
+};
+
+struct DrawList {
+    std::vector<DrawInstance> instances;  // grouped: each group's instances are contiguous
+    std::vector<DrawGroup> groups;        // in draw order
+
+    // Storage kept between frames so a steady frame allocates nothing.
+    struct Pending {
+        DrawInstance instance;
+        PrimitiveKind mesh;
+        bool transparent;
+        float depth;  // along the camera's forward
+    };
+    std::vector<Pending> pending;
+    std::vector<uint32_t> backToFront;  // indices into pending
+};
+
+// Fills `out` (its storage reused) with the renderers of `candidates` that `view` shows:
+// enabled, on an active object not being destroyed, not fully transparent (alpha 0), on a
+// layer in the culling mask, with bounds touching the frustum.
+void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out);
+
+// The matrix that turns a model matrix's local normals into world directions, up to length:
+// the cofactor matrix, with the sign that keeps a mirrored object's normals pointing out.
+glm::mat3 NormalMatrix(const glm::mat4& model);
+
+}  // namespace eng

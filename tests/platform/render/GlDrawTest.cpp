@@ -1,0 +1,193 @@
+// The OpenGL device on a real context (needs a display; scripts/test starts Xvfb): instanced
+// drawing gives the picture the one-draw-per-renderer path gives, with a draw per group; and
+// the game's training ground, drawn in its window, shows the scene and not only the sky.
+#include "GameProcess.h"
+#include "TestSupport.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PictureFile.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+using namespace eng;
+
+namespace {
+
+bool HaveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
+
+// A small window with a 3.3 core context and the GL device installed, for one test.
+class GlContext {
+public:
+    GlContext(int w, int h) : oldWidth_(Screen::width()), oldHeight_(Screen::height()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("gl test", 0, 0, w, h, SDL_WINDOW_OPENGL);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = SDL_GetError();
+            return;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        device = std::make_unique<GlDevice>();
+        if (!device->Init(error)) return;
+        GraphicsDevice::SetCurrent(device.get());
+        Screen::SetSize(w, h);
+        ok = true;
+    }
+    ~GlContext() {
+        GraphicsDevice::SetCurrent(nullptr);
+        device.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Screen::SetSize(oldWidth_, oldHeight_);
+    }
+    bool ok = false;
+    std::string error;
+    std::unique_ptr<GlDevice> device;
+
+private:
+    int oldWidth_, oldHeight_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+class GlDrawTest : public testsupport::WorldTest {};
+
+TEST_F(GlDrawTest, InstancedDrawingGivesThePictureOfOneDrawPerRendererWithADrawPerGroup) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
+    constexpr int kW = 320, kH = 240;
+    GlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok) << gl.error;
+
+    GameObject* cam = world->CreateGameObject("cam");
+    cam->transform()->SetPosition({0, 4, -14});
+    cam->transform()->SetEulerAngles({15, 0, 0});
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    auto add = [&](const char* mesh, Vec3 pos, Vec3 euler, Vec3 scale, Color c) {
+        GameObject* go = world->CreateGameObject(mesh);
+        go->transform()->SetPosition(pos);
+        go->transform()->SetEulerAngles(euler);
+        go->transform()->SetLocalScale(scale);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->color = c;
+    };
+    add("plane", {0, 0, 0}, {0, 0, 0}, {3, 1, 3}, {0.3f, 0.5f, 0.1f, 1});
+    const char* meshes[] = {"box", "sphere", "capsule", "cylinder"};
+    int n = 0;
+    for (int z = 0; z < 5; ++z)
+        for (int x = -4; x <= 4; ++x, ++n) {
+            float f = static_cast<float>(n);
+            // Rotated, squashed, and every seventh one mirrored, so a wrong normal matrix shows.
+            Vec3 scale{n % 7 ? 1.0f : -1.0f, 1 + 0.05f * f, 0.7f};
+            add(meshes[n % 4], {2.2f * static_cast<float>(x), 1, 3.0f * static_cast<float>(z)}, {f * 11, f * 23, f * 5},
+                scale, {0.2f + 0.015f * f, 0.9f - 0.01f * f, 0.3f + 0.012f * f, 1});
+        }
+    // Glass in front of some of them, overlapping one another.
+    for (int i = 0; i < 4; ++i)
+        add(i % 2 ? "sphere" : "box", {-3.0f + 2.0f * static_cast<float>(i), 1.5f, -4.0f - static_cast<float>(i)},
+            {0, 30.0f * static_cast<float>(i), 0}, {2.5f, 2.5f, 2.5f}, {0.9f, 0.9f, 1.0f, 0.4f});
+
+    auto& rs = world->GetSystem<RenderSystem>();
+    auto draw = [&](bool oneByOne, std::vector<uint8_t>& px) {
+        gl.device->SetOneDrawPerInstance(oneByOne);
+        testsupport::Step(*world, 1);
+        int w = 0, h = 0;
+        EXPECT_TRUE(gl.device->ReadPixels(w, h, px));
+        EXPECT_EQ(w, kW);
+        EXPECT_EQ(h, kH);
+        return rs.stats();
+    };
+    std::vector<uint8_t> instanced, single;
+    // The reference first: it must also work on a device that has not drawn instanced yet.
+    DrawStats b = draw(true, single);
+    DrawStats a = draw(false, instanced);
+    const int renderers = 1 + 45 + 4;
+    EXPECT_EQ(a.instances, renderers);
+    EXPECT_EQ(b.instances, renderers);
+    EXPECT_EQ(b.drawCalls, renderers);
+    EXPECT_EQ(a.drawCalls, a.groups);
+    EXPECT_LE(a.drawCalls, 5 + 4) << "one per opaque mesh, the glass in back-to-front runs";
+
+    ASSERT_EQ(instanced.size(), single.size());
+    size_t differ = 0, lit = 0;
+    int worst = 0;
+    for (size_t i = 0; i < instanced.size(); i += 3) {
+        int d = 0, sum = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            d = std::max(d, std::abs(instanced[i + c] - single[i + c]));
+            sum += instanced[i + c];
+        }
+        differ += d > 0;
+        worst = std::max(worst, d);
+        lit += sum > 0;
+    }
+    EXPECT_LE(worst, 1) << differ << " pixels differ";
+    EXPECT_GT(lit, instanced.size() / 3 / 2) << "most of the frame is covered by the scene";
+
+    // The centre pixel looks at the grid of shapes: lit, and green-dominant like their colours.
+    size_t centre = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 3;
+    EXPECT_GT(instanced[centre + 1], instanced[centre + 0]);
+    EXPECT_GT(instanced[centre + 1], 40);
+}
+
+TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
+    testsupport::TempDir dir;
+    auto shot = dir.path() / "training.png";
+    testsupport::RunResult r =
+        testsupport::RunGame("--scene training --seed 1 --windowed 1280x720 --data-dir '" + dir.path().string() +
+                             "' --screenshot-after 30 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(r.output.find("no window"), std::string::npos) << r.output;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string error;
+    ASSERT_TRUE(PictureFile::Load(shot, w, h, px, error)) << error;
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    auto at = [&](int x, int y) {  // top-left origin, RGBA
+        return &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    };
+    // The sky is the camera's clear colour (#87ceeb); the ground and the fighters are meshes.
+    auto sky = [&](const uint8_t* p) {
+        return std::abs(p[0] - 0x87) + std::abs(p[1] - 0xce) + std::abs(p[2] - 0xeb) < 24;
+    };
+    // The lower middle of the frame, between the on-screen controls, is ground and hero.
+    int n = 0, notSky = 0, greenish = 0;
+    for (int y = 300; y < 700; y += 4)
+        for (int x = 420; x < 760; x += 4) {
+            ++n;
+            const uint8_t* p = at(x, y);
+            notSky += !sky(p);
+            greenish += p[1] > p[0] && p[1] > p[2];
+        }
+    EXPECT_GT(notSky, n * 9 / 10) << "the ground is missing";
+    EXPECT_GT(greenish, n / 3) << "the grass is missing";
+    // The hero stands in the middle in a blue suit: some strongly blue pixels there.
+    int blue = 0;
+    for (int y = 300; y < 560; y += 2)
+        for (int x = 580; x < 700; x += 2) {
+            const uint8_t* p = at(x, y);
+            blue += p[2] > p[0] + 60 && p[2] > p[1] + 30;
+        }
+    EXPECT_GT(blue, 50) << "the hero is missing";
+    // And the top of the frame is sky.
+    EXPECT_TRUE(sky(at(640, 150)));
+}
+
+}  // namespace
