@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace eng {
 
@@ -484,7 +485,11 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::FixedStep(float dt) {
     dt_ = dt;
     Flush();
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     bt_->world.stepSimulation(dt, 0, dt);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    bulletSeconds_ += static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     ++step_;
     WriteBack();
     CheckBrokenJoints();

@@ -82,6 +82,8 @@ public:
 
     btDiscreteDynamicsWorld& bullet();
     uint64_t stepCount() const { return step_; }
+    // Thread CPU seconds spent inside Bullet's stepSimulation since this world was made.
+    double bulletStepSeconds() const { return bulletSeconds_; }
 
     // Internal, for the pair filter: whether every collider pair between the two objects is ignored.
     bool ProxiesIgnored(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
@@ -152,6 +154,7 @@ private:
     uint64_t layerGeneration_ = 0;
     uint32_t nextId_ = 1;
     uint64_t step_ = 0;
+    double bulletSeconds_ = 0;
     int removalDepth_ = 0;
     Vec3 gravity_{0};
     bool gravitySet_ = false;
