@@ -13,9 +13,12 @@
 // BM_FrameVsBullet gives ratio = frame / stepSimulation per scene. BM_EnemyScaling builds yards
 // of 0, 10, 100, 300 and 1,000 enemies one after another in the same run and gives the cost
 // of one enemy at each size, (frame(N) - frame(0)) / N, and the ratio of that cost at 1,000 to
-// that at 100 (flat growth is 1; a cost that grows with the crowd shows up here).
+// that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
+// is the same with frame(N) / N. A batch fails when the hero did not walk his circle (training),
+// the mission clock did not run (play scene) or an enemy fell (yards).
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/level/level_setting.h"
 #include "game/level/vGameController.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SilentAudioBackend.h"
@@ -87,10 +90,13 @@ public:
     bool ok = false;
     std::string error;
 
+    Scene scene() const { return scene_; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
     double BulletSeconds() { return world_->GetSystem<eng::PhysicsWorld>().bulletStepSeconds(); }
+    // Metres the hero has moved over the ground, summed frame by frame.
+    double HeroPath() const { return heroPath_; }
     // Enemies that are down or gone: a yard is only a steady load while this is 0.
     int Fallen() const {
         int n = 0;
@@ -110,7 +116,8 @@ private:
 
     bool LoadTraining() {
         if (!eng::SceneManager::LoadSceneNow("training", &error)) return false;
-        if (!eng::GameObject::FindWithTag("Player")) {
+        hero_ = eng::GameObject::FindWithTag("Player");
+        if (!hero_) {
             error = "the training ground has no hero";
             return false;
         }
@@ -128,6 +135,7 @@ private:
             return false;
         }
         controller->Continue();
+        hero_ = controller->currentPlayer;
         return true;
     }
 
@@ -160,7 +168,7 @@ private:
             error = "no enemy template";
             return false;
         }
-        const std::vector<eng::Vec3> spots = Spots(eng::GameObject::FindWithTag("Player")->transform()->position());
+        const std::vector<eng::Vec3> spots = Spots(hero_->transform()->position());
         if (static_cast<int>(spots.size()) < n) {
             error = "the yard has room for " + std::to_string(spots.size()) + " enemies only";
             return false;
@@ -184,7 +192,12 @@ private:
             eng::Input::SetAxis("Horizontal", std::sin(a));
             eng::Input::SetAxis("Vertical", std::cos(a));
         }
+        const eng::Vec3 before = hero_ ? hero_->transform()->position() : eng::Vec3(0);
         world_->Frame(kFrame);
+        if (hero_) {
+            const eng::Vec3 step = hero_->transform()->position() - before;
+            heroPath_ += std::hypot(step.x, step.z);
+        }
         ++frame_;
     }
 
@@ -193,18 +206,22 @@ private:
     std::unique_ptr<eng::Prefs> prefs_;
     std::unique_ptr<eng::World> world_;
     std::vector<eng::Ref<Kestrova::v_AIMotor>> enemies_;
+    eng::Ref<eng::GameObject> hero_;
+    double heroPath_ = 0;
     long frame_ = 0;
 };
 
 // Thread CPU seconds of whole frames and of Bullet's steps within them.
 struct Tally {
-    double frame = 0, bullet = 0;
+    double frame = 0, bullet = 0, heroPath = 0;
     long frames = 0;
     double UsPerFrame() const { return frame * 1e6 / static_cast<double>(frames); }
 };
 
 bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = kBatch) {
     Game::ForgetSounds();
+    const double path0 = game.HeroPath();
+    const float clock0 = Kestrova::level_setting::missiontime;
     const double b0 = game.BulletSeconds();
     const double t0 = ThreadSeconds();
     game.Frames(frames);
@@ -212,6 +229,15 @@ bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = 
     tally.frame += t1 - t0;
     tally.bullet += game.BulletSeconds() - b0;
     tally.frames += frames;
+    tally.heroPath += game.HeroPath() - path0;
+    if (game.scene() == Scene::Training && game.HeroPath() - path0 < 0.5 * frames * kFrame) {
+        state.SkipWithError("the hero walked less than 0.5 m/s: the circle was not walked");
+        return false;
+    }
+    if (game.scene() == Scene::Play && !(Kestrova::level_setting::missiontime < clock0)) {
+        state.SkipWithError("the mission clock stood still: the briefing is still up");
+        return false;
+    }
     if (game.Fallen() != 0) {
         state.SkipWithError("an enemy fell during a timed batch; the yard is no longer standing");
         return false;
@@ -240,6 +266,7 @@ void BM_FrameVsBullet(benchmark::State& state) {
     state.counters["ratio"] = tally.frame / tally.bullet;
     state.counters["us_per_frame"] = tally.UsPerFrame();
     state.counters["bullet_us_per_frame"] = tally.bullet * 1e6 / static_cast<double>(tally.frames);
+    state.counters["hero_m_per_s"] = tally.heroPath / (static_cast<double>(tally.frames) * kFrame);
 }
 
 // Each yard size built, warmed up and timed in turn; one iteration is the whole sweep.
@@ -268,6 +295,10 @@ void BM_EnemyScaling(benchmark::State& state) {
         state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
     }
     state.counters["ratio"] = perEnemy(4) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
+    // The same with the whole frame shared out, empty yard included: (frame(N) / N).
+    for (int i = 1; i < 5; ++i)
+        state.counters["us_per_enemy_whole_" + std::to_string(sizes[i])] = usPerFrame[i] / sizes[i];
+    state.counters["ratio_whole"] = (usPerFrame[4] / sizes[4]) / (usPerFrame[2] / sizes[2]);
 }
 
 void Scenes(benchmark::internal::Benchmark* b) {
