@@ -269,25 +269,27 @@ void BM_FrameVsBullet(benchmark::State& state) {
     state.counters["hero_m_per_s"] = tally.heroPath / (static_cast<double>(tally.frames) * kFrame);
 }
 
-// Each yard size built, warmed up and timed in turn; one iteration is the whole sweep.
+// Each yard size built, warmed up and timed in turn; one iteration is the whole sweep, and the
+// sizes' frames are summed over the sweeps, so a drift in machine speed spreads over all sizes.
 void BM_EnemyScaling(benchmark::State& state) {
     const int sizes[] = {0, 10, 100, 300, 1000};
-    double usPerFrame[5] = {};
+    Tally tallies[5];
     for (auto _ : state) {
-        double total = 0;
+        double spent = 0;
         for (int i = 0; i < 5; ++i) {
             Game game(Scene::Yard, sizes[i]);
             if (!game.ok) {
                 state.SkipWithError(game.error.c_str());
                 return;
             }
-            Tally tally;
-            if (!TimedBatch(game, state, tally)) return;
-            usPerFrame[i] = tally.UsPerFrame();
-            total += tally.frame;
+            const double before = tallies[i].frame;
+            if (!TimedBatch(game, state, tallies[i])) return;
+            spent += tallies[i].frame - before;
         }
-        state.SetIterationTime(total);
+        state.SetIterationTime(spent);
     }
+    double usPerFrame[5];
+    for (int i = 0; i < 5; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
     auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
     state.counters["us_per_frame_empty"] = usPerFrame[0];
     for (int i = 1; i < 5; ++i) {
@@ -313,5 +315,5 @@ void Scenes(benchmark::internal::Benchmark* b) {
 
 // Few iterations: every scene takes seconds to load, and the yards' frames are long.
 BENCHMARK(BM_FrameVsBullet)->Apply(Scenes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK_MAIN();
