@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// Every Update, the baseline's and the behaviours', adds its own number to this: bodies that
+// differ cannot be folded into one function, so each loop has three call targets to predict.
+volatile int benchSink = 0;
+
 // Outside the anonymous namespace on purpose: a hierarchy the compiler sees whole could be
 // devirtualised by proving the set of overrides.
 struct BaselineItem {
@@ -21,23 +25,23 @@ struct BaselineItem {
     virtual void Update() = 0;
 };
 struct BaselineA : BaselineItem {
-    void Update() override { benchmark::ClobberMemory(); }
+    void Update() override { benchSink = benchSink + 1; }
 };
 struct BaselineB : BaselineItem {
-    void Update() override { benchmark::ClobberMemory(); }
+    void Update() override { benchSink = benchSink + 2; }
 };
 struct BaselineC : BaselineItem {
-    void Update() override { benchmark::ClobberMemory(); }
+    void Update() override { benchSink = benchSink + 3; }
 };
 
 namespace {
 
 // Three behaviour types, made in the same turn as the baseline's three, so both loops meet the
-// same mix of call targets.
-template <int>
+// same mix of call targets doing the same work.
+template <int kNumber>
 class Empty : public eng::Behaviour {
 public:
-    void Update() override {}
+    void Update() override { benchSink = benchSink + kNumber; }
 };
 
 class Sleeper : public eng::Behaviour {
@@ -81,9 +85,9 @@ std::unique_ptr<eng::World> MakeWorld(bool routines, int n) {
     } else {
         for (int i = 0; i < n; ++i) {
             eng::GameObject* o = world->CreateGameObject("b");
-            if (i % 3 == 0) o->AddComponent<Empty<0>>();
-            if (i % 3 == 1) o->AddComponent<Empty<1>>();
-            if (i % 3 == 2) o->AddComponent<Empty<2>>();
+            if (i % 3 == 0) o->AddComponent<Empty<1>>();
+            if (i % 3 == 1) o->AddComponent<Empty<2>>();
+            if (i % 3 == 2) o->AddComponent<Empty<3>>();
         }
     }
     world->Frame(1.0 / 60);
