@@ -75,8 +75,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A world whose frame walks range(0) empty behaviours of the three types in turn, or one behaviour with range(0) routines
-// waiting on a timer that never runs out.
+// A world whose frame walks range(0) empty behaviours of the three types in turn, or one behaviour with range(0)
+// routines waiting on a timer that never runs out.
 std::unique_ptr<eng::World> MakeWorld(bool routines, int n) {
     auto world = std::make_unique<eng::World>();
     if (routines) {

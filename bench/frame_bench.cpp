@@ -47,8 +47,8 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kWarmUpFrames = 120;  // 2 s: bodies settle, enemies land, the briefing is gone
-constexpr int kBatch = 60;          // timed frames per iteration (1 s of game time)
+constexpr int kWarmUpFrames = 120;   // 2 s: bodies settle, enemies land, the briefing is gone
+constexpr int kBatch = 60;           // timed frames per iteration (1 s of game time)
 constexpr float kCircleSeconds = 4;  // one lap of the hero's circle
 constexpr float kGridStep = 1.6f;    // metres between standing enemies
 constexpr float kHeroClearance = 7;  // metres; an enemy's sensor reaches 5
@@ -150,7 +150,8 @@ private:
             for (float z = -kYardHalf; z <= kYardHalf; z += kGridStep) {
                 if (std::hypot(x - hero.x, z - hero.z) < kHeroClearance) continue;
                 bool clear = true;
-                for (const Block& b : blocked) clear = clear && (std::fabs(x - b.x) > b.half || std::fabs(z - b.z) > b.half);
+                for (const Block& b : blocked)
+                    clear = clear && (std::fabs(x - b.x) > b.half || std::fabs(z - b.z) > b.half);
                 // The wall runs along x: 10 m long.
                 clear = clear && !(std::fabs(z + 9) < 1.5f && std::fabs(x) < 6.5f);
                 if (clear) spots.emplace_back(x, 0, z);
