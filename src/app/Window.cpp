@@ -7,7 +7,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiSystem.h"

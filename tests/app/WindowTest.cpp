@@ -2,7 +2,7 @@
 #include "GameProcess.h"
 #include "TestSupport.h"
 
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 #include "platform/ui/Layout.h"
 
 #include <nlohmann/json.hpp>

@@ -51,7 +51,7 @@ void Behaviour::UpdateLiveState() {
 
 RoutineId Behaviour::StartCoroutine(Routine r) {
     World* w = gameObject() ? gameObject()->world() : nullptr;
-    // Like the engine this copies: an inactive object cannot start routines.
+    // An inactive object cannot start routines: the request is refused (0), not kept for when it wakes.
     if (!w || !gameObject()->activeInHierarchy()) return 0;
     return w->StartRoutine(this, std::move(r));
 }

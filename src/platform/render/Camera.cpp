@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/Registry.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -7,7 +7,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>

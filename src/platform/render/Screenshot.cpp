@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsDevice.h"
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Pictures.h"
 
 #include "platform/core/Log.h"
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 #include "platform/scene/SceneManager.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/ScrollRect.h"
 

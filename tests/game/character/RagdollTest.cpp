@@ -3,7 +3,7 @@
 #include "CharacterTestSupport.h"
 
 #include "game/character/vRagdoll.h"
-#include "game/combat/vCollisionMessage.h"
+#include "game/character/vCollisionMessage.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/physics/HingeJoint.h"
 

@@ -11,7 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"

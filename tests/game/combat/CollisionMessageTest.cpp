@@ -1,7 +1,7 @@
 // The ragdoll limb relay: melee hits and hard impacts of a limb reach the ragdolled character.
 #include "CombatTestSupport.h"
 #include "game/character/vRagdoll.h"
-#include "game/combat/vCollisionMessage.h"
+#include "game/character/vCollisionMessage.h"
 
 using namespace combattest;
 using eng::GameObject;

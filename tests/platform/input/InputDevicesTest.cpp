@@ -1,9 +1,9 @@
 #include "../ui/UiTestSupport.h"
 
 #include "platform/input/Bindings.h"
-#include "platform/input/Joystick.h"
+#include "platform/ui/Joystick.h"
 #include "platform/input/SdlInput.h"
-#include "platform/input/TouchButton.h"
+#include "platform/ui/TouchButton.h"
 
 using namespace eng;
 

@@ -4,7 +4,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 using namespace eng;
 using testsupport::Step;

@@ -2,7 +2,7 @@
 
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Fonts.h"
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Widgets.h"

@@ -2,7 +2,7 @@
 // A canvas built in the test, and pointer / input frames driven through the UI system.
 #include "TestSupport.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"

@@ -1,4 +1,4 @@
-#include "game/combat/vCollisionMessage.h"
+#include "game/character/vCollisionMessage.h"
 
 #include "game/character/vRagdoll.h"
 #include "game/combat/CombatMath.h"

@@ -1,4 +1,4 @@
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/input/TouchButton.h"
+#include "platform/ui/TouchButton.h"
 
 #include "platform/input/Input.h"
 #include "platform/scene/Registry.h"

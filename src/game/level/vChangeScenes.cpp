@@ -1,4 +1,4 @@
-#include "game/flow/vChangeScenes.h"
+#include "game/level/vChangeScenes.h"
 
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneManager.h"

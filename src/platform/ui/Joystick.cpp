@@ -1,4 +1,4 @@
-#include "platform/input/Joystick.h"
+#include "platform/ui/Joystick.h"
 
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"

@@ -1,0 +1,320 @@
+// A whole frame against the part of it Bullet does: the thread CPU time of World::Frame over the
+// thread CPU time spent inside btDiscreteDynamicsWorld::stepSimulation during the same frames
+// (PhysicsWorld keeps that sum). Everything else in the frame (scripts, queries, animators,
+// navigation, our physics layer's sync and notifications) is what the ratio charges us for.
+//
+// Scenes, each as the game loads it, headless, sound in the silent backend, seeded; a frame is
+// one World::Frame of 1/60 s (so about 0.83 fixed steps):
+//   training  the training ground with the hero walking in a circle (axes turned each frame);
+//   play      "5. MainScene" on level 1 with the first hero, after the briefing is dismissed;
+//   yard N    the training ground with its own enemies taken out and N spawned from the "enemy"
+//             template on a grid 1.6 m apart, none within 7 m of the hero (out of sensor reach)
+//             or of the crates, wall and pillars: everybody stands.
+// BM_FrameVsBullet gives ratio = frame / stepSimulation per scene. BM_EnemyScaling builds yards
+// of 0, 10, 100, 300 and 1,000 enemies one after another in the same run and gives the cost
+// of one enemy at each size, (frame(N) - frame(0)) / N, and the ratio of that cost at 1,000 to
+// that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
+// is the same with frame(N) / N. A batch fails when the hero did not walk his circle (training),
+// the mission clock did not run (play scene) or an enemy fell (yards).
+#include "game/ai/v_AIMotor.h"
+#include "game/flow/ProgressKeys.h"
+#include "game/level/level_setting.h"
+#include "game/level/vGameController.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmUpFrames = 120;   // 2 s: bodies settle, enemies land, the briefing is gone
+constexpr int kBatch = 60;           // timed frames per iteration (1 s of game time)
+constexpr float kCircleSeconds = 4;  // one lap of the hero's circle
+constexpr float kGridStep = 1.6f;    // metres between standing enemies
+constexpr float kHeroClearance = 7;  // metres; an enemy's sensor reaches 5
+constexpr float kYardHalf = 28;      // the ground is 60 m square; keep a metre and more off its edge
+
+double ThreadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+enum class Scene { Training, Play, Yard };
+
+// One loaded scene with its own preference store, torn down with the object.
+class Game {
+public:
+    Game(Scene scene, int enemies) : scene_(scene), dir_(TempFolder()) {
+        std::filesystem::create_directories(dir_);
+        prefs_ = std::make_unique<eng::Prefs>(dir_ / "prefs.json");
+        eng::PlayerPrefs::Use(prefs_.get());
+        eng::Input::Reset();
+        eng::Audio::Init(false);
+        eng::Random::Seed(11);
+        eng::Time::SetTimeScale(1);
+        world_ = std::make_unique<eng::World>();
+        eng::SceneManager::Configure(world_.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
+        ok = scene == Scene::Play ? LoadPlay() : LoadTraining() && (scene == Scene::Training || FillYard(enemies));
+        if (ok) Frames(kWarmUpFrames);
+    }
+    ~Game() {
+        world_.reset();
+        eng::SceneManager::ResetForTests();
+        eng::PlayerPrefs::Use(nullptr);
+        eng::Input::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    bool ok = false;
+    std::string error;
+
+    Scene scene() const { return scene_; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    double BulletSeconds() { return world_->GetSystem<eng::PhysicsWorld>().bulletStepSeconds(); }
+    // Metres the hero has moved over the ground, summed frame by frame.
+    double HeroPath() const { return heroPath_; }
+    // Enemies that are down or gone: a yard is only a steady load while this is 0.
+    int Fallen() const {
+        int n = 0;
+        for (const auto& e : enemies_) n += !e || e->isDead;
+        return n;
+    }
+    static void ForgetSounds() {
+        if (eng::SilentAudioBackend* s = eng::Audio::Silent()) s->Clear();
+    }
+
+private:
+    static std::filesystem::path TempFolder() {
+        static int counter = 0;
+        return std::filesystem::temp_directory_path() /
+               ("stormcape-frame-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    }
+
+    bool LoadTraining() {
+        if (!eng::SceneManager::LoadSceneNow("training", &error)) return false;
+        hero_ = eng::GameObject::FindWithTag("Player");
+        if (!hero_) {
+            error = "the training ground has no hero";
+            return false;
+        }
+        return true;
+    }
+
+    bool LoadPlay() {
+        eng::PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
+        eng::PlayerPrefs::SetInt(game::keys::CurrentLevel, 1);
+        if (!eng::SceneManager::LoadSceneNow("5. MainScene", &error)) return false;
+        Frames(2);
+        auto* controller = world_->FindObjectOfType<Kestrova::vGameController>();
+        if (!controller || !controller->currentPlayer) {
+            error = "the play scene has no level controller or no hero in play";
+            return false;
+        }
+        controller->Continue();
+        hero_ = controller->currentPlayer;
+        return true;
+    }
+
+    // Grid spots in the yard nearest the middle first, clear of the hero and the scenery.
+    static std::vector<eng::Vec3> Spots(eng::Vec3 hero) {
+        struct Block {
+            float x, z, half;  // centre and half width with a margin, metres
+        };
+        const Block blocked[] = {{-4, 3, 1.5f}, {5.3f, -3.1f, 1.8f}, {0, -9, 1.5f}, {-9, 9, 1.5f}, {9, 9, 1.5f}};
+        std::vector<eng::Vec3> spots;
+        for (float x = -kYardHalf; x <= kYardHalf; x += kGridStep)
+            for (float z = -kYardHalf; z <= kYardHalf; z += kGridStep) {
+                if (std::hypot(x - hero.x, z - hero.z) < kHeroClearance) continue;
+                bool clear = true;
+                for (const Block& b : blocked)
+                    clear = clear && (std::fabs(x - b.x) > b.half || std::fabs(z - b.z) > b.half);
+                // The wall runs along x: 10 m long.
+                clear = clear && !(std::fabs(z + 9) < 1.5f && std::fabs(x) < 6.5f);
+                if (clear) spots.emplace_back(x, 0, z);
+            }
+        std::stable_sort(spots.begin(), spots.end(), [](const eng::Vec3& a, const eng::Vec3& b) {
+            return a.x * a.x + a.z * a.z < b.x * b.x + b.z * b.z;
+        });
+        return spots;
+    }
+
+    bool FillYard(int n) {
+        for (eng::GameObject* e : eng::GameObject::FindGameObjectsWithTag("Enemy")) eng::Destroy(e);
+        eng::GameObject* enemy = eng::Templates::Get().Find("enemy");
+        if (!enemy) {
+            error = "no enemy template";
+            return false;
+        }
+        const std::vector<eng::Vec3> spots = Spots(hero_->transform()->position());
+        if (static_cast<int>(spots.size()) < n) {
+            error = "the yard has room for " + std::to_string(spots.size()) + " enemies only";
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            eng::GameObject* e = eng::Instantiate(enemy, spots[i], eng::Quat(1, 0, 0, 0));
+            auto* motor = e->GetComponent<Kestrova::v_AIMotor>();
+            if (!motor) {
+                error = "the enemy template has no AI motor";
+                return false;
+            }
+            enemies_.emplace_back(motor);
+        }
+        return true;
+    }
+
+    void Frame() {
+        eng::Input::NewFrame();
+        if (scene_ == Scene::Training) {
+            const float a = 2.0f * 3.14159265f * static_cast<float>(frame_ * kFrame) / kCircleSeconds;
+            eng::Input::SetAxis("Horizontal", std::sin(a));
+            eng::Input::SetAxis("Vertical", std::cos(a));
+        }
+        const eng::Vec3 before = hero_ ? hero_->transform()->position() : eng::Vec3(0);
+        world_->Frame(kFrame);
+        if (hero_) {
+            const eng::Vec3 step = hero_->transform()->position() - before;
+            heroPath_ += std::hypot(step.x, step.z);
+        }
+        ++frame_;
+    }
+
+    Scene scene_;
+    std::filesystem::path dir_;
+    std::unique_ptr<eng::Prefs> prefs_;
+    std::unique_ptr<eng::World> world_;
+    std::vector<eng::Ref<Kestrova::v_AIMotor>> enemies_;
+    eng::Ref<eng::GameObject> hero_;
+    double heroPath_ = 0;
+    long frame_ = 0;
+};
+
+// Thread CPU seconds of whole frames and of Bullet's steps within them.
+struct Tally {
+    double frame = 0, bullet = 0, heroPath = 0;
+    long frames = 0;
+    double UsPerFrame() const { return frame * 1e6 / static_cast<double>(frames); }
+};
+
+bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = kBatch) {
+    Game::ForgetSounds();
+    const double path0 = game.HeroPath();
+    const float clock0 = Kestrova::level_setting::missiontime;
+    const double b0 = game.BulletSeconds();
+    const double t0 = ThreadSeconds();
+    game.Frames(frames);
+    const double t1 = ThreadSeconds();
+    tally.frame += t1 - t0;
+    tally.bullet += game.BulletSeconds() - b0;
+    tally.frames += frames;
+    tally.heroPath += game.HeroPath() - path0;
+    if (game.scene() == Scene::Training && game.HeroPath() - path0 < 0.5 * frames * kFrame) {
+        state.SkipWithError("the hero walked less than 0.5 m/s: the circle was not walked");
+        return false;
+    }
+    if (game.scene() == Scene::Play && !(Kestrova::level_setting::missiontime < clock0)) {
+        state.SkipWithError("the mission clock stood still: the briefing is still up");
+        return false;
+    }
+    if (game.Fallen() != 0) {
+        state.SkipWithError("an enemy fell during a timed batch; the yard is no longer standing");
+        return false;
+    }
+    return true;
+}
+
+// range(0): 0 training, 1 play scene, 2 yard; range(1): the yard's enemies.
+void BM_FrameVsBullet(benchmark::State& state) {
+    const Scene scene = static_cast<Scene>(state.range(0));
+    Game game(scene, static_cast<int>(state.range(1)));
+    if (!game.ok) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    Tally tally;
+    for (auto _ : state) {
+        const double before = tally.frame;
+        if (!TimedBatch(game, state, tally)) return;
+        state.SetIterationTime(tally.frame - before);
+    }
+    if (tally.bullet <= 0) {
+        state.SkipWithError("Bullet took no time at all: the frames stepped no physics");
+        return;
+    }
+    state.counters["ratio"] = tally.frame / tally.bullet;
+    state.counters["us_per_frame"] = tally.UsPerFrame();
+    state.counters["bullet_us_per_frame"] = tally.bullet * 1e6 / static_cast<double>(tally.frames);
+    state.counters["hero_m_per_s"] = tally.heroPath / (static_cast<double>(tally.frames) * kFrame);
+}
+
+// Each yard size built, warmed up and timed in turn; one iteration is the whole sweep, and the
+// sizes' frames are summed over the sweeps, so a drift in machine speed spreads over all sizes.
+void BM_EnemyScaling(benchmark::State& state) {
+    const int sizes[] = {0, 10, 100, 300, 1000};
+    Tally tallies[5];
+    for (auto _ : state) {
+        double spent = 0;
+        for (int i = 0; i < 5; ++i) {
+            Game game(Scene::Yard, sizes[i]);
+            if (!game.ok) {
+                state.SkipWithError(game.error.c_str());
+                return;
+            }
+            const double before = tallies[i].frame;
+            if (!TimedBatch(game, state, tallies[i])) return;
+            spent += tallies[i].frame - before;
+        }
+        state.SetIterationTime(spent);
+    }
+    double usPerFrame[5];
+    for (int i = 0; i < 5; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
+    auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
+    state.counters["us_per_frame_empty"] = usPerFrame[0];
+    for (int i = 1; i < 5; ++i) {
+        state.counters["us_per_frame_" + std::to_string(sizes[i])] = usPerFrame[i];
+        state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
+    }
+    state.counters["ratio"] = perEnemy(4) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
+    // The same with the whole frame shared out, empty yard included: (frame(N) / N).
+    for (int i = 1; i < 5; ++i)
+        state.counters["us_per_enemy_whole_" + std::to_string(sizes[i])] = usPerFrame[i] / sizes[i];
+    state.counters["ratio_whole"] = (usPerFrame[4] / sizes[4]) / (usPerFrame[2] / sizes[2]);
+}
+
+void Scenes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"scene", "enemies"});
+    b->Args({0, 0});    // training ground, hero walking a circle
+    b->Args({1, 0});    // play scene, level 1
+    b->Args({2, 100});  // yard, 100 enemies standing
+    b->Args({2, 300});  // yard, 300 enemies standing
+}
+
+}  // namespace
+
+// Few iterations: every scene takes seconds to load, and the yards' frames are long.
+BENCHMARK(BM_FrameVsBullet)->Apply(Scenes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK_MAIN();
