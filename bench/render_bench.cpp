@@ -25,9 +25,9 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/GlDevice.h"
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 

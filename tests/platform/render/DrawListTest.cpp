@@ -7,7 +7,7 @@
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 #include <functional>
 #include <map>

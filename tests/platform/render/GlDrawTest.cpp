@@ -7,9 +7,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PictureFile.h"
+#include "platform/media/PictureFile.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 #include <SDL.h>
 
