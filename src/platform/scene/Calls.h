@@ -36,6 +36,7 @@ Component* FindComponentByType(GameObject* go, const std::string& type);
 template <>
 struct FieldIO<Calls> {
     static bool Read(const Json& j, Calls& v, LoadContext& ctx);
+    static Json Write(const Calls& v, const WriteContext& ctx);  // the calls; code listeners are not saved
     static void Remap(Calls& v, const RemapTable& m);
 };
 
