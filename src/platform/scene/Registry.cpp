@@ -9,12 +9,21 @@ void LoadContext::Fail(const std::string& what) const {
 }
 
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx) {
+    if (j == "inf" || j == "-inf") {
+        out = j == "inf" ? HUGE_VAL : -HUGE_VAL;
+        return true;
+    }
     if (!j.is_number()) {
         ctx.Fail("expected a number, got " + j.dump());
         return false;
     }
     out = j.get<double>();
     return true;
+}
+
+Json WriteNonFinite(double v) {
+    if (std::isnan(v)) return nullptr;
+    return v > 0 ? "inf" : "-inf";
 }
 
 bool FieldIO<bool>::Read(const Json& j, bool& v, LoadContext& ctx) {

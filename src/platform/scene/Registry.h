@@ -17,7 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,7 +90,9 @@ const StructBuilder<S>& DescriptionOf() {
     return b;
 }
 
+// A number, or "inf" / "-inf" (JSON has no infinity; an unbreakable joint's force is one).
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx);
+Json WriteNonFinite(double v);  // "inf", "-inf", or null for not-a-number
 
 template <>
 struct FieldIO<bool> {
@@ -108,6 +112,11 @@ struct FieldIO<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N,
         double d;
         if (!ReadNumber(j, d, ctx)) return false;
         if constexpr (std::is_integral_v<N>) {
+            if (!(d >= static_cast<double>(std::numeric_limits<N>::lowest()) &&
+                  d <= static_cast<double>(std::numeric_limits<N>::max()))) {
+                ctx.Fail("number out of range");
+                return false;
+            }
             if (d != static_cast<double>(static_cast<long long>(d))) {
                 ctx.Fail("expected a whole number");
                 return false;
@@ -116,7 +125,11 @@ struct FieldIO<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N,
         v = static_cast<N>(d);
         return true;
     }
-    static Json Write(N v, const WriteContext&) { return v; }
+    static Json Write(N v, const WriteContext&) {
+        if constexpr (std::is_floating_point_v<N>)
+            if (!std::isfinite(v)) return WriteNonFinite(static_cast<double>(v));
+        return v;
+    }
     static void Remap(N&, const RemapTable&) {}
 };
 template <class E>
