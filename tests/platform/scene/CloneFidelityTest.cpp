@@ -10,7 +10,9 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/Widgets.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -320,6 +322,61 @@ TEST_F(CloneFidelityTest, WrittenFieldsReadBackIntoAFreshComponent) {
         EXPECT_EQ(Registry::Get().WriteFields(*fresh).dump(), saved.dump()) << info->name;
     }
     EXPECT_EQ(Registry::Get().WriteFields(*tmpl->GetComponent<NavMeshAgent>())["speed"], 7.5);
+}
+
+// The game's own templates (heroes, enemies, pickups, effects) spawn with every registered value
+// they were given, on every object of the tree.
+class ShippedTemplatesTest : public testsupport::GameWorldTest {};
+
+TEST_F(ShippedTemplatesTest, EveryShippedTemplateSpawnsWithTheValuesItWasGiven) {
+    LogCapture quiet;
+    int compared = 0;
+    std::function<void(GameObject*, GameObject*, GameObject*, GameObject*, const std::string&)> same =
+        [&](GameObject* a, GameObject* b, GameObject* rootA, GameObject* rootB, const std::string& path) {
+            ASSERT_EQ(a->components().size(), b->components().size()) << path;
+            for (size_t i = 0; i < a->components().size(); ++i) {
+                Component* ca = a->components()[i].get();
+                if (ca == a->transform()) continue;
+                Component* cb = b->components()[i].get();
+                const TypeInfo* info = Registry::Get().Find(*ca);
+                ASSERT_EQ(Registry::Get().Find(*cb), info) << path;
+                EXPECT_EQ(Registry::Get().WriteFields(*cb, NamesFrom(rootB)).dump(),
+                          Registry::Get().WriteFields(*ca, NamesFrom(rootA)).dump())
+                    << path << " " << info->name;
+                if (ca->IsBehaviour()) {
+                    EXPECT_EQ(static_cast<Behaviour*>(cb)->enabled(), static_cast<Behaviour*>(ca)->enabled()) << path;
+                }
+                ++compared;
+            }
+            ASSERT_EQ(a->transform()->childCount(), b->transform()->childCount()) << path;
+            for (int i = 0; i < a->transform()->childCount(); ++i) {
+                GameObject* childA = a->transform()->GetChild(i)->gameObject();
+                same(childA, b->transform()->GetChild(i)->gameObject(), rootA, rootB, path + "/" + childA->name);
+            }
+        };
+    int templates = 0;
+    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STORMCAPE_CONTENT_DIR) / "templates")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        GameObject* tmpl = Templates::Get().Find(name);
+        ASSERT_NE(tmpl, nullptr) << name;
+        // Spawned inactive, so that the copy's own start-up does not change its values.
+        const bool active = tmpl->activeSelf();
+        tmpl->SetActive(false);
+        GameObject* copy = Instantiate(tmpl);
+        tmpl->SetActive(active);
+        ASSERT_NE(copy, nullptr) << name;
+        same(tmpl, copy, tmpl, copy, name);
+        ++templates;
+    }
+    EXPECT_GT(templates, 5);
+    EXPECT_GT(compared, 50);
+    for (const char* hero : {"hero", "enemy"}) {
+        GameObject* copy = Instantiate(Templates::Get().Find(hero), Vec3(0), math::Identity());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->GetComponent<Rigidbody>(), nullptr) << hero;
+        EXPECT_TRUE(copy->GetComponent<Rigidbody>()->interpolate) << hero << " is drawn between physics steps";
+    }
 }
 
 }  // namespace
