@@ -70,8 +70,8 @@ public:
                                     return FieldIO<V>::Read(j, static_cast<C&>(static_cast<T&>(b)).*member, ctx);
                                 },
                                 [member](StateMachineBehaviour& to, const StateMachineBehaviour& from) {
-                                    static_cast<C&>(static_cast<T&>(to)).*member =
-                                        static_cast<const C&>(static_cast<const T&>(from)).*member;
+                                    CopyValue(static_cast<C&>(static_cast<T&>(to)).*member,
+                                              static_cast<const C&>(static_cast<const T&>(from)).*member);
                                 }});
         return *this;
     }

@@ -54,6 +54,11 @@ struct WriteContext {
 template <class T, class = void>
 struct FieldIO;
 
+// Copies a field's value into a clone: a described value (and a list of them) field by field,
+// so that what it keeps beside its fields starts fresh; anything else by assignment.
+template <class V>
+void CopyValue(V& to, const V& from);
+
 // Nested value types describe their own fields: static void Describe(StructBuilder<S>&).
 template <class S>
 class StructBuilder {
@@ -62,7 +67,8 @@ public:
     StructBuilder& Field(const std::string& name, V S::*member) {
         fields_.push_back({name, [member](S& s, const Json& j, LoadContext& ctx) { return FieldIO<V>::Read(j, s.*member, ctx); },
                            [member](S& s, const RemapTable& m) { FieldIO<V>::Remap(s.*member, m); },
-                           [member](const S& s, const WriteContext& ctx) { return FieldIO<V>::Write(s.*member, ctx); }});
+                           [member](const S& s, const WriteContext& ctx) { return FieldIO<V>::Write(s.*member, ctx); },
+                           [member](S& to, const S& from) { CopyValue(to.*member, from.*member); }});
         return *this;
     }
     struct Entry {
@@ -70,6 +76,7 @@ public:
         std::function<bool(S&, const Json&, LoadContext&)> read;
         std::function<void(S&, const RemapTable&)> remap;
         std::function<Json(const S&, const WriteContext&)> write;
+        std::function<void(S& to, const S& from)> copy;
     };
     const std::vector<Entry>& fields() const { return fields_; }
 
@@ -92,7 +99,29 @@ const StructBuilder<S>& DescriptionOf() {
 
 // A number, or "inf" / "-inf" (JSON has no infinity; an unbreakable joint's force is one).
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx);
+
 Json WriteNonFinite(double v);  // "inf", "-inf", or null for not-a-number
+
+template <class V>
+struct IsList : std::false_type {};
+template <class V>
+struct IsList<std::vector<V>> : std::true_type {};
+
+template <class V>
+void CopyValue(V& to, const V& from) {
+    if constexpr (Described<V>) {
+        for (auto& f : DescriptionOf<V>().fields()) f.copy(to, from);
+    } else if constexpr (IsList<V>::value) {
+        if constexpr (Described<typename V::value_type>) {
+            to.resize(from.size());
+            for (size_t i = 0; i < from.size(); ++i) CopyValue(to[i], from[i]);
+        } else {
+            to = from;
+        }
+    } else {
+        to = from;
+    }
+}
 
 template <>
 struct FieldIO<bool> {
@@ -328,7 +357,7 @@ public:
                                 },
                                 [member](Component& c, const RemapTable& m) { FieldIO<V>::Remap(As<C>(c).*member, m); },
                                 [member](Component& to, const Component& from) {
-                                    As<C>(to).*member = As<C>(from).*member;
+                                    CopyValue(As<C>(to).*member, As<C>(from).*member);
                                 },
                                 [member](const Component& c, const WriteContext& ctx) {
                                     return FieldIO<V>::Write(As<C>(c).*member, ctx);

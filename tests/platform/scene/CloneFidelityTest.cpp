@@ -180,6 +180,23 @@ private:
     std::string otherType_;
 };
 
+// A described value with runtime state beside its field, on a component with its own.
+struct Aim {
+    float range = 1;
+    int hits = 0;  // runtime
+    static void Describe(StructBuilder<Aim>& b) { b.Field("range", &Aim::range); }
+};
+class Aimer : public Behaviour {
+public:
+    Aim aim;
+    std::vector<Aim> aims;
+    int shots = 0;  // runtime
+};
+STORMCAPE_REGISTER_AS(Aimer, CloneTestAimer) {
+    r.Field("aim", &Aimer::aim);
+    r.Field("aims", &Aimer::aims);
+}
+
 class CloneFidelityTest : public testsupport::WorldTest {
 protected:
     void SetUp() override {
@@ -275,6 +292,26 @@ TEST_F(CloneFidelityTest, ValuesChangedOnATemplateInCodeReachTheCopyAndRuntimeSt
     EXPECT_TRUE(copy->GetComponent<BoxCollider>()->isTrigger);
     EXPECT_EQ(rb->physicsSlot, nullptr) << "the template never joins the world";
     EXPECT_NE(crb->physicsSlot, nullptr) << "the copy has its own place in the physics world";
+}
+
+TEST_F(CloneFidelityTest, RuntimeStateBesideFieldsStartsFreshInTheCopyNestedValuesIncluded) {
+    std::ofstream(dir.path() / "templates" / "aimer.json") << R"({"objects": [
+        {"id": "root", "name": "Aimer", "active": false, "components": [
+            {"type": "CloneTestAimer", "fields": {"aim": {"range": 3}, "aims": [{"range": 2}, {"range": 4}]}}]}]})";
+    GameObject* tmpl = Templates::Get().Find("aimer");
+    ASSERT_NE(tmpl, nullptr);
+    auto* a = tmpl->GetComponent<Aimer>();
+    a->aim.hits = 5;
+    a->aims[1].hits = 7;
+    a->shots = 9;
+    auto* c = Instantiate(tmpl)->GetComponent<Aimer>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->aim.range, 3.0f);
+    ASSERT_EQ(c->aims.size(), 2u);
+    EXPECT_FLOAT_EQ(c->aims[1].range, 4.0f);
+    EXPECT_EQ(c->aim.hits, 0);
+    EXPECT_EQ(c->aims[1].hits, 0);
+    EXPECT_EQ(c->shots, 0);
 }
 
 // Persistent calls are settings and travel with the copy; listeners added by code belong to the
