@@ -44,13 +44,18 @@ void Implementation::OnDestroy() {
     if (instance.Get() != this) return;
     eng::World* w = gameObject() ? gameObject()->world() : nullptr;
     if (!w || w->quitRequested()) return;
-    // Keep serving: a copy with the same flags on an object that survives scene loads.
+    // Keep serving: a clone on an object that survives scene loads, with the settings and the
+    // state of the requests under way.
+    std::unique_ptr<eng::Component> made = eng::Registry::Get().Clone(*this);
+    if (!made) return;
+    auto* copy = static_cast<Implementation*>(made.get());
+    copy->interstitialIsReady = interstitialIsReady;
+    copy->rewardIsReady = rewardIsReady;
+    copy->rewardIsForUnlock = rewardIsForUnlock;
+    copy->kept_ = true;
     eng::GameObject* holder = w->CreateGameObject("Implementation (kept)");
     w->DontDestroyOnLoad(holder);
-    auto copy = std::make_unique<Implementation>(*this);
-    copy->kept_ = true;
-    copy->SetTypeName(TypeName());
-    holder->Attach(std::move(copy));
+    holder->Attach(std::move(made));
     g_keptHolder = holder;
 }
 

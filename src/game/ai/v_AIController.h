@@ -4,7 +4,7 @@
 // the guard, the block (reduced by the defense rate, recoil instead of hit reaction), turning
 // to the attacker and becoming aggressive, then the damage. MeleeAttack fires "WeakAttack";
 // the attack state's vMeleeAttackControl then calls OnEnableAttack / OnDisableAttack.
-#include "game/ai/FreshEvent.h"
+#include "platform/core/Event.h"
 #include "game/ai/v_AIAnimator.h"
 #include "game/combat/vFighter.h"
 
@@ -13,10 +13,9 @@ namespace Kestrova {
 class v_AIController : public v_AIAnimator, public vFighter {
 public:
     v_AIController() = default;
-    v_AIController(const v_AIController&) = default;
     ~v_AIController() override;
 
-    FreshEvent<> onIdle, onPatrol, onChase;  // a state is entered after a different one
+    eng::Event<> onIdle, onPatrol, onChase;  // a state is entered after a different one
     float stateRoutineIteration = 0.15f;       // seconds between state dispatches
     float destinationRoutineIteration = 0.25f;  // seconds between destination updates
     float findTargetIteration = 0.25f;         // seconds between sight tests

@@ -9,7 +9,7 @@
 // -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
 // lowered it). Each enemy is counted exactly once; nothing clears isDead.
 #include "game/ai/AIStates.h"
-#include "game/ai/FreshEvent.h"
+#include "platform/core/Event.h"
 #include "game/combat/vCharacter.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -40,13 +40,12 @@ public:
     static inline int32_t enemyscore = 0;  // kill x 100, set after each death
 
     v_AIMotor() = default;
-    v_AIMotor(const v_AIMotor&) = default;  // runtime links are found again when the copy starts
     ~v_AIMotor() override;
 
     // Damage and death (scene-set unless noted).
     bool passiveToDamage = false;         // a hit neither angers the enemy nor turns it to the attacker
     bool agressiveAtFirstSight = true;    // attacks targets on sight (see SetAgressive)
-    FreshEvent<bool> onSetAgressive;      // raised by SetAgressive with the new value
+    eng::Event<bool> onSetAgressive;      // raised by SetAgressive with the new value
     float chanceToRoll = 0.1f;            // [0, 1]: dodge roll when a defendable hit arrives
     float chanceToBlockAttack = 0;        // [0, 1]: raise the guard when an attack arrives
     float raiseShield = 4;                // seconds a raised guard is held

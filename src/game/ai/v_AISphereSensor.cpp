@@ -12,14 +12,6 @@
 
 namespace Kestrova {
 
-v_AISphereSensor::v_AISphereSensor(const v_AISphereSensor& o)
-    : eng::Behaviour(o),
-      eng::PhysicsListener(o),
-      passiveToDamage(o.passiveToDamage),
-      tagsToDetect(o.tagsToDetect),
-      obstacleLayer(o.obstacleLayer),
-      getFromDistance(o.getFromDistance) {}
-
 std::vector<std::string>& v_AISphereSensor::Tags() {
     if (v_AIMotor* m = tagOwner_.Get()) return m->tagsToDetect;
     return tagsToDetect;

@@ -19,8 +19,6 @@ class vCharacter;
 class v_AISphereSensor : public eng::Behaviour, public eng::PhysicsListener {
 public:
     v_AISphereSensor() = default;
-    // The copy starts with an empty area and its own tag list until its enemy shares one.
-    v_AISphereSensor(const v_AISphereSensor& o);
 
     bool passiveToDamage = false;  // copied from the enemy at start-up
     std::vector<std::string> tagsToDetect{"Player"};  // used until the enemy shares its list

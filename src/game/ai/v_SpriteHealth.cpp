@@ -14,15 +14,6 @@
 
 namespace Kestrova {
 
-v_SpriteHealth::v_SpriteHealth(const v_SpriteHealth& o)
-    : eng::Behaviour(o),
-      iChar(o.iChar),
-      healthSlider(o.healthSlider),
-      damageDelay(o.damageDelay),
-      smoothDamageDelay(o.smoothDamageDelay),
-      damageCounter(o.damageCounter),
-      damageCounterTimer(o.damageCounterTimer) {}
-
 std::string v_SpriteHealth::FormatBurst(float damage) {
     const double whole = std::round(std::fabs(static_cast<double>(damage)));
     std::string digits = fmt::format("{:02.0f}", whole);

@@ -27,8 +27,6 @@ class v_BarSlider;
 class v_SpriteHealth : public eng::Behaviour {
 public:
     v_SpriteHealth() = default;
-    // A copy starts with no burst running.
-    v_SpriteHealth(const v_SpriteHealth& o);
 
     eng::Ref<vCharacter> iChar;            // found in the parents at start
     eng::Ref<v_BarSlider> healthSlider;    // current health

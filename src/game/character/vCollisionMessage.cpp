@@ -10,9 +10,6 @@
 
 namespace Kestrova {
 
-vCollisionMessage::vCollisionMessage(const vCollisionMessage& o)
-    : eng::Behaviour(o), vDamageReceiver(o), eng::PhysicsListener(o), ragdoll(o.ragdoll) {}
-
 vCollisionMessage::~vCollisionMessage() = default;
 
 void vCollisionMessage::Start() { ragdoll = GetComponentInParent<vRagdoll>(); }

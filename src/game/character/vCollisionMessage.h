@@ -13,7 +13,6 @@ class vRagdoll;
 class vCollisionMessage : public eng::Behaviour, public vDamageReceiver, public eng::PhysicsListener {
 public:
     vCollisionMessage() = default;
-    vCollisionMessage(const vCollisionMessage& o);
     ~vCollisionMessage() override;
 
     eng::Ref<vRagdoll> ragdoll;   // found in the parents when the object starts

@@ -8,12 +8,6 @@
 
 namespace Kestrova {
 
-vMeleeCombatInput::vMeleeCombatInput(const vMeleeCombatInput& o)
-    : vThirdPersonInput(o), vFighter(o), weakAttackInput(o.weakAttackInput), strongAttackInput(o.strongAttackInput),
-      blockInput(o.blockInput), lockOnInput(o.lockOnInput), meleeManager(o.meleeManager), isAttacking(o.isAttacking),
-      isBlocking(o.isBlocking),
-      lockInputByItemManager(o.lockInputByItemManager), strafeWhileLockOn(o.strafeWhileLockOn) {}
-
 vMeleeCombatInput::~vMeleeCombatInput() = default;
 
 vMeleeManager* vMeleeCombatInput::MeleeManager() {

@@ -13,8 +13,6 @@ class vMeleeManager;
 class vMeleeCombatInput : public vThirdPersonInput, public vFighter {
 public:
     vMeleeCombatInput() = default;
-    // Copies carry the controls, flags and the manager reference; listeners stay behind.
-    vMeleeCombatInput(const vMeleeCombatInput& o);
     ~vMeleeCombatInput() override;
 
     GenericInput weakAttackInput{"Mouse0", "RB", "RB"};

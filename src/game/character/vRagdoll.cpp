@@ -77,10 +77,6 @@ eng::Transform* FindBelow(eng::Transform* t, std::string_view name) {
 
 }  // namespace
 
-vRagdoll::vRagdoll(const vRagdoll& o)
-    : eng::Behaviour(o), character(o.character), totalMass(o.totalMass), standUpDelay(o.standUpDelay),
-      hitInterval(o.hitInterval) {}
-
 vRagdoll::~vRagdoll() = default;
 
 void vRagdoll::FindCharacter() {

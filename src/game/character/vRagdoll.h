@@ -29,8 +29,6 @@ class vCollisionMessage;
 class vRagdoll : public eng::Behaviour {
 public:
     vRagdoll() = default;
-    // A copy carries the settings; it is never active and owns no limb bodies.
-    vRagdoll(const vRagdoll& o);
     ~vRagdoll() override;
 
     eng::Ref<vCharacter> character;  // the vCharacter on this object, found at start when empty

@@ -24,8 +24,6 @@ class vRagdoll;
 class vThirdPersonMotor : public vCharacter {
 public:
     vThirdPersonMotor() = default;
-    // Copies carry the settings and flags; the parts found at start are found again by the copy.
-    vThirdPersonMotor(const vThirdPersonMotor&) = default;
     ~vThirdPersonMotor() override;
 
     // Locomotion settings.
@@ -128,14 +126,11 @@ protected:
     float TargetSpeed() const;
     void FaceDirection(const eng::Vec3& worldDirection, float dt);
 
-    // This object's parts, found at start; a copy starts without them.
+    // This object's parts, found at start (runtime state: a clone finds its own).
     struct Links {
         eng::Ref<eng::Rigidbody> rigidbody;
         eng::Ref<eng::CapsuleCollider> capsule;
         eng::Ref<vRagdoll> ragdoll;
-        Links() = default;
-        Links(const Links&) {}
-        Links& operator=(const Links&) { return *this; }
     };
     Links links_;
     float rollTimeLeft_ = 0;    // roll length when the animator cannot time it

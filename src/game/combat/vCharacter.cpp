@@ -12,25 +12,6 @@ namespace {
 float ClampTo(float v, float hi) { return std::min(std::max(v, 0.0f), std::max(hi, 0.0f)); }
 }  // namespace
 
-vCharacter::vCharacter(const vCharacter& o)
-    : eng::Behaviour(o),
-      vDamageReceiver(o),
-      maxHealth(o.maxHealth),
-      healthRecovery(o.healthRecovery),
-      maxStamina(o.maxStamina),
-      staminaRecovery(o.staminaRecovery),
-      currentStaminaRecoveryDelay(o.currentStaminaRecoveryDelay),
-      healthRecoveryDelay(o.healthRecoveryDelay),
-      currentHealthRecoveryDelay(o.currentHealthRecoveryDelay),
-      currentStamina(o.currentStamina),
-      currentHealth(o.currentHealth),
-      recoveringStamina(o.recoveringStamina),
-      canRecovery(o.canRecovery),
-      isDead(o.isDead),
-      deathBy(o.deathBy),
-      animator(o.animator),
-      ragdolled(o.ragdolled) {}
-
 vCharacter::~vCharacter() = default;
 
 void vCharacter::ChangeHealth(int32_t value) { currentHealth = ClampTo(currentHealth + static_cast<float>(value), maxHealth); }

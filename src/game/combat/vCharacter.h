@@ -24,8 +24,6 @@ public:
     enum class DeathBy : int32_t { Animation = 0, AnimationWithRagdoll = 1, Ragdoll = 2 };
 
     vCharacter() = default;
-    // Copies carry the settings and values; listeners stay with the original.
-    vCharacter(const vCharacter& o);
     ~vCharacter() override;
 
     float maxHealth = 100;

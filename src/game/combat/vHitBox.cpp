@@ -9,14 +9,6 @@
 
 namespace Kestrova {
 
-vHitBox::vHitBox(const vHitBox& o)
-    : eng::Behaviour(o),
-      eng::PhysicsListener(o),
-      attackObject(o.attackObject),
-      damagePercentage(o.damagePercentage),
-      triggerType(o.triggerType),
-      canHit(o.canHit) {}
-
 vHitBox::~vHitBox() = default;
 
 void vHitBox::Start() {

@@ -19,7 +19,6 @@ class vMeleeAttackObject;
 class vHitBox : public eng::Behaviour, public eng::PhysicsListener {
 public:
     vHitBox() = default;
-    vHitBox(const vHitBox& o);
     ~vHitBox() override;
 
     eng::Ref<vMeleeAttackObject> attackObject;  // set by the attack object at start-up

@@ -8,9 +8,6 @@
 
 namespace Kestrova {
 
-vHitDamageParticle::vHitDamageParticle(const vHitDamageParticle& o)
-    : eng::Behaviour(o), defaultHitEffect(o.defaultHitEffect), hit_sound(o.hit_sound), customHitEffects(o.customHitEffects) {}
-
 vHitDamageParticle::~vHitDamageParticle() = default;
 
 void vHitDamageParticle::Start() { StartCoroutine(BindWhenFrameEnds()); }

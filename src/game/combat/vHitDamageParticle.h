@@ -19,7 +19,6 @@ class vCharacter;
 class vHitDamageParticle : public eng::Behaviour {
 public:
     vHitDamageParticle() = default;
-    vHitDamageParticle(const vHitDamageParticle& o);
     ~vHitDamageParticle() override;
 
     eng::Ref<eng::GameObject> defaultHitEffect;  // template

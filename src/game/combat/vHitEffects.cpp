@@ -11,14 +11,6 @@
 
 namespace Kestrova {
 
-vHitEffects::vHitEffects(const vHitEffects& o)
-    : eng::Behaviour(o),
-      audioSource(o.audioSource),
-      hitSounds(o.hitSounds),
-      recoilSounds(o.recoilSounds),
-      recoilParticles(o.recoilParticles),
-      defSounds(o.defSounds) {}
-
 vHitEffects::~vHitEffects() = default;
 
 void vHitEffects::Start() {

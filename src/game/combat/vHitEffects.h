@@ -15,7 +15,6 @@ class vMeleeWeapon;
 class vHitEffects : public eng::Behaviour {
 public:
     vHitEffects() = default;
-    vHitEffects(const vHitEffects& o);
     ~vHitEffects() override;
 
     eng::Ref<eng::GameObject> audioSource;  // template with an AudioSource; one copy per sound

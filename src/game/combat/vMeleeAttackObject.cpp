@@ -21,14 +21,6 @@ bool InMask(int mask, int layer) {
 }
 }  // namespace
 
-vMeleeAttackObject::vMeleeAttackObject(const vMeleeAttackObject& o)
-    : eng::Behaviour(o),
-      damage(o.damage),
-      hitBoxes(o.hitBoxes),
-      damageModifier(o.damageModifier),
-      canApplyDamage(o.canApplyDamage),
-      meleeManager(o.meleeManager) {}
-
 vMeleeAttackObject::~vMeleeAttackObject() = default;
 
 void vMeleeAttackObject::Start() {

@@ -23,8 +23,6 @@ class vMeleeManager;
 class vMeleeAttackObject : public eng::Behaviour {
 public:
     vMeleeAttackObject() = default;
-    // Copies carry the settings; listeners and the per-window hit lists stay behind.
-    vMeleeAttackObject(const vMeleeAttackObject& o);
     ~vMeleeAttackObject() override;
 
     // Bodies one hit box has already hit in the current window.

@@ -27,26 +27,6 @@ float WrapOnce(float a) {
 
 vMeleeManager::vMeleeManager() = default;
 
-vMeleeManager::vMeleeManager(const vMeleeManager& o)
-    : eng::Behaviour(o),
-      Members(o.Members),
-      defaultDamage(o.defaultDamage),
-      hitProperties(o.hitProperties),
-      leftWeapon(o.leftWeapon),
-      rightWeapon(o.rightWeapon),
-      defaultAttackDistance(o.defaultAttackDistance),
-      defaultStaminaCost(o.defaultStaminaCost),
-      defaultStaminaRecoveryDelay(o.defaultStaminaRecoveryDelay),
-      defaultDefenseRate(o.defaultDefenseRate),
-      defaultDefenseRange(o.defaultDefenseRange),
-      fighter(o.fighter),
-      currentDamageMultiplier(o.currentDamageMultiplier),
-      currentRecoilID(o.currentRecoilID),
-      currentReactionID(o.currentReactionID),
-      currentIgnoreDefense(o.currentIgnoreDefense),
-      currentActiveRagdoll(o.currentActiveRagdoll),
-      currentAttackName(o.currentAttackName) {}
-
 vMeleeManager::~vMeleeManager() = default;
 
 void vMeleeManager::Start() { Init(); }

@@ -24,8 +24,6 @@ class vMeleeWeapon;
 class vMeleeManager : public eng::Behaviour {
 public:
     vMeleeManager();
-    // Copies carry the settings; listeners and the running recoil stay with the original.
-    vMeleeManager(const vMeleeManager& o);
     ~vMeleeManager() override;
 
     std::vector<BodyMember> Members;

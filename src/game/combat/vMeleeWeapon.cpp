@@ -5,20 +5,6 @@
 
 namespace Kestrova {
 
-vMeleeWeapon::vMeleeWeapon(const vMeleeWeapon& o)
-    : vMeleeAttackObject(o),
-      meleeType(o.meleeType),
-      distanceToAttack(o.distanceToAttack),
-      attackID(o.attackID),
-      movesetID(o.movesetID),
-      staminaCost(o.staminaCost),
-      staminaRecoveryDelay(o.staminaRecoveryDelay),
-      defenseRate(o.defenseRate),
-      defenseRange(o.defenseRange),
-      defenseID(o.defenseID),
-      recoilID(o.recoilID),
-      breakAttack(o.breakAttack) {}
-
 vMeleeWeapon::~vMeleeWeapon() = default;
 
 void vMeleeWeapon::OnEquip(const std::map<std::string, float>& itemAttributes) {

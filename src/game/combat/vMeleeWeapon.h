@@ -13,7 +13,6 @@ namespace Kestrova {
 class vMeleeWeapon : public vMeleeAttackObject {
 public:
     vMeleeWeapon() = default;
-    vMeleeWeapon(const vMeleeWeapon& o);
     ~vMeleeWeapon() override;
 
     vMeleeType meleeType = vMeleeType::OnlyAttack;

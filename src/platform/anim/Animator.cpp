@@ -73,21 +73,6 @@ void EnsureSystem() {
 
 Animator::Animator() { EnsureSystem(); }
 
-Animator::Animator(const Animator& o)
-    : Behaviour(o),
-      controller(o.controller),
-      applyRootMotion(o.applyRootMotion),
-      cullingMode(o.cullingMode),
-      updateMode(o.updateMode),
-      speed(o.speed) {
-    EnsureSystem();
-    if (o.asset_) {
-        asset_ = o.asset_;
-        loadedName_ = o.loadedName_;
-        BuildRuntime(&o);
-    }
-}
-
 Animator::~Animator() { Detach(); }
 
 // ---- controller ----

@@ -50,11 +50,13 @@ enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, Cu
 template <>
 struct FieldIO<AnimatorUpdateMode> {
     static bool Read(const Json& j, AnimatorUpdateMode& v, LoadContext& ctx);
+    static Json Write(AnimatorUpdateMode v, const WriteContext&) { return static_cast<int>(v); }
     static void Remap(AnimatorUpdateMode&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<AnimatorCullingMode> {
     static bool Read(const Json& j, AnimatorCullingMode& v, LoadContext& ctx);
+    static Json Write(AnimatorCullingMode v, const WriteContext&) { return static_cast<int>(v); }
     static void Remap(AnimatorCullingMode&, const RemapTable&) {}
 };
 
@@ -89,10 +91,9 @@ struct AnimatorParam {
 
 class Animator final : public Behaviour {
 public:
+    // A clone (registered fields copied) loads its controller when it wakes: its own behaviour
+    // instances from the file, default states, default parameter values.
     Animator();
-    // A copy has its own behaviour instances (copied from the original's) and starts fresh:
-    // default states, default parameter values.
-    Animator(const Animator& o);
     ~Animator() override;
 
     // Scene fields.

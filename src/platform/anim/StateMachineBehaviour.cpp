@@ -33,7 +33,10 @@ const StateBehaviourType* StateBehaviourRegistry::Find(const StateMachineBehavio
 
 std::unique_ptr<StateMachineBehaviour> StateBehaviourRegistry::Clone(const StateMachineBehaviour& b) const {
     const StateBehaviourType* t = Find(b);
-    return t ? t->clone(b) : nullptr;
+    if (!t) return nullptr;
+    std::unique_ptr<StateMachineBehaviour> copy = t->create();
+    for (auto& f : t->fields) f.copy(*copy, b);
+    return copy;
 }
 
 }  // namespace eng

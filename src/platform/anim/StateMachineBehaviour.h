@@ -1,7 +1,8 @@
 #pragma once
 // Scripts that sit on animation states and hear when their state is entered, updated and left.
 // They are not components: each animator owns one instance per behaviour entry of each state
-// (cloned from the controller file's prototype, copied with the animator) for its lifetime.
+// (cloned from the controller file's prototype: a fresh instance with the registered fields
+// copied) for its lifetime.
 //
 // Types register like components, in the type's .cpp inside its namespace:
 //   STORMCAPE_REGISTER_STATE_BEHAVIOUR(vMeleeAttackControl) {
@@ -26,7 +27,7 @@ struct AnimatorStateInfo;
 class StateMachineBehaviour {
 public:
     StateMachineBehaviour() = default;
-    StateMachineBehaviour(const StateMachineBehaviour&) = default;
+    StateMachineBehaviour(const StateMachineBehaviour&) = delete;  // cloned through the field list
     StateMachineBehaviour& operator=(const StateMachineBehaviour&) = delete;
     virtual ~StateMachineBehaviour() = default;
 
@@ -47,11 +48,11 @@ struct StateBehaviourType {
     struct Field {
         std::string name;
         std::function<bool(StateMachineBehaviour&, const Json&, LoadContext&)> read;
+        std::function<void(StateMachineBehaviour& to, const StateMachineBehaviour& from)> copy;
     };
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<StateMachineBehaviour>()> create;
-    std::function<std::unique_ptr<StateMachineBehaviour>(const StateMachineBehaviour&)> clone;
     std::vector<Field> fields;
 
     const Field* FindField(const std::string& n) const;
@@ -64,8 +65,13 @@ public:
     template <class V, class C>
     StateBehaviourBuilder& Field(const std::string& name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back({name, [member](StateMachineBehaviour& b, const Json& j, LoadContext& ctx) {
+        info_.fields.push_back({name,
+                                [member](StateMachineBehaviour& b, const Json& j, LoadContext& ctx) {
                                     return FieldIO<V>::Read(j, static_cast<C&>(static_cast<T&>(b)).*member, ctx);
+                                },
+                                [member](StateMachineBehaviour& to, const StateMachineBehaviour& from) {
+                                    CopyValue(static_cast<C&>(static_cast<T&>(to)).*member,
+                                              static_cast<const C&>(static_cast<const T&>(from)).*member);
                                 }});
         return *this;
     }
@@ -81,8 +87,7 @@ public:
     template <class T>
     bool Add(const char* name, void (*describe)(StateBehaviourBuilder<T>&)) {
         static_assert(std::is_base_of_v<StateMachineBehaviour, T>);
-        static_assert(std::is_default_constructible_v<T> && std::is_copy_constructible_v<T>,
-                      "state behaviours are made from files and copied with their animator");
+        static_assert(std::is_default_constructible_v<T>, "state behaviours are made from files");
         auto info = std::make_unique<StateBehaviourType>();
         info->name = name;
         info->type = typeid(T);
@@ -90,11 +95,6 @@ public:
             auto b = std::make_unique<T>();
             b->SetTypeName(name);
             return std::unique_ptr<StateMachineBehaviour>(std::move(b));
-        };
-        info->clone = [name](const StateMachineBehaviour& b) {
-            auto copy = std::make_unique<T>(static_cast<const T&>(b));
-            copy->SetTypeName(name);
-            return std::unique_ptr<StateMachineBehaviour>(std::move(copy));
         };
         StateBehaviourBuilder<T> builder(*info);
         describe(builder);
@@ -104,7 +104,8 @@ public:
 
     const StateBehaviourType* Find(const std::string& name) const;
     const StateBehaviourType* Find(const StateMachineBehaviour& b) const;
-    // A copy of `b` through its registered type; null for an unregistered type.
+    // A fresh instance of `b`'s registered type with its registered fields copied; null for an
+    // unregistered type.
     std::unique_ptr<StateMachineBehaviour> Clone(const StateMachineBehaviour& b) const;
 
 private:

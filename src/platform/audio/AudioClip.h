@@ -45,6 +45,8 @@ private:
 template <>
 struct FieldIO<AudioClipRef> {
     static bool Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
+    // A clip made in code has no name to write: it is written as none.
+    static Json Write(const AudioClipRef& v, const WriteContext&) { return v.name().empty() ? Json() : Json(v.name()); }
     static void Remap(AudioClipRef&, const RemapTable&) {}
 };
 

@@ -45,6 +45,7 @@ public:
 template <>
 struct FieldIO<AudioGroup> {
     static bool Read(const Json& j, AudioGroup& v, LoadContext& ctx);
+    static Json Write(AudioGroup v, const WriteContext&) { return v == AudioGroup::Music ? "music" : "effects"; }
     static void Remap(AudioGroup&, const RemapTable&) {}
 };
 

@@ -13,7 +13,6 @@ namespace eng {
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }

@@ -14,8 +14,8 @@ class Transform;
 class Component : public Object {
 public:
     Component() = default;
-    // Copies carry the values, not the owner: the copy is attached by whoever made it.
-    Component(const Component& o) : Object(o) {}
+    // Cloned through the registry's field list, never copied.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -50,14 +50,10 @@ public:
     virtual bool IsBehaviour() const { return false; }
 
     // Internal: what a subsystem found when it last asked which of its interfaces this component
-    // implements (a component's type never changes, so the answer holds for its life). Not copied:
-    // a copy is a different object.
+    // implements (a component's type never changes, so the answer holds for its life).
     struct InterfaceCache {
         void* pointer = nullptr;
         bool known = false;
-        InterfaceCache() = default;
-        InterfaceCache(const InterfaceCache&) {}
-        InterfaceCache& operator=(const InterfaceCache&) { return *this; }
     };
     mutable InterfaceCache physicsListenerCache;
 

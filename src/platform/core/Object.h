@@ -15,12 +15,10 @@ struct ObjectLife {
 class Object {
 public:
     Object() : life_(std::make_shared<ObjectLife>(ObjectLife{this})), id_(++lastId_) {}
-    // A copy is a new object with its own identity; handles to the original stay with it.
-    Object(const Object& o) : name(o.name), life_(std::make_shared<ObjectLife>(ObjectLife{this})), id_(++lastId_) {}
-    Object& operator=(const Object& o) {
-        name = o.name;
-        return *this;
-    }
+    // An object's identity (its handles, its id) is its own: objects are not copied. Cloning
+    // makes new objects and copies registered fields into them (see scene/Registry.h).
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
     virtual ~Object() { life_->object = nullptr; }
 
     std::string name;

@@ -11,8 +11,6 @@ namespace eng {
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& o)
-        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
     // Local space (relative to the parent).
     const Vec3& localPosition() const { return localPosition_; }

@@ -10,19 +10,6 @@
 
 namespace eng {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Behaviour(o),
-      speed(o.speed),
-      acceleration(o.acceleration),
-      angularSpeed(o.angularSpeed),
-      stoppingDistance(o.stoppingDistance),
-      radius(o.radius),
-      height(o.height),
-      autoBraking(o.autoBraking),
-      updatePosition(o.updatePosition),
-      updateRotation(o.updateRotation),
-      stopped_(o.stopped_) {}
-
 NavMeshSystem* NavMeshAgent::System() const { return registered_ ? system_ : nullptr; }
 
 void NavMeshAgent::Awake() {

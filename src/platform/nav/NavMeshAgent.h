@@ -20,8 +20,6 @@ class NavMeshSystem;
 class NavMeshAgent final : public Behaviour {
 public:
     NavMeshAgent() = default;
-    // A copy carries the settings, not the place in the crowd or the path.
-    NavMeshAgent(const NavMeshAgent& o);
     ~NavMeshAgent() override = default;
 
     // Settings, read by the crowd every frame.

@@ -37,8 +37,6 @@ class PhysicsWorld;
 class Collider : public Behaviour {  // enabled flag = Behaviour::enabled()
 public:
     Collider() = default;
-    // A copy gets no physics state of its own; it joins the world when it is enabled.
-    Collider(const Collider& o) : Behaviour(o), isTrigger(o.isTrigger), center(o.center) {}
     ~Collider() override;
 
     bool isTrigger = false;  // reports overlaps, never pushes

@@ -9,16 +9,6 @@
 
 namespace eng {
 
-HingeJoint::HingeJoint(const HingeJoint& o)
-    : Behaviour(o),
-      connectedBody(o.connectedBody),
-      anchor(o.anchor),
-      axis(o.axis),
-      breakForce(o.breakForce),
-      useLimits(o.useLimits),
-      minAngle(o.minAngle),
-      maxAngle(o.maxAngle) {}
-
 HingeJoint::~HingeJoint() {
     // Normally gone already (OnDisable); a component freed without its hooks must not dangle.
     if (physicsSlot) static_cast<physics_detail::JointSlot*>(physicsSlot)->owner->RemoveJoint(*this);

@@ -17,7 +17,6 @@ class Rigidbody;
 class HingeJoint final : public Behaviour {
 public:
     HingeJoint() = default;
-    HingeJoint(const HingeJoint& o);  // settings only; the copy connects when it is enabled
     ~HingeJoint() override;
 
     Ref<Rigidbody> connectedBody;

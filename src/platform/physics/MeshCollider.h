@@ -10,8 +10,6 @@ namespace eng {
 class MeshCollider final : public Collider {
 public:
     MeshCollider() = default;
-    MeshCollider(const MeshCollider& o)
-        : Collider(o), vertices(o.vertices), triangles(o.triangles), convex(o.convex) {}
 
     std::vector<Vec3> vertices;  // local, metres
     std::vector<int> triangles;  // indices into vertices, three per triangle

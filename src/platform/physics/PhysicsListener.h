@@ -56,8 +56,8 @@ struct Collision {
 class PhysicsListener {
 public:
     PhysicsListener() { ++generation_; }
-    PhysicsListener(const PhysicsListener&) { ++generation_; }
-    PhysicsListener& operator=(const PhysicsListener&) = default;
+    PhysicsListener(const PhysicsListener&) = delete;  // lives in a component, which is never copied
+    PhysicsListener& operator=(const PhysicsListener&) = delete;
     virtual ~PhysicsListener() { ++generation_; }
 
     virtual void OnTriggerEnter(Collider& /*other*/) {}

@@ -33,17 +33,6 @@ bool CheckFinite(const Rigidbody& rb, const Vec3& v, const char* what) {
 
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Behaviour(o),
-      mass(o.mass),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      useGravity(o.useGravity),
-      isKinematic(o.isKinematic),
-      constraints(o.constraints),
-      velocity_(o.velocity()),
-      angularVelocity_(o.angularVelocity()) {}
-
 Rigidbody::~Rigidbody() {
     // Normally gone already (OnDisable); a component freed without its hooks must not dangle.
     if (physicsSlot) static_cast<physics_detail::BodySlot*>(physicsSlot)->owner->RemoveBody(*this, true);

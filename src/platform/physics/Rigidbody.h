@@ -32,8 +32,6 @@ enum RigidbodyConstraints : int {
 class Rigidbody final : public Behaviour {
 public:
     Rigidbody() = default;
-    // A copy carries the settings and the velocity, not the simulation state.
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     // Settings; changes are picked up at the next physics step.

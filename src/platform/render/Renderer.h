@@ -18,8 +18,6 @@ public:
 class Renderer : public Behaviour {
 public:
     Renderer() = default;
-    // A copy starts unseen.
-    Renderer(const Renderer& o) : Behaviour(o) {}
 
     virtual Bounds bounds() const = 0;  // world space, now
     bool isVisible() const { return visible_; }

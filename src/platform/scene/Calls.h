@@ -23,6 +23,7 @@ public:
     Event<> listeners;
 
     int AddListener(std::function<void()> fn) { return listeners.AddListener(std::move(fn)); }
+    int AddListener(const Object& owner, std::function<void()> fn) { return listeners.AddListener(owner, std::move(fn)); }
     void RemoveAllListeners() { listeners.RemoveAllListeners(); }
     void Invoke() const;
     size_t Count() const { return calls.size() + listeners.Count(); }
@@ -36,6 +37,7 @@ Component* FindComponentByType(GameObject* go, const std::string& type);
 template <>
 struct FieldIO<Calls> {
     static bool Read(const Json& j, Calls& v, LoadContext& ctx);
+    static Json Write(const Calls& v, const WriteContext& ctx);  // the calls; code listeners are not saved
     static void Remap(Calls& v, const RemapTable& m);
 };
 

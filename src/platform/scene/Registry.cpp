@@ -9,12 +9,21 @@ void LoadContext::Fail(const std::string& what) const {
 }
 
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx) {
+    if (j == "inf" || j == "-inf") {
+        out = j == "inf" ? HUGE_VAL : -HUGE_VAL;
+        return true;
+    }
     if (!j.is_number()) {
         ctx.Fail("expected a number, got " + j.dump());
         return false;
     }
     out = j.get<double>();
     return true;
+}
+
+Json WriteNonFinite(double v) {
+    if (std::isnan(v)) return nullptr;
+    return v > 0 ? "inf" : "-inf";
 }
 
 bool FieldIO<bool>::Read(const Json& j, bool& v, LoadContext& ctx) {
@@ -90,6 +99,13 @@ bool FieldIO<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
+Json FieldIO<Vec3>::Write(const Vec3& v, const WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+Json FieldIO<Vec2>::Write(const Vec2& v, const WriteContext&) { return Json::array({v.x, v.y}); }
+Json FieldIO<Color>::Write(const Color& v, const WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldIO<Quat>::Write(const Quat& v, const WriteContext& ctx) {
+    return FieldIO<Vec3>::Write(math::EulerAngles(v), ctx);
+}
+
 bool FieldIO<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx) {
     Vec3 e;
     if (!FieldIO<Vec3>::Read(j, e, ctx)) return false;
@@ -121,6 +137,19 @@ GameObject* ReadObjectRef(const Json& j, LoadContext& ctx, bool& ok) {
     ctx.Fail("expected {\"ref\": id}, {\"template\": name} or null, got " + j.dump());
     ok = false;
     return nullptr;
+}
+
+std::string WriteContext::IdOf(const GameObject* go) const {
+    std::string id = idOf ? idOf(go) : std::string();
+    return id.empty() ? go->name : id;
+}
+
+Json WriteObjectRef(const Object* o, const WriteContext& ctx) {
+    const GameObject* go = dynamic_cast<const GameObject*>(o);
+    if (!go)
+        if (auto* c = dynamic_cast<const Component*>(o)) go = c->gameObject();
+    if (!go) return nullptr;
+    return Json{{"ref", ctx.IdOf(go)}};
 }
 
 const TypeInfo::Field* TypeInfo::FindField(const std::string& n) const {
@@ -191,6 +220,21 @@ const TypeInfo* Registry::Find(const Component& c) {
 std::vector<std::string> Registry::TypeNames() {
     std::vector<std::string> out;
     for (auto& [n, t] : byName_) out.push_back(n);
+    return out;
+}
+
+std::unique_ptr<Component> Registry::Clone(const Component& c) {
+    const TypeInfo* t = Find(c);
+    if (!t || !t->create) return nullptr;
+    std::unique_ptr<Component> copy = t->create();
+    for (auto& f : t->fields) f.copy(*copy, c);
+    return copy;
+}
+
+Json Registry::WriteFields(const Component& c, const WriteContext& ctx) {
+    Json out = Json::object();
+    if (const TypeInfo* t = Find(c))
+        for (auto& f : t->fields) out[f.name] = f.write(c, ctx);
     return out;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // The component registry: every component type registers its name, its fields (read from
-// scene files) and its named operations (called by buttons, events and messages).
+// scene files, written back, and copied when an object is cloned) and its named operations
+// (called by buttons, events and messages).
+//
+// A clone is a freshly made component with every registered field (its bases' included) copied
+// across; anything else on the component is runtime state and starts fresh in the copy. So a
+// setting that must survive cloning is a registered field, and a cache or handle is not.
 //
 //   STORMCAPE_REGISTER(LazyLoad) {
 //       r.Field("GO", &LazyLoad::GO);
@@ -12,7 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +42,22 @@ struct LoadContext {
     void Fail(const std::string& what) const;
 };
 
+// What a field writer needs to name referenced objects.
+struct WriteContext {
+    // The id a reference to `go` is written with; empty (or unset) writes the object's name.
+    std::function<std::string(const GameObject* go)> idOf;
+    std::string IdOf(const GameObject* go) const;
+};
+
+// FieldIO<V> reads V from JSON (reporting through the context), writes it back, and remaps the
+// references inside it after a clone.
 template <class T, class = void>
 struct FieldIO;
+
+// Copies a field's value into a clone: a described value (and a list of them) field by field,
+// so that what it keeps beside its fields starts fresh; anything else by assignment.
+template <class V>
+void CopyValue(V& to, const V& from);
 
 // Nested value types describe their own fields: static void Describe(StructBuilder<S>&).
 template <class S>
@@ -45,13 +66,17 @@ public:
     template <class V>
     StructBuilder& Field(const std::string& name, V S::*member) {
         fields_.push_back({name, [member](S& s, const Json& j, LoadContext& ctx) { return FieldIO<V>::Read(j, s.*member, ctx); },
-                           [member](S& s, const RemapTable& m) { FieldIO<V>::Remap(s.*member, m); }});
+                           [member](S& s, const RemapTable& m) { FieldIO<V>::Remap(s.*member, m); },
+                           [member](const S& s, const WriteContext& ctx) { return FieldIO<V>::Write(s.*member, ctx); },
+                           [member](S& to, const S& from) { CopyValue(to.*member, from.*member); }});
         return *this;
     }
     struct Entry {
         std::string name;
         std::function<bool(S&, const Json&, LoadContext&)> read;
         std::function<void(S&, const RemapTable&)> remap;
+        std::function<Json(const S&, const WriteContext&)> write;
+        std::function<void(S& to, const S& from)> copy;
     };
     const std::vector<Entry>& fields() const { return fields_; }
 
@@ -72,16 +97,42 @@ const StructBuilder<S>& DescriptionOf() {
     return b;
 }
 
+// A number, or "inf" / "-inf" (JSON has no infinity; an unbreakable joint's force is one).
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx);
+
+Json WriteNonFinite(double v);  // "inf", "-inf", or null for not-a-number
+
+template <class V>
+struct IsList : std::false_type {};
+template <class V>
+struct IsList<std::vector<V>> : std::true_type {};
+
+template <class V>
+void CopyValue(V& to, const V& from) {
+    if constexpr (Described<V>) {
+        for (auto& f : DescriptionOf<V>().fields()) f.copy(to, from);
+    } else if constexpr (IsList<V>::value) {
+        if constexpr (Described<typename V::value_type>) {
+            to.resize(from.size());
+            for (size_t i = 0; i < from.size(); ++i) CopyValue(to[i], from[i]);
+        } else {
+            to = from;
+        }
+    } else {
+        to = from;
+    }
+}
 
 template <>
 struct FieldIO<bool> {
     static bool Read(const Json& j, bool& v, LoadContext& ctx);
+    static Json Write(bool v, const WriteContext&) { return v; }
     static void Remap(bool&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<std::string> {
     static bool Read(const Json& j, std::string& v, LoadContext& ctx);
+    static Json Write(const std::string& v, const WriteContext&) { return v; }
     static void Remap(std::string&, const RemapTable&) {}
 };
 template <class N>
@@ -90,6 +141,11 @@ struct FieldIO<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N,
         double d;
         if (!ReadNumber(j, d, ctx)) return false;
         if constexpr (std::is_integral_v<N>) {
+            if (!(d >= static_cast<double>(std::numeric_limits<N>::lowest()) &&
+                  d <= static_cast<double>(std::numeric_limits<N>::max()))) {
+                ctx.Fail("number out of range");
+                return false;
+            }
             if (d != static_cast<double>(static_cast<long long>(d))) {
                 ctx.Fail("expected a whole number");
                 return false;
@@ -97,6 +153,11 @@ struct FieldIO<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v<N,
         }
         v = static_cast<N>(d);
         return true;
+    }
+    static Json Write(N v, const WriteContext&) {
+        if constexpr (std::is_floating_point_v<N>)
+            if (!std::isfinite(v)) return WriteNonFinite(static_cast<double>(v));
+        return v;
     }
     static void Remap(N&, const RemapTable&) {}
 };
@@ -108,31 +169,38 @@ struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
         v = static_cast<E>(i);
         return true;
     }
+    static Json Write(E v, const WriteContext&) { return static_cast<int>(v); }
     static void Remap(E&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<Vec3> {
     static bool Read(const Json& j, Vec3& v, LoadContext& ctx);
+    static Json Write(const Vec3& v, const WriteContext&);
     static void Remap(Vec3&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<Vec2> {
     static bool Read(const Json& j, Vec2& v, LoadContext& ctx);
+    static Json Write(const Vec2& v, const WriteContext&);
     static void Remap(Vec2&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<Color> {
     static bool Read(const Json& j, Color& v, LoadContext& ctx);
+    static Json Write(const Color& v, const WriteContext&);
     static void Remap(Color&, const RemapTable&) {}
 };
 template <>
 struct FieldIO<Quat> {  // written as Euler degrees
     static bool Read(const Json& j, Quat& v, LoadContext& ctx);
+    static Json Write(const Quat& v, const WriteContext&);
     static void Remap(Quat&, const RemapTable&) {}
 };
 
 // A reference: {"ref": "object-id"} (optionally "type": "Component"), {"template": "name"}, or null.
 GameObject* ReadObjectRef(const Json& j, LoadContext& ctx, bool& ok);
+// {"ref": id} for the object `o` is or belongs to, or null.
+Json WriteObjectRef(const Object* o, const WriteContext& ctx);
 template <class T>
 struct FieldIO<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
@@ -157,6 +225,7 @@ struct FieldIO<Ref<T>> {
         }
         return true;
     }
+    static Json Write(const Ref<T>& v, const WriteContext& ctx) { return WriteObjectRef(v.ObjectPtr(), ctx); }
     static void Remap(Ref<T>& v, const RemapTable& m) {
         Object* o = v.ObjectPtr();
         if (!o) return;
@@ -180,6 +249,11 @@ struct FieldIO<std::vector<V>> {
             if (!FieldIO<V>::Read(j[i], out[i], ctx)) return false;
         v = std::move(out);
         return true;
+    }
+    static Json Write(const std::vector<V>& v, const WriteContext& ctx) {
+        Json out = Json::array();
+        for (const auto& x : v) out.push_back(FieldIO<V>::Write(x, ctx));
+        return out;
     }
     static void Remap(std::vector<V>& v, const RemapTable& m) {
         for (auto& x : v) FieldIO<V>::Remap(x, m);
@@ -207,6 +281,11 @@ struct FieldIO<S, std::enable_if_t<Described<S>>> {
         }
         return true;
     }
+    static Json Write(const S& v, const WriteContext& ctx) {
+        Json out = Json::object();
+        for (auto& f : DescriptionOf<S>().fields()) out[f.name] = f.write(v, ctx);
+        return out;
+    }
     static void Remap(S& v, const RemapTable& m) {
         for (auto& f : DescriptionOf<S>().fields()) f.remap(v, m);
     }
@@ -217,6 +296,8 @@ struct TypeInfo {
         std::string name;
         std::function<bool(Component&, const Json&, LoadContext&)> read;
         std::function<void(Component&, const RemapTable&)> remap;
+        std::function<void(Component& to, const Component& from)> copy;  // both of this type
+        std::function<Json(const Component&, const WriteContext&)> write;
     };
     struct Op {
         std::string name;
@@ -224,9 +305,8 @@ struct TypeInfo {
     };
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
-    std::vector<Field> fields;
+    std::function<std::unique_ptr<Component>()> create;  // empty for types that cannot be made
+    std::vector<Field> fields;  // after Find: the bases' fields, then the type's own
     std::vector<Op> ops;
     std::vector<std::string> bases;
     bool resolved = false;
@@ -270,12 +350,17 @@ public:
     template <class V, class C>
     TypeBuilder& Field(const std::string& name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
+        static_assert(std::is_copy_assignable_v<V>, "a field is a value that can be copied into a clone");
         info_.fields.push_back({name,
                                 [member](Component& c, const Json& j, LoadContext& ctx) {
-                                    return FieldIO<V>::Read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+                                    return FieldIO<V>::Read(j, As<C>(c).*member, ctx);
                                 },
-                                [member](Component& c, const RemapTable& m) {
-                                    FieldIO<V>::Remap(static_cast<C&>(static_cast<T&>(c)).*member, m);
+                                [member](Component& c, const RemapTable& m) { FieldIO<V>::Remap(As<C>(c).*member, m); },
+                                [member](Component& to, const Component& from) {
+                                    CopyValue(As<C>(to).*member, As<C>(from).*member);
+                                },
+                                [member](const Component& c, const WriteContext& ctx) {
+                                    return FieldIO<V>::Write(As<C>(c).*member, ctx);
                                 }});
         return *this;
     }
@@ -301,6 +386,14 @@ public:
     }
 
 private:
+    template <class C>
+    static C& As(Component& c) {
+        return static_cast<C&>(static_cast<T&>(c));
+    }
+    template <class C>
+    static const C& As(const Component& c) {
+        return static_cast<const C&>(static_cast<const T&>(c));
+    }
     TypeInfo& info_;
 };
 
@@ -320,13 +413,6 @@ public:
                 return std::unique_ptr<Component>(std::move(c));
             };
         }
-        if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
-            info->clone = [name](const Component& c) {
-                auto copy = std::make_unique<T>(static_cast<const T&>(c));
-                copy->SetTypeName(name);
-                return std::unique_ptr<Component>(std::move(copy));
-            };
-        }
         TypeBuilder<T> b(*info);
         describe(b);
         Insert(std::move(info));
@@ -336,6 +422,13 @@ public:
     const TypeInfo* Find(const std::string& name);
     const TypeInfo* Find(const Component& c);
     std::vector<std::string> TypeNames();
+
+    // A fresh component of the same registered type as `c` with its registered fields copied
+    // (references still pointing where the original's do: remap them for a copied tree). Null
+    // for a type that is not registered or cannot be made.
+    std::unique_ptr<Component> Clone(const Component& c);
+    // The registered fields of `c` as a JSON object, as a scene file gives them.
+    Json WriteFields(const Component& c, const WriteContext& ctx = {});
 
     // Calls a named operation on a component; false when its type has no such operation.
     bool Call(Component& c, const std::string& op, const OpArg& arg = {});

@@ -283,11 +283,15 @@ GameObject* CloneTree(GameObject* root, ObjectTree& out, RemapTable& map) {
         for (auto& c : src->components()) {
             if (c.get() == st || c->DestroyRequested()) continue;
             const TypeInfo* info = Registry::Get().Find(*c);
-            if (!info || !info->clone) {
+            std::unique_ptr<Component> made = info ? Registry::Get().Clone(*c) : nullptr;
+            if (!made) {
                 Log::Error("cannot copy a component of an unregistered type on '{}'", src->name);
                 continue;
             }
-            Component* nc = raw->Attach(info->clone(*c));
+            made->name = c->name;
+            if (made->IsBehaviour())
+                static_cast<Behaviour&>(*made).SetEnabled(static_cast<const Behaviour&>(*c).enabled());
+            Component* nc = raw->Attach(std::move(made));
             map[c.get()] = nc;
             cloned.emplace_back(nc, info);
         }

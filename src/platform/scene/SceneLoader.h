@@ -25,7 +25,9 @@ struct ObjectTree {
 bool BuildObjects(const Json& objects, const std::string& file, ObjectTree& out, std::vector<std::string>& errors);
 
 // Deep copy of `root` and its children into `out`; `map` receives original -> copy for
-// objects and components. References that pointed inside the original point inside the copy.
+// objects and components. Objects keep name, tag, layer, active flag and local pose; components
+// are cloned through the registry (registered fields and the enabled flag; all else starts
+// fresh). References that pointed inside the original point inside the copy.
 GameObject* CloneTree(GameObject* root, ObjectTree& out, RemapTable& map);
 
 // Template files under <content>/templates/<name>.json, read once and kept for the run.

@@ -15,10 +15,6 @@ namespace eng {
 class Joystick final : public Behaviour, public PointerHandler {
 public:
     Joystick() = default;
-    // A copy is at rest.
-    Joystick(const Joystick& o)
-        : Behaviour(o), horizontalAxis(o.horizontalAxis), verticalAxis(o.verticalAxis),
-          movementRange(o.movementRange), deadZone(o.deadZone), knob(o.knob) {}
 
     std::string horizontalAxis;  // empty: chosen by tag
     std::string verticalAxis;

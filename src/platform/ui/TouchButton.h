@@ -12,7 +12,6 @@ namespace eng {
 class TouchButton final : public Behaviour, public PointerHandler {
 public:
     TouchButton() = default;
-    TouchButton(const TouchButton& o) : Behaviour(o), input(o.input) {}
 
     std::string input;  // a name from input/Bindings.h, e.g. "Jump"
 

@@ -80,10 +80,6 @@ enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 class Selectable : public Behaviour {
 public:
     Selectable() = default;
-    // A copy starts unhovered and unpressed.
-    Selectable(const Selectable& o)
-        : Behaviour(o), interactable(o.interactable), normalColor(o.normalColor),
-          highlightedColor(o.highlightedColor), pressedColor(o.pressedColor), disabledColor(o.disabledColor) {}
 
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};

@@ -186,7 +186,8 @@ TEST_F(AnimatorBehaviourTest, EachAnimatorOwnsItsInstancesAndACopyStartsFresh) {
     ASSERT_NE(copy, a);
     auto* copied = static_cast<Recorder*>(copy->GetStateBehaviours(0, "A").at(0));
     EXPECT_NE(copied, a->GetStateBehaviours(0, "A").at(0));
-    EXPECT_EQ(copied->id, "changed") << "the behaviour's values travel with the copy";
+    // Behaviour instances are the animator's runtime state: a clone makes its own from the file.
+    EXPECT_EQ(copied->id, "A") << "values changed by code on the original stay with it";
     EXPECT_EQ(copy->controllerAsset(), a->controllerAsset());
     EXPECT_FLOAT_EQ(copy->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << "the copy starts fresh";
 

@@ -243,7 +243,7 @@ TEST_F(NavMeshAgentTest, CopiedAgentGetsItsOwnPlaceOnTheMesh) {
     Step(*world, 5);
     GameObject* go = world->CreateGameObject("Copy");
     go->transform()->SetPosition({-4, 0, 8});
-    auto* b = static_cast<NavMeshAgent*>(go->Attach(std::make_unique<NavMeshAgent>(*a)));
+    auto* b = static_cast<NavMeshAgent*>(go->Attach(Registry::Get().Clone(*a)));
     EXPECT_EQ(b->speed, 2.0f);
     EXPECT_FALSE(b->hasPath()) << "the path stays with the original";
     EXPECT_TRUE(b->isOnNavMesh());
