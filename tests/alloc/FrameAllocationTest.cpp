@@ -167,25 +167,8 @@ std::string Describe(const Site& s) {
     return out.str();
 }
 
-// Allocations made inside physics queries and the contact gathering (result vectors, the
-// contact sort) and inside event dispatch (the listener copy) are being removed on their own
-// branches. Until those land they are counted apart, so everything else must already be zero.
-// Set to true once both have merged: then every allocation counts.
-constexpr bool kQueryAndEventBuffersLanded = false;
-
-// Which pending piece of work an allocation belongs to, or "" when it is ours.
-std::string PendingPart(const std::string& stack) {
-    if (stack.find("eng::Event<") != std::string::npos) return "event listener copy";
-    if (stack.find("GatherContacts") != std::string::npos) return "physics contact sort";
-    if (stack.find("eng::PhysicsWorld::") != std::string::npos || stack.find("eng::Physics::") != std::string::npos)
-        return "physics query results";
-    return "";
-}
-
 struct Tally {
-    long ours = 0;     // must be zero
-    long pending = 0;  // in code other branches are changing (while kQueryAndEventBuffersLanded is false)
-    std::map<std::string, long> pendingByPart;
+    long count = 0;  // must be zero
     std::string report;
 };
 
@@ -193,11 +176,8 @@ Tally Classify() {
     Tally t;
     std::ostringstream out;
     for (int i = 0; i < siteCount; ++i) {
-        const std::string stack = Describe(sites[i]);
-        const std::string part = kQueryAndEventBuffersLanded ? std::string() : PendingPart(stack);
-        (part.empty() ? t.ours : t.pending) += sites[i].count;
-        if (!part.empty()) t.pendingByPart[part] += sites[i].count;
-        out << "  x" << sites[i].count << (part.empty() ? "" : " (pending: " + part + ")") << "\n" << stack;
+        t.count += sites[i].count;
+        out << "  x" << sites[i].count << "\n" << Describe(sites[i]);
     }
     t.report = std::to_string(allocations) + " allocation(s) from " + std::to_string(siteCount) + " call stack(s):\n" +
                out.str();
@@ -231,12 +211,9 @@ Tally CountSteadyFrames(World& w) {
 }
 
 void ExpectNoAllocations(const char* scene, const Tally& t) {
-    std::printf("%s: %.2f allocations per frame (%.2f of them in pending physics/event code)\n%s", scene,
-                static_cast<double>(t.ours + t.pending) / kCountedFrames, static_cast<double>(t.pending) / kCountedFrames,
+    std::printf("%s: %.2f allocations per frame\n%s", scene, static_cast<double>(t.count) / kCountedFrames,
                 t.report.c_str());
-    EXPECT_EQ(t.ours, 0) << scene << "\n" << t.report;
-    for (const auto& [part, n] : t.pendingByPart)
-        std::printf("%s: pending, %s: %.2f per frame\n", scene, part.c_str(), static_cast<double>(n) / kCountedFrames);
+    EXPECT_EQ(t.count, 0) << scene << "\n" << t.report;
 }
 
 class FrameAllocationTest : public testsupport::GameWorldTest {
@@ -264,7 +241,7 @@ public:
 TEST_F(FrameAllocationTest, TheCounterSeesAnAllocationInEveryFrameAndNamesItsSite) {
     world->CreateGameObject("allocating")->AddComponent<Allocating>();
     const Tally t = CountSteadyFrames(*world);
-    EXPECT_EQ(t.ours, kCountedFrames);
+    EXPECT_EQ(t.count, kCountedFrames);
     EXPECT_NE(t.report.find("Allocating::Update"), std::string::npos) << t.report;
 }
 
