@@ -194,8 +194,8 @@ private:
         for (eng::GameObject* body : bodies) {
             const float radius = kFirstRing + kRingStep * static_cast<float>(ring);
             const int slots = static_cast<int>(2.0f * 3.14159265f * radius / kRingStep);
-            const float angle = (static_cast<float>(inRing) + 0.5f * static_cast<float>(ring % 2)) *
-                                2.0f * 3.14159265f / static_cast<float>(slots);
+            const float angle = (static_cast<float>(inRing) + 0.5f * static_cast<float>(ring % 2)) * 2.0f *
+                                3.14159265f / static_cast<float>(slots);
             const eng::Vec3 at = centre + radius * eng::Vec3(std::sin(angle), 0, std::cos(angle));
             body->transform()->SetPosition(at);
             body->transform()->SetRotation(eng::math::LookRotation(centre - at));

@@ -173,9 +173,15 @@ void BM_CrowdUpdate(benchmark::State& state) {
     for (auto _ : state) {
         // Alternate who goes first so neither always runs on a cache the other warmed.
         const double t0 = Now();
-        if (oursFirst) nav.AfterRoutines(dt); else crowd->update(dt, nullptr);
+        if (oursFirst)
+            nav.AfterRoutines(dt);
+        else
+            crowd->update(dt, nullptr);
         const double t1 = Now();
-        if (oursFirst) crowd->update(dt, nullptr); else nav.AfterRoutines(dt);
+        if (oursFirst)
+            crowd->update(dt, nullptr);
+        else
+            nav.AfterRoutines(dt);
         const double t2 = Now();
         ours += oursFirst ? t1 - t0 : t2 - t1;
         plain += oursFirst ? t2 - t1 : t1 - t0;

@@ -1,9 +1,9 @@
 #pragma once
 // Runs the real game binary and collects what it printed, for tests of whole runs.
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace testsupport {
 

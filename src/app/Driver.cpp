@@ -5,6 +5,7 @@
 #include "app/StateLog.h"
 #include "app/Window.h"
 #include "game/flow/ProgressKeys.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -13,19 +14,18 @@
 #include "platform/nav/NavMeshCache.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/audio/Audio.h"
 #include "platform/prefs/Settings.h"
-#include "platform/services/HouseAdverts.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/HouseAdverts.h"
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 namespace app {
 
@@ -48,7 +48,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.add_option("--windowed", o.windowed, "Window size WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
     // For tests and store pictures: left out of --help, described in README.md.
-    auto* shotAfter = cli.add_option("--screenshot-after", o.screenshotAfter, "")->check(CLI::PositiveNumber)->group("");
+    auto* shotAfter =
+        cli.add_option("--screenshot-after", o.screenshotAfter, "")->check(CLI::PositiveNumber)->group("");
     cli.add_option("--screenshot", o.screenshot, "")->group("")->needs(shotAfter);
     shotAfter->needs(cli.get_option("--screenshot"));
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
@@ -185,7 +186,8 @@ int Run(const Options& o) {
     eng::Input::Reset();
     auto world = std::make_unique<eng::World>();
     if (o.logTime)
-        eng::Log::SetPrefix([] { return fmt::format("[real {:.3f} game {:.3f}] ", eng::Time::unscaledTime(), eng::Time::time()); });
+        eng::Log::SetPrefix(
+            [] { return fmt::format("[real {:.3f} game {:.3f}] ", eng::Time::unscaledTime(), eng::Time::time()); });
 
     eng::SceneManager::Configure(world.get(), content, game::scenes::BuildList());
     eng::SceneManager::sceneLoaded().AddListener([](const std::string& name) {
@@ -208,7 +210,8 @@ int Run(const Options& o) {
 
     ScriptRunner script(std::move(actions));
     const double dt = 1.0 / o.fps;
-    long long limit = o.frames >= 0 ? o.frames : (o.seconds >= 0 ? static_cast<long long>(std::llround(o.seconds * o.fps)) : -1);
+    long long limit =
+        o.frames >= 0 ? o.frames : (o.seconds >= 0 ? static_cast<long long>(std::llround(o.seconds * o.fps)) : -1);
     long long frame = 0;
     int contentErrorsAtStart = eng::SceneManager::ContentErrors();
     if (window) {

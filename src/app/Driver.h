@@ -7,22 +7,22 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    int fps = 60;            // headless frame rate; each frame lasts exactly 1/fps
-    double seconds = -1;     // stop after this much simulated real time (< 0: no limit)
-    long long frames = -1;   // or after this many frames
-    std::string scene;       // start here instead of the splash
+    int fps = 60;           // headless frame rate; each frame lasts exactly 1/fps
+    double seconds = -1;    // stop after this much simulated real time (< 0: no limit)
+    long long frames = -1;  // or after this many frames
+    std::string scene;      // start here instead of the splash
     std::string dataDir;
     uint64_t seed = 1;
     bool logTime = false;
     std::string script;
     std::string logLevel = "info";
     bool noSound = false;
-    std::string windowed;    // "WxH"
+    std::string windowed;  // "WxH"
     bool fullscreen = false;
     long long screenshotAfter = -1;  // window: save `screenshot` after this many frames, then quit
     std::string screenshot;          // PNG path for screenshotAfter
-    std::string ads = "watch";  // headless advert viewer: watch, skip or none
-    std::string stateLog;       // every 60 frames: frame, world-state hash and a summary
+    std::string ads = "watch";       // headless advert viewer: watch, skip or none
+    std::string stateLog;            // every 60 frames: frame, world-state hash and a summary
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).

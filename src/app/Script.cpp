@@ -95,7 +95,8 @@ bool ScriptRunner::RunDue(double realTime) {
                 b->Click();
             } else {
                 ++failures_;
-                eng::Log::Error("script line {}: no active, interactable button named or labelled \"{}\"", a.line, a.arg);
+                eng::Log::Error("script line {}: no active, interactable button named or labelled \"{}\"", a.line,
+                                a.arg);
             }
         } else if (a.verb == "press") {
             eng::Input::SetButton(a.arg, true, "script");

@@ -2,12 +2,12 @@
 
 #include "app/Script.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/core/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiSystem.h"
@@ -47,7 +47,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& why) {
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> w(new Window());
     w->options_ = o;
-    w->window_ = SDL_CreateWindow("Stormcape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    w->window_ =
+        SDL_CreateWindow("Stormcape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w->window_) {
         why = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;  // the destructor shuts SDL down

@@ -14,11 +14,11 @@
 #include <execinfo.h>
 
 #include <atomic>
-#include <map>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <sstream>
 
@@ -48,7 +48,8 @@ int siteCount = 0;
     int depth = backtrace(frames, kDepth);
     bool found = false;
     for (int i = 0; i < siteCount && !found; ++i)
-        if (sites[i].depth == depth && std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+        if (sites[i].depth == depth &&
+            std::memcmp(sites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
             ++sites[i].count;
             found = true;
         }
@@ -88,10 +89,16 @@ void* AllocateNoThrow(std::size_t n) noexcept {
 
 [[gnu::noinline]] void* operator new(std::size_t n) { return Kept(Allocate(n)); }
 [[gnu::noinline]] void* operator new[](std::size_t n) { return Kept(Allocate(n)); }
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) { return Kept(Allocate(n, static_cast<std::size_t>(a))); }
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) { return Kept(Allocate(n, static_cast<std::size_t>(a))); }
+[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
+    return Kept(Allocate(n, static_cast<std::size_t>(a)));
+}
+[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) {
+    return Kept(Allocate(n, static_cast<std::size_t>(a)));
+}
 [[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Kept(AllocateNoThrow(n)); }
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Kept(AllocateNoThrow(n)); }
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Kept(AllocateNoThrow(n));
+}
 // The replaced operator new gets its memory from malloc, so free is the matching release.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
@@ -149,7 +156,8 @@ std::string Describe(const Site& s) {
             auto open = text.find('('), plus = text.find('+', open);
             if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
                 int status = 0;
-                char* d = abi::__cxa_demangle(text.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
+                char* d =
+                    abi::__cxa_demangle(text.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
                 if (status == 0 && d) text = d;
                 std::free(d);
             }
@@ -285,7 +293,8 @@ TEST_F(FrameAllocationTest, TrainingGroundWithAHundredEnemiesSteadyFramesAllocat
     GameObject* enemy = Templates::Get().Find("enemy");
     ASSERT_NE(enemy, nullptr);
     for (int i = 0; i < 95; ++i)
-        Instantiate(enemy, Vec3(-20.0f + 2.0f * static_cast<float>(i % 10), 0, -12.0f - 2.0f * static_cast<float>(i / 10)),
+        Instantiate(enemy,
+                    Vec3(-20.0f + 2.0f * static_cast<float>(i % 10), 0, -12.0f - 2.0f * static_cast<float>(i / 10)),
                     Quat(1, 0, 0, 0));
     ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 100u);
     ExpectNoAllocations("training ground, 100 enemies", CountSteadyFrames(*world));

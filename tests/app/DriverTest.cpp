@@ -3,11 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(DriverTest, LoadingScreenWaitsForOkOnceThenGoesStraightThrough) {
 
     RunResult again = RunGame(base + "--seconds 2 --log-time");
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_NE(again.output.find("Loaded scene \"5. MainScene\" at game time 1.50 s"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("Loaded scene \"5. MainScene\" at game time 1.50 s"), std::string::npos)
+        << again.output;
     EXPECT_NE(again.output.find("[real "), std::string::npos);
 }
 

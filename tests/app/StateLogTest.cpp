@@ -98,7 +98,10 @@ TEST_F(WorldStateTest, EveryPartOfTheStateMovesTheHashAndPuttingItBackRestoresIt
     bool* flags[] = {&vGameController::time_run, &vGameController::failed, &vGameController::Mission,
                      &vGameController::key};
     std::vector<Case> cases = {
-        {"the hero body's velocity, by one step of the float", [&] { heroBody->SetVelocity({NextUp(v.x), v.y, v.z}); },
+        {"the hero body's velocity, by one step of the float",
+         [&] {
+             heroBody->SetVelocity({NextUp(v.x), v.y, v.z});
+         },
          [&] { heroBody->SetVelocity(v); }},
         {"an enemy body's velocity", [&] { enemyBody->SetVelocity(ev + Vec3(0.5f, 0, 0)); },
          [&] { enemyBody->SetVelocity(ev); }},

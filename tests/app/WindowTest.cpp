@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(WindowTest, TheMainMenuIsDrawnInAWindowAndSavedAsAScreenshot) {
     testsupport::TempDir dir;
     auto shot = dir.path() / "menu.png";
     RunResult r = RunGame("--scene '1. MainMenu' --windowed 1280x720 --data-dir '" + dir.path().string() +
-                                  "' --screenshot-after 20 --screenshot '" + shot.string() + "'");
+                          "' --screenshot-after 20 --screenshot '" + shot.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(r.output.find("no window"), std::string::npos) << r.output;
 
@@ -115,7 +115,9 @@ TEST(WindowTest, TheMainMenuIsDrawnInAWindowAndSavedAsAScreenshot) {
     };
     auto notBackground = [&](Rgb c) { return Distance(c, background) > 60; };
     // The red may be tinted a little when the pointer happens to rest on the button.
-    auto isRed = [&](Rgb c) { return std::abs(c.r - red.r) <= 32 && std::abs(c.g - red.g) <= 16 && std::abs(c.b - red.b) <= 16; };
+    auto isRed = [&](Rgb c) {
+        return std::abs(c.r - red.r) <= 32 && std::abs(c.g - red.g) <= 16 && std::abs(c.b - red.b) <= 16;
+    };
 
     eng::UiRect title = ScreenRectOf(scene, "Title");
     eng::UiRect play = ScreenRectOf(scene, "Play", true);

@@ -92,7 +92,8 @@ void Implementation::ShowRewardedVideoForUnlock() {
 
 void Implementation::RewardedVideoCallback(bool completed) {
     if (completed && rewardIsForUnlock)
-        eng::PlayerPrefs::SetInt(keys::Score, eng::PlayerPrefs::GetInt(keys::Score, keys::kScoreDefault) + kUnlockReward);
+        eng::PlayerPrefs::SetInt(keys::Score,
+                                 eng::PlayerPrefs::GetInt(keys::Score, keys::kScoreDefault) + kUnlockReward);
 }
 
 STORMCAPE_REGISTER(Implementation) {

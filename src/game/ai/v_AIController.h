@@ -4,9 +4,9 @@
 // the guard, the block (reduced by the defense rate, recoil instead of hit reaction), turning
 // to the attacker and becoming aggressive, then the damage. MeleeAttack fires "WeakAttack";
 // the attack state's vMeleeAttackControl then calls OnEnableAttack / OnDisableAttack.
-#include "platform/core/Event.h"
 #include "game/ai/v_AIAnimator.h"
 #include "game/combat/vFighter.h"
+#include "platform/core/Event.h"
 
 namespace Kestrova {
 
@@ -15,15 +15,15 @@ public:
     v_AIController() = default;
     ~v_AIController() override;
 
-    eng::Event<> onIdle, onPatrol, onChase;  // a state is entered after a different one
-    float stateRoutineIteration = 0.15f;       // seconds between state dispatches
+    eng::Event<> onIdle, onPatrol, onChase;     // a state is entered after a different one
+    float stateRoutineIteration = 0.15f;        // seconds between state dispatches
     float destinationRoutineIteration = 0.25f;  // seconds between destination updates
-    float findTargetIteration = 0.25f;         // seconds between sight tests
-    float smoothSpeed = 5;                     // rate at which the agent speed follows its goal
+    float findTargetIteration = 0.25f;          // seconds between sight tests
+    float smoothSpeed = 5;                      // rate at which the agent speed follows its goal
 
     // vFighter.
-    void OnEnableAttack() override;   // isAttacking = true
-    void OnDisableAttack() override;  // isAttacking = false, attackFinished = true
+    void OnEnableAttack() override;       // isAttacking = true
+    void OnDisableAttack() override;      // isAttacking = false, attackFinished = true
     void ResetAttackTriggers() override;  // resets "WeakAttack"
     void BreakAttack(int32_t recoilID) override;
     void OnRecoil(int32_t recoilID) override;

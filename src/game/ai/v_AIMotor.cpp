@@ -21,9 +21,9 @@
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 namespace Kestrova {
 

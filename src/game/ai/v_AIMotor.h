@@ -9,8 +9,8 @@
 // -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
 // lowered it). Each enemy is counted exactly once; nothing clears isDead.
 #include "game/ai/AIStates.h"
-#include "platform/core/Event.h"
 #include "game/combat/vCharacter.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
@@ -43,47 +43,47 @@ public:
     ~v_AIMotor() override;
 
     // Damage and death (scene-set unless noted).
-    bool passiveToDamage = false;         // a hit neither angers the enemy nor turns it to the attacker
-    bool agressiveAtFirstSight = true;    // attacks targets on sight (see SetAgressive)
-    eng::Event<bool> onSetAgressive;      // raised by SetAgressive with the new value
-    float chanceToRoll = 0.1f;            // [0, 1]: dodge roll when a defendable hit arrives
-    float chanceToBlockAttack = 0;        // [0, 1]: raise the guard when an attack arrives
-    float raiseShield = 4;                // seconds a raised guard is held
-    bool lockMovement = false;            // an action holds the enemy in place
-    bool isAttacking = false;             // between the fighter's attack start and end
-    eng::Ref<v_SpriteHealth> healthSlider;  // first one in the object tree, found at start
-    eng::Ref<vMeleeManager> meleeManager;   // own object's, found at start
+    bool passiveToDamage = false;             // a hit neither angers the enemy nor turns it to the attacker
+    bool agressiveAtFirstSight = true;        // attacks targets on sight (see SetAgressive)
+    eng::Event<bool> onSetAgressive;          // raised by SetAgressive with the new value
+    float chanceToRoll = 0.1f;                // [0, 1]: dodge roll when a defendable hit arrives
+    float chanceToBlockAttack = 0;            // [0, 1]: raise the guard when an attack arrives
+    float raiseShield = 4;                    // seconds a raised guard is held
+    bool lockMovement = false;                // an action holds the enemy in place
+    bool isAttacking = false;                 // between the fighter's attack start and end
+    eng::Ref<v_SpriteHealth> healthSlider;    // first one in the object tree, found at start
+    eng::Ref<vMeleeManager> meleeManager;     // own object's, found at start
     eng::Ref<v_AISphereSensor> sphereSensor;  // first one in the object tree, found at start
     AIStates currentState = AIStates::PatrolWaypoints;
     eng::Ref<eng::Transform> currentTarget;  // what the enemy fights; may be empty
-    bool isBlocking = false;      // the guard is up (animator bool "IsBlocking")
-    bool tryingBlock = false;     // a block-chance check is running
-    bool isRolling = false;       // the base layer is in "Roll" (kept by the animator update)
-    bool attackFinished = false;  // the last attack has ended; set at start-up
-    float groundDistance = 0;     // metres from the feet to the ground below, each physics step
-    float sideSign = 1;           // +1 or -1: side of the last roll or strafe
-    eng::Vec3 rollDirection{0};   // world direction of the last dodge roll (unit or zero)
+    bool isBlocking = false;                 // the guard is up (animator bool "IsBlocking")
+    bool tryingBlock = false;                // a block-chance check is running
+    bool isRolling = false;                  // the base layer is in "Roll" (kept by the animator update)
+    bool attackFinished = false;             // the last attack has ended; set at start-up
+    float groundDistance = 0;                // metres from the feet to the ground below, each physics step
+    float sideSign = 1;                      // +1 or -1: side of the last roll or strafe
+    eng::Vec3 rollDirection{0};              // world direction of the last dodge roll (unit or zero)
 
     // Sensing and patrol (the enemy's state routines use these).
     std::vector<std::string> tagsToDetect{"Player"};  // shared with the sensor at start-up
-    float fieldOfView = 95;            // degrees, half-width of the sight cone
-    float maxDetectDistance = 5;       // metres: sensor radius and farthest sight
-    float minDetectDistance = 2;       // metres: closer than this, seen outside the cone too
-    float distanceToLostTarget = 20;   // metres: farther than this, the target is dropped
-    float chaseStopDistance = 1;       // metres
+    float fieldOfView = 95;                           // degrees, half-width of the sight cone
+    float maxDetectDistance = 5;                      // metres: sensor radius and farthest sight
+    float minDetectDistance = 2;                      // metres: closer than this, seen outside the cone too
+    float distanceToLostTarget = 20;                  // metres: farther than this, the target is dropped
+    float chaseStopDistance = 1;                      // metres
     float patrolSpeed = 0.5f;
     float chaseSpeed = 1;
     float strafeSpeed = 1;
     bool randomWaypoints = false;
-    float distanceToChangeWaypoint = 1;  // metres
+    float distanceToChangeWaypoint = 1;   // metres
     float patrollingStopDistance = 0.5f;  // metres
 
     // Chase and attack.
     bool strafeSideways = true;
     bool strafeBackward = true;
-    float strafeDistance = 3;          // metres
-    float minStrafeSwape = 2, maxStrafeSwape = 5;  // seconds
-    float firstAttackDelay = 0;        // seconds
+    float strafeDistance = 3;                        // metres
+    float minStrafeSwape = 2, maxStrafeSwape = 5;    // seconds
+    float firstAttackDelay = 0;                      // seconds
     float minTimeToAttack = 4, maxTimeToAttack = 6;  // seconds
     int32_t maxAttackCount = 3;
     bool randomAttackCount = true;
@@ -138,7 +138,7 @@ protected:
     eng::Vec3 startPosition{0};
     eng::Vec3 destination{0};
     eng::Vec3 oldPosition_{0};  // where the enemy stood when the ragdoll handed it back
-    int32_t attackCount = 0;   // attacks left in the current combo
+    int32_t attackCount = 0;    // attacks left in the current combo
 
 private:
     void RegisterDeath();

@@ -31,7 +31,8 @@ void v_AISphereSensor::MeetOnlyTargets() {
     const int own = gameObject()->layer, crowd = body->gameObject()->layer;
     if (own == crowd) return;  // sharing the enemy's layer, it meets whatever the enemy meets
     const bool wanted = Tracks(body->gameObject()->tag);
-    if (eng::Physics::GetIgnoreLayerCollision(own, crowd) == wanted) eng::Physics::IgnoreLayerCollision(own, crowd, !wanted);
+    if (eng::Physics::GetIgnoreLayerCollision(own, crowd) == wanted)
+        eng::Physics::IgnoreLayerCollision(own, crowd, !wanted);
 }
 
 bool v_AISphereSensor::Tracks(const std::string& tag) {

@@ -20,10 +20,10 @@ class v_AISphereSensor : public eng::Behaviour, public eng::PhysicsListener {
 public:
     v_AISphereSensor() = default;
 
-    bool passiveToDamage = false;  // copied from the enemy at start-up
-    std::vector<std::string> tagsToDetect{"Player"};  // used until the enemy shares its list
-    int obstacleLayer = 1;         // layer mask that blocks the line of sight
-    bool getFromDistance = false;  // keep the list sorted nearest first
+    bool passiveToDamage = false;                         // copied from the enemy at start-up
+    std::vector<std::string> tagsToDetect{"Player"};      // used until the enemy shares its list
+    int obstacleLayer = 1;                                // layer mask that blocks the line of sight
+    bool getFromDistance = false;                         // keep the list sorted nearest first
     std::vector<eng::Ref<eng::Transform>> targetsInArea;  // entries may read empty once destroyed
 
     // The tracked tags: the enemy's list once shared, else this sensor's own.

@@ -11,8 +11,8 @@ class v_BarSlider : public eng::Behaviour {
 public:
     float minValue = 0;
     float maxValue = 1;
-    float value = 1;        // read freely; change it with SetValue to keep it in range
-    float fullWidth = 1;    // metres: the fill's local x scale (and span) when full
+    float value = 1;                // read freely; change it with SetValue to keep it in range
+    float fullWidth = 1;            // metres: the fill's local x scale (and span) when full
     eng::Ref<eng::Transform> fill;  // the child scaled (centred at local x 0 when full); may be empty
 
     // Clamped to [minValue, maxValue]; the fill follows at once.

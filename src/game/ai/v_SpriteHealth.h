@@ -28,12 +28,12 @@ class v_SpriteHealth : public eng::Behaviour {
 public:
     v_SpriteHealth() = default;
 
-    eng::Ref<vCharacter> iChar;            // found in the parents at start
-    eng::Ref<v_BarSlider> healthSlider;    // current health
-    eng::Ref<v_BarSlider> damageDelay;     // trails healthSlider after a hit
-    float smoothDamageDelay = 1;           // health points per frame; <= 0 catches up at once
-    eng::Ref<eng::Text> damageCounter;     // damage of the current burst
-    float damageCounterTimer = 1.5f;       // seconds the label stays after the trailing bar stopped
+    eng::Ref<vCharacter> iChar;          // found in the parents at start
+    eng::Ref<v_BarSlider> healthSlider;  // current health
+    eng::Ref<v_BarSlider> damageDelay;   // trails healthSlider after a hit
+    float smoothDamageDelay = 1;         // health points per frame; <= 0 catches up at once
+    eng::Ref<eng::Text> damageCounter;   // damage of the current burst
+    float damageCounterTimer = 1.5f;     // seconds the label stays after the trailing bar stopped
 
     // A hit of `value` health points: lowers the bar, adds to the burst, shows it and starts
     // the trailing bar. Without a slider or the label the bar component removes itself.

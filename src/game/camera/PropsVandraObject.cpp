@@ -8,7 +8,8 @@ namespace game {
 eng::Renderer* PropsVandraObject::Renderer() {
     if (!looked_) {
         looked_ = true;
-        if (eng::Transform* root = transform()->Find("JNT_Root")) renderer_ = root->gameObject()->GetComponent<eng::Renderer>();
+        if (eng::Transform* root = transform()->Find("JNT_Root"))
+            renderer_ = root->gameObject()->GetComponent<eng::Renderer>();
     }
     return renderer_.Get();
 }

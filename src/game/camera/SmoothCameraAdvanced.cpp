@@ -104,7 +104,9 @@ void SmoothCameraAdvanced::FollowTarget(float dt) {
     switch (translationType) {
         case InterpolationType::Instant: cam->SetPosition(wanted); break;
         case InterpolationType::LinearInterpolation: cam->SetPosition(p + (wanted - p) * move); break;
-        case InterpolationType::SphericalLinearInterpolation: cam->SetPosition(eng::math::Slerp(p, wanted, move)); break;
+        case InterpolationType::SphericalLinearInterpolation:
+            cam->SetPosition(eng::math::Slerp(p, wanted, move));
+            break;
     }
     Vec3 aim = t->TransformPoint(lookAtOffset + Vec3(panX.Current(), panY.Current(), 0));
     eng::Quat want = eng::math::LookRotation(aim - cam->position(), t->up());

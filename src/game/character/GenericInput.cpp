@@ -14,17 +14,25 @@ namespace in = eng::inputs;
 std::string GenericInput::PlatformName(const std::string& deviceName) {
     // Device names the hero's controls use, and the platform input each stands for.
     static const std::map<std::string, std::string> table = {
-        {"Mouse0", in::kFire1},          {"RB", in::kFire1},
-        {"Alpha1", in::kFire2},          {"RT", in::kFire2},
-        {"Mouse1", in::kBlock},          {"LB", in::kBlock},
-        {"Space", in::kJump},            {"A", in::kJump},
-        {"Q", in::kRoll},                {"B", in::kRoll},
-        {"LeftShift", in::kSprint},      {"LeftStickClick", in::kSprint},
-        {"C", in::kCrouch},              {"Y", in::kCrouch},
+        {"Mouse0", in::kFire1},
+        {"RB", in::kFire1},
+        {"Alpha1", in::kFire2},
+        {"RT", in::kFire2},
+        {"Mouse1", in::kBlock},
+        {"LB", in::kBlock},
+        {"Space", in::kJump},
+        {"A", in::kJump},
+        {"Q", in::kRoll},
+        {"B", in::kRoll},
+        {"LeftShift", in::kSprint},
+        {"LeftStickClick", in::kSprint},
+        {"C", in::kCrouch},
+        {"Y", in::kCrouch},
         {"LeftAnalogHorizontal", in::kHorizontal},
         {"LeftAnalogVertical", in::kVertical},
         // No platform binding yet: these read inputs of their own name.
-        {"Tab", "LockOn"},               {"RightStickClick", "LockOn"},
+        {"Tab", "LockOn"},
+        {"RightStickClick", "LockOn"},
     };
     auto it = table.find(deviceName);
     return it == table.end() ? deviceName : it->second;

@@ -26,7 +26,8 @@ void vCollisionMessage::TakeDamage(Damage damage, bool /*hitReaction*/) {
     if (!r || CharacterDead()) return;
     recentlyDamaged = true;
     r->ApplyDamage(damage);
-    Invoke("ResetDamageFlag", [this] { ResetDamageFlag(); }, kQuietTime);
+    Invoke(
+        "ResetDamageFlag", [this] { ResetDamageFlag(); }, kQuietTime);
 }
 
 void vCollisionMessage::OnCollisionEnter(const eng::Collision& collision) {
@@ -42,7 +43,8 @@ void vCollisionMessage::OnCollisionEnter(const eng::Collision& collision) {
     d.sender = collision.transform();
     d.hitPosition = collision.contacts.empty() ? transform()->position() : collision.contacts.front().point;
     if (vRagdoll* r = ragdoll) r->ApplyDamage(d);
-    Invoke("ResetDamageFlag", [this] { ResetDamageFlag(); }, kQuietTime);
+    Invoke(
+        "ResetDamageFlag", [this] { ResetDamageFlag(); }, kQuietTime);
 }
 
 void vCollisionMessage::ResetDamageFlag() { recentlyDamaged = false; }

@@ -15,7 +15,7 @@ public:
     vCollisionMessage() = default;
     ~vCollisionMessage() override;
 
-    eng::Ref<vRagdoll> ragdoll;   // found in the parents when the object starts
+    eng::Ref<vRagdoll> ragdoll;  // found in the parents when the object starts
     bool recentlyDamaged = false;
 
     void Start() override;
@@ -23,8 +23,8 @@ public:
     void OnCollisionEnter(const eng::Collision& collision) override;
     void ResetDamageFlag();
 
-    static constexpr float kQuietTime = 0.1f;   // seconds after a relayed hit
-    static constexpr float kImpactLimit = 10;   // sum of relative velocity components, m/s
+    static constexpr float kQuietTime = 0.1f;  // seconds after a relayed hit
+    static constexpr float kImpactLimit = 10;  // sum of relative velocity components, m/s
 
 private:
     bool CharacterDead() const;

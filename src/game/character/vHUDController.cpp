@@ -40,7 +40,8 @@ void vHUDController::ShowText(std::string message) {
     t->text = std::move(message);
     t->gameObject()->SetActive(true);
     CancelInvoke("hideText");
-    Invoke("hideText", [this] { HideText(); }, textDuration);
+    Invoke(
+        "hideText", [this] { HideText(); }, textDuration);
 }
 
 void vHUDController::HideText() {

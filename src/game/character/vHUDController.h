@@ -20,13 +20,13 @@ class vCharacter;
 
 class vHUDController : public eng::Behaviour {
 public:
-    eng::Ref<vCharacter> player;         // found by the "Player" tag while empty
-    eng::Ref<eng::Image> healthSlider;   // fill = currentHealth / maxHealth
-    eng::Ref<eng::Image> staminaSlider;  // fill = currentStamina / maxStamina
-    eng::Ref<eng::Text> messageText;     // ShowText's line; its object is hidden between messages
-    eng::Ref<eng::Text> killCounterText; // "Kills N"
-    eng::Ref<eng::Text> coinText;        // the coin count
-    float textDuration = 3;              // seconds a message stays
+    eng::Ref<vCharacter> player;          // found by the "Player" tag while empty
+    eng::Ref<eng::Image> healthSlider;    // fill = currentHealth / maxHealth
+    eng::Ref<eng::Image> staminaSlider;   // fill = currentStamina / maxStamina
+    eng::Ref<eng::Text> messageText;      // ShowText's line; its object is hidden between messages
+    eng::Ref<eng::Text> killCounterText;  // "Kills N"
+    eng::Ref<eng::Text> coinText;         // the coin count
+    float textDuration = 3;               // seconds a message stays
     std::string killPrefix = "Kills ";
     std::string coinPrefix = "";
 

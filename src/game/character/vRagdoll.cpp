@@ -1,7 +1,7 @@
 #include "game/character/vRagdoll.h"
 
-#include "game/combat/vCharacter.h"
 #include "game/character/vCollisionMessage.h"
+#include "game/combat/vCharacter.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

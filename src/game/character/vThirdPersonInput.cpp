@@ -44,9 +44,7 @@ void vThirdPersonInput::InputHandle() {
     RollInput();
 }
 
-void vThirdPersonInput::MoveCharacter() {
-    controller->input = {horizontalInput.GetAxis(), verticalInput.GetAxis()};
-}
+void vThirdPersonInput::MoveCharacter() { controller->input = {horizontalInput.GetAxis(), verticalInput.GetAxis()}; }
 
 void vThirdPersonInput::SprintInput() {
     if (sprintInput.GetButtonDown()) controller->Sprint(true);

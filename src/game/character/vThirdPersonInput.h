@@ -26,9 +26,9 @@ public:
     GenericInput sprintInput{"LeftShift", "LeftStickClick", "Sprint"};
     GenericInput crouchInput{"C", "Y", "Crouch"};
 
-    bool lockInput = false;  // no control is read; the motor keeps running
-    eng::Ref<vThirdPersonMotor> controller;     // the motor on this object, found at start
-    eng::Ref<eng::Transform> cameraMain;        // found by the "MainCamera" tag while missing
+    bool lockInput = false;                  // no control is read; the motor keeps running
+    eng::Ref<vThirdPersonMotor> controller;  // the motor on this object, found at start
+    eng::Ref<eng::Transform> cameraMain;     // found by the "MainCamera" tag while missing
 
     void Start() override;
     void Update() override;

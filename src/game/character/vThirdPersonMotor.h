@@ -27,22 +27,22 @@ public:
     ~vThirdPersonMotor() override;
 
     // Locomotion settings.
-    float walkSpeed = 2.0f;       // at half input or less
-    float runningSpeed = 4.5f;    // at full input
+    float walkSpeed = 2.0f;     // at half input or less
+    float runningSpeed = 4.5f;  // at full input
     float sprintSpeed = 6.5f;
     float crouchSpeed = 1.6f;
-    float strafeSpeed = 3.0f;     // at full input while strafing
-    float rollSpeed = 6.0f;       // forward while the roll lasts
-    float rotationSpeed = 720;    // degrees per second toward the movement
-    float jumpHeight = 5.0f;      // upward speed held through the jump's rise
-    float jumpAirSpeed = 4.0f;    // horizontal speed the air control steers toward
-    float airControl = 4.0f;      // per second: how fast the air control steers [>= 0]
-    float extraGravity = -10.0f;  // m/s² added while falling (never while jumping)
+    float strafeSpeed = 3.0f;        // at full input while strafing
+    float rollSpeed = 6.0f;          // forward while the roll lasts
+    float rotationSpeed = 720;       // degrees per second toward the movement
+    float jumpHeight = 5.0f;         // upward speed held through the jump's rise
+    float jumpAirSpeed = 4.0f;       // horizontal speed the air control steers toward
+    float airControl = 4.0f;         // per second: how fast the air control steers [>= 0]
+    float extraGravity = -10.0f;     // m/s² added while falling (never while jumping)
     float groundMinDistance = 0.1f;  // metres below the capsule: closer counts as standing
     float groundMaxDistance = 0.5f;  // once standing, still standing up to this (steps down)
     int groundLayers = ~0;           // layer mask the ground probe and head-room test see
     bool strafeWalkByDefault = false;
-    float rollDuration = 0.7f;    // seconds, used only when the animator has no "Roll" state
+    float rollDuration = 0.7f;  // seconds, used only when the animator has no "Roll" state
 
     // Stamina costs of the ground actions.
     float sprintStamina = 30;  // per second
@@ -57,16 +57,16 @@ public:
     bool isCrouching = false;
     bool isSprinting = false;
     bool isStrafing = false;
-    bool isFlying = false;  // owned by the flying code; the ground actions respect it
+    bool isFlying = false;           // owned by the flying code; the ground actions respect it
     bool lockMovement = false;       // no locomotion from input (an action holds the hero)
     bool doingCustomAction = false;  // a scripted action runs
     bool quickStop = false, landHigh = false, isUsingLadder = false;
 
-    eng::Vec2 input{0, 0};    // joystick input of this frame, x right, y forward
-    float speed = 0;          // input along the facing (free: the input's length)
-    float direction = 0;      // input sideways (strafing only)
-    float jumpCounter = 0;    // seconds left of the current jump's rise
-    float groundDistance = 0; // metres from the capsule's bottom to the ground below (probe range)
+    eng::Vec2 input{0, 0};     // joystick input of this frame, x right, y forward
+    float speed = 0;           // input along the facing (free: the input's length)
+    float direction = 0;       // input sideways (strafing only)
+    float jumpCounter = 0;     // seconds left of the current jump's rise
+    float groundDistance = 0;  // metres from the capsule's bottom to the ground below (probe range)
     float verticalVelocity = 0;
     eng::Vec3 moveDirection{0};  // world, horizontal, length <= 1: where the input points
 
@@ -133,8 +133,8 @@ protected:
         eng::Ref<vRagdoll> ragdoll;
     };
     Links links_;
-    float rollTimeLeft_ = 0;    // roll length when the animator cannot time it
-    bool rollStarting_ = false; // asked for, not yet shown by the animator
+    float rollTimeLeft_ = 0;     // roll length when the animator cannot time it
+    bool rollStarting_ = false;  // asked for, not yet shown by the animator
     bool deathRagdollDone_ = false;
 };
 

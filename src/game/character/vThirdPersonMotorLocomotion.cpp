@@ -111,9 +111,8 @@ void vThirdPersonMotor::ControlLocomotion() {
             float s = TargetSpeed();
             // Move along the facing once it points roughly along the input, so the hero turns
             // on the spot before running off sideways.
-            float along = glm::dot(Horizontal(transform()->forward()), glm::length(moveDirection) > 0
-                                                                       ? glm::normalize(moveDirection)
-                                                                       : Vec3(0));
+            float along = glm::dot(Horizontal(transform()->forward()),
+                                   glm::length(moveDirection) > 0 ? glm::normalize(moveDirection) : Vec3(0));
             want = moveDirection * (s / std::max(glm::length(moveDirection), 1e-4f)) * std::clamp(along, 0.0f, 1.0f);
         }
     }
@@ -152,8 +151,7 @@ void vThirdPersonMotor::Jump() {
 void vThirdPersonMotor::Roll() {
     if (BaseLayerInTransition()) return;
     bool moving = input != eng::Vec2(0, 0) || speed > 0.25f;
-    if (!moving || (actions() && !quickStop) || !isGrounded || currentStamina <= rollStamina || isJumping ||
-        isRolling)
+    if (!moving || (actions() && !quickStop) || !isGrounded || currentStamina <= rollStamina || isJumping || isRolling)
         return;
     isRolling = true;
     if (animator && animator->HasState(0, "Roll")) {

@@ -22,17 +22,17 @@ struct Damage {
     Damage(const Damage&) = default;
     Damage& operator=(const Damage&) = default;
 
-    int32_t value = 15;                // health points to remove; may be 0 or negative
-    float staminaBlockCost = 5;        // stamina a blocking receiver loses
-    float staminaRecoveryDelay = 1;    // seconds the blocking receiver's stamina recovery waits
-    bool ignoreDefense = false;        // cannot be blocked or dodged
-    bool activeRagdoll = false;        // throws the receiver into ragdoll
-    eng::Ref<eng::Transform> sender;   // the attacker; empty once it is destroyed
-    eng::Ref<eng::Transform> receiver; // carried along, not filled in by the combat code
-    eng::Vec3 hitPosition{0};          // world position of the hit box at the hit
-    int32_t recoil_id = 0;             // receiver's recoil animation id
-    int32_t reaction_id = 0;           // receiver's hit-reaction animation id
-    std::string attackName;            // picks a custom hit effect; may be empty
+    int32_t value = 15;                 // health points to remove; may be 0 or negative
+    float staminaBlockCost = 5;         // stamina a blocking receiver loses
+    float staminaRecoveryDelay = 1;     // seconds the blocking receiver's stamina recovery waits
+    bool ignoreDefense = false;         // cannot be blocked or dodged
+    bool activeRagdoll = false;         // throws the receiver into ragdoll
+    eng::Ref<eng::Transform> sender;    // the attacker; empty once it is destroyed
+    eng::Ref<eng::Transform> receiver;  // carried along, not filled in by the combat code
+    eng::Vec3 hitPosition{0};           // world position of the hit box at the hit
+    int32_t recoil_id = 0;              // receiver's recoil animation id
+    int32_t reaction_id = 0;            // receiver's hit-reaction animation id
+    std::string attackName;             // picks a custom hit effect; may be empty
 
     // value += value * rate / -100, in single precision, truncated toward zero.
     // rate is a percentage (50 halves); the result saturates at the int32 limits.

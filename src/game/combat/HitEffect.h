@@ -13,9 +13,9 @@ class StructBuilder;
 namespace Kestrova {
 
 struct HitEffect {
-    std::string hitName;                   // matched exactly against the hit's attackName
-    eng::Ref<eng::GameObject> hitPrefab;   // template; none spawns nothing
-    bool attachInReceiver = false;         // parent the spawned copy to the receiver
+    std::string hitName;                  // matched exactly against the hit's attackName
+    eng::Ref<eng::GameObject> hitPrefab;  // template; none spawns nothing
+    bool attachInReceiver = false;        // parent the spawned copy to the receiver
 
     static void Describe(eng::StructBuilder<HitEffect>& b);
 };

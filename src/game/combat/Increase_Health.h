@@ -9,7 +9,7 @@ namespace game {
 class Increase_Health : public eng::Behaviour {
 public:
     static inline bool increasehealth = false;  // a bonus waits to be claimed
-    static constexpr float kBonus = 22;          // health points, not capped at the maximum
+    static constexpr float kBonus = 22;         // health points, not capped at the maximum
 
     // Takes the waiting bonus: true once per set, then the flag is clear.
     static bool ClaimBonus();

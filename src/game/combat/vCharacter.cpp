@@ -14,10 +14,16 @@ float ClampTo(float v, float hi) { return std::min(std::max(v, 0.0f), std::max(h
 
 vCharacter::~vCharacter() = default;
 
-void vCharacter::ChangeHealth(int32_t value) { currentHealth = ClampTo(currentHealth + static_cast<float>(value), maxHealth); }
+void vCharacter::ChangeHealth(int32_t value) {
+    currentHealth = ClampTo(currentHealth + static_cast<float>(value), maxHealth);
+}
 void vCharacter::ChangeMaxHealth(int32_t value) { maxHealth = std::max(maxHealth + static_cast<float>(value), 0.0f); }
-void vCharacter::ChangeStamina(int32_t value) { currentStamina = ClampTo(currentStamina + static_cast<float>(value), maxStamina); }
-void vCharacter::ChangeMaxStamina(int32_t value) { maxStamina = std::max(maxStamina + static_cast<float>(value), 0.0f); }
+void vCharacter::ChangeStamina(int32_t value) {
+    currentStamina = ClampTo(currentStamina + static_cast<float>(value), maxStamina);
+}
+void vCharacter::ChangeMaxStamina(int32_t value) {
+    maxStamina = std::max(maxStamina + static_cast<float>(value), 0.0f);
+}
 
 void vCharacter::TakeDamage(Damage damage, bool /*hitReaction*/) {
     currentHealth -= static_cast<float>(damage.value);

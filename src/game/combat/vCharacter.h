@@ -27,7 +27,7 @@ public:
     ~vCharacter() override;
 
     float maxHealth = 100;
-    float healthRecovery = 0;               // recovery factor per second
+    float healthRecovery = 0;  // recovery factor per second
     float maxStamina = 200;
     float staminaRecovery = 1.2f;           // stamina regained per motor step
     float currentStaminaRecoveryDelay = 0;  // seconds; recovery waits while positive
@@ -37,14 +37,14 @@ public:
     float currentHealth = 0;                // filled from maxHealth when the character starts
     bool recoveringStamina = false;
     bool canRecovery = false;
-    bool isDead = false;                    // set once when the death is registered
+    bool isDead = false;  // set once when the death is registered
     DeathBy deathBy = DeathBy::Animation;
-    eng::Ref<eng::Animator> animator;       // own object's (or a child's) when left empty
-    bool ragdolled = false;                 // the ragdoll is active
+    eng::Ref<eng::Animator> animator;  // own object's (or a child's) when left empty
+    bool ragdolled = false;            // the ragdoll is active
 
-    eng::Event<Damage> onReceiveDamage;        // each damage taken
-    eng::Event<eng::GameObject*> onDead;       // once, with the character's object
-    eng::Event<> onActiveRagdoll;              // a hit threw the character into ragdoll
+    eng::Event<Damage> onReceiveDamage;   // each damage taken
+    eng::Event<eng::GameObject*> onDead;  // once, with the character's object
+    eng::Event<> onActiveRagdoll;         // a hit threw the character into ragdoll
 
     // Clamped to [0, maxHealth] / [0, maxStamina].
     virtual void ChangeHealth(int32_t value);

@@ -25,7 +25,7 @@ public:
     eng::Ref<eng::Collider> trigger;            // this object's volume, found at start-up
     int32_t damagePercentage = 100;             // share of the attack's damage, percent
     vHitBoxType triggerType = vHitBoxType::Damage | vHitBoxType::Recoil;
-    bool canHit = false;                        // triggerType has a flag; set at start-up
+    bool canHit = false;  // triggerType has a flag; set at start-up
 
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;

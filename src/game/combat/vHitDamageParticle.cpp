@@ -53,7 +53,8 @@ void vHitDamageParticle::TriggerHitParticle(const vHitParticleInfo& info) {
     } else if (eng::GameObject* def = defaultHitEffect) {
         eng::Instantiate(def, info.position, info.rotation);
     }
-    if (eng::Camera* cam = eng::Camera::main()) eng::AudioSource::PlayClipAtPoint(hit_sound, cam->transform()->position());
+    if (eng::Camera* cam = eng::Camera::main())
+        eng::AudioSource::PlayClipAtPoint(hit_sound, cam->transform()->position());
 }
 
 bool vHitDamageParticle::SendTriggerHitParticle(eng::GameObject& go, const vHitParticleInfo& info) {
@@ -68,10 +69,9 @@ STORMCAPE_REGISTER(vHitDamageParticle) {
     r.Field("defaultHitEffect", &vHitDamageParticle::defaultHitEffect);
     r.Field("hit_sound", &vHitDamageParticle::hit_sound);
     r.Field("customHitEffects", &vHitDamageParticle::customHitEffects);
-    r.Op("TriggerHitParticle", std::function<void(vHitDamageParticle&, const eng::OpArg&)>(
-                                   [](vHitDamageParticle& p, const eng::OpArg&) {
-                                       p.TriggerHitParticle(vHitDamageParticle::lastRequest);
-                                   }));
+    r.Op("TriggerHitParticle",
+         std::function<void(vHitDamageParticle&, const eng::OpArg&)>(
+             [](vHitDamageParticle& p, const eng::OpArg&) { p.TriggerHitParticle(vHitDamageParticle::lastRequest); }));
 }
 
 }  // namespace Kestrova

@@ -56,7 +56,8 @@ void vHitEffects::PlayDefenseEffects() { PlaySound(defSounds); }
 void vHitEffects::PlayRecoilEffects(const vHitContact& contact) {
     PlaySound(recoilSounds);
     if (recoilParticles.empty()) return;
-    eng::GameObject* p = recoilParticles[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(recoilParticles.size())))];
+    eng::GameObject* p =
+        recoilParticles[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(recoilParticles.size())))];
     if (!p) return;
     eng::Vec3 toWeapon = transform()->position() - contact.hitPoint;
     toWeapon.y = 0;

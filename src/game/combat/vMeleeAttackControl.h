@@ -21,10 +21,10 @@ class vFighter;
 
 class vMeleeAttackControl : public eng::StateMachineBehaviour {
 public:
-    float startDamage = 0.05f;      // fraction of the state at which the window opens
-    float endDamage = 0.9f;         // fraction after which it closes
-    float allowMovementAt = 0.9f;   // fraction of the whole run (not per loop): attack over
-    int32_t damageMultiplier = 0;   // below 2 means x1
+    float startDamage = 0.05f;     // fraction of the state at which the window opens
+    float endDamage = 0.9f;        // fraction after which it closes
+    float allowMovementAt = 0.9f;  // fraction of the whole run (not per loop): attack over
+    int32_t damageMultiplier = 0;  // below 2 means x1
     int32_t recoilID = 0;
     int32_t reactionID = 0;
     vAttackType meleeAttackType = vAttackType::Unarmed;

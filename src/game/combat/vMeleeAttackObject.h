@@ -31,14 +31,14 @@ public:
         std::vector<eng::Ref<eng::GameObject>> targets;
     };
 
-    Damage damage;                          // base damage; members get the manager's default value
+    Damage damage;  // base damage; members get the manager's default value
     std::vector<eng::Ref<vHitBox>> hitBoxes;
-    int32_t damageModifier = 0;             // added before the box's share is applied
-    bool canApplyDamage = false;            // the window is open
+    int32_t damageModifier = 0;   // added before the box's share is applied
+    bool canApplyDamage = false;  // the window is open
     eng::Event<const vHitContact&> onDamageHit, onRecoilHit;
     eng::Event<> onEnableDamage, onDisableDamage;
-    std::vector<HitTargets> hitTargets;     // one entry per box, made at start-up
-    eng::Ref<vMeleeManager> meleeManager;   // the owner, set by the manager
+    std::vector<HitTargets> hitTargets;    // one entry per box, made at start-up
+    eng::Ref<vMeleeManager> meleeManager;  // the owner, set by the manager
 
     void Start() override;
 

@@ -1,10 +1,10 @@
 #include "game/combat/vMeleeManager.h"
 
 #include "game/combat/CombatMath.h"
+#include "game/combat/vCharacter.h"
 #include "game/combat/vDamageUtils.h"
 #include "game/combat/vFighter.h"
 #include "game/combat/vFighterUtils.h"
-#include "game/combat/vCharacter.h"
 #include "game/combat/vMeleeAttackObject.h"
 #include "game/combat/vMeleeWeapon.h"
 #include "platform/anim/Animator.h"
@@ -108,7 +108,8 @@ void vMeleeManager::OnRecoilHit(const vHitContact& contact) {
     inRecoil = true;
     if (fighter) fighter->OnRecoil(currentRecoilID);
     onRecoilHit.Invoke(contact);
-    Invoke("ResetRecoil", [this] { ResetRecoil(); }, 1.0f);
+    Invoke(
+        "ResetRecoil", [this] { ResetRecoil(); }, 1.0f);
 }
 
 void vMeleeManager::ResetRecoil() { inRecoil = false; }
@@ -244,10 +245,12 @@ STORMCAPE_REGISTER(vMeleeManager) {
     r.Field("defaultDefenseRate", &vMeleeManager::defaultDefenseRate);
     r.Field("defaultDefenseRange", &vMeleeManager::defaultDefenseRange);
     r.Op("OnDefense", &vMeleeManager::OnDefense);
-    r.Op("SetLeftWeapon", std::function<void(vMeleeManager&, const eng::OpArg&)>(
-                              [](vMeleeManager& m, const eng::OpArg& a) { m.SetLeftWeapon(eng::ArgAs<eng::GameObject*>(a)); }));
-    r.Op("SetRightWeapon", std::function<void(vMeleeManager&, const eng::OpArg&)>(
-                               [](vMeleeManager& m, const eng::OpArg& a) { m.SetRightWeapon(eng::ArgAs<eng::GameObject*>(a)); }));
+    r.Op("SetLeftWeapon",
+         std::function<void(vMeleeManager&, const eng::OpArg&)>(
+             [](vMeleeManager& m, const eng::OpArg& a) { m.SetLeftWeapon(eng::ArgAs<eng::GameObject*>(a)); }));
+    r.Op("SetRightWeapon",
+         std::function<void(vMeleeManager&, const eng::OpArg&)>(
+             [](vMeleeManager& m, const eng::OpArg& a) { m.SetRightWeapon(eng::ArgAs<eng::GameObject*>(a)); }));
 }
 
 }  // namespace Kestrova

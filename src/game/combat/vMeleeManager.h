@@ -27,16 +27,16 @@ public:
     ~vMeleeManager() override;
 
     std::vector<BodyMember> Members;
-    Damage defaultDamage{10};        // its value goes to every member's attack object at start-up
+    Damage defaultDamage{10};  // its value goes to every member's attack object at start-up
     HitProperties hitProperties;
     eng::Ref<vMeleeWeapon> leftWeapon, rightWeapon;
     eng::Event<const vHitContact&> onDamageHit, onRecoilHit;
-    float defaultAttackDistance = 1;          // metres, without an attack weapon
-    float defaultStaminaCost = 20;            // without an attack weapon
-    float defaultStaminaRecoveryDelay = 1;    // seconds, without an attack weapon
-    int32_t defaultDefenseRate = 50;          // percent, without a defending weapon
-    float defaultDefenseRange = 90;           // degrees, without a defending weapon
-    eng::Ref<vFighter> fighter;               // own object's, found at start-up
+    float defaultAttackDistance = 1;        // metres, without an attack weapon
+    float defaultStaminaCost = 20;          // without an attack weapon
+    float defaultStaminaRecoveryDelay = 1;  // seconds, without an attack weapon
+    int32_t defaultDefenseRate = 50;        // percent, without a defending weapon
+    float defaultDefenseRange = 90;         // degrees, without a defending weapon
+    eng::Ref<vFighter> fighter;             // own object's, found at start-up
 
     // Parameters of the attack whose window was last opened or closed.
     int32_t currentDamageMultiplier = 0;
@@ -54,11 +54,11 @@ public:
 
     // Opens or closes the windows of each body part in list order (empty list: nothing).
     virtual void SetActiveAttack(const std::vector<std::string>& bodyParts, vAttackType type, bool active,
-                                 int32_t damageMultiplier, int32_t recoilID, int32_t reactionID,
-                                 bool ignoreDefense, bool activeRagdoll, const std::string& attackName);
-    virtual void SetActiveAttack(const std::string& bodyPart, vAttackType type, bool active,
-                                 int32_t damageMultiplier, int32_t recoilID, int32_t reactionID,
-                                 bool ignoreDefense, bool activeRagdoll, const std::string& attackName);
+                                 int32_t damageMultiplier, int32_t recoilID, int32_t reactionID, bool ignoreDefense,
+                                 bool activeRagdoll, const std::string& attackName);
+    virtual void SetActiveAttack(const std::string& bodyPart, vAttackType type, bool active, int32_t damageMultiplier,
+                                 int32_t recoilID, int32_t reactionID, bool ignoreDefense, bool activeRagdoll,
+                                 const std::string& attackName);
 
     // Called by an attack object for each classified contact.
     virtual void OnDamageHit(const vHitContact& contact);
@@ -73,7 +73,7 @@ public:
     virtual float GetAttackStaminaRecoveryDelay();  // seconds
     virtual float GetAttackDistance();              // metres
     // Queries of the defending weapon (left, else right; not OnlyAttack; object active).
-    int32_t GetDefenseRate();  // percent
+    int32_t GetDefenseRate();        // percent
     virtual int32_t GetDefenseID();  // also sets the animator bool "FlipAnimation" when armed
     virtual int32_t GetDefenseRecoilID();
     virtual bool CanBreakAttack();

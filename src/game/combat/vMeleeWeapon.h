@@ -16,7 +16,7 @@ public:
     ~vMeleeWeapon() override;
 
     vMeleeType meleeType = vMeleeType::OnlyAttack;
-    float distanceToAttack = 1;     // metres
+    float distanceToAttack = 1;  // metres
     int32_t attackID = 0;
     int32_t movesetID = 0;
     float staminaCost = 20;
@@ -24,7 +24,7 @@ public:
     int32_t defenseRate = 100;       // percent of a blocked hit removed
     float defenseRange = 90;         // degrees
     int32_t defenseID = 0;
-    int32_t recoilID = 0;            // sent to an attacker whose attack this weapon blocks
+    int32_t recoilID = 0;  // sent to an attacker whose attack this weapon blocks
     bool breakAttack = false;
     eng::Event<> onDefense;
 

@@ -7,8 +7,8 @@ namespace game {
 // Disabled in the scene; the map enables it on the next level to play.
 class IconHighlight : public eng::Behaviour {
 public:
-    float period = 1.2f;     // seconds per pulse (real time, so a paused game still pulses)
-    float amplitude = 0.12f; // fraction of the size
+    float period = 1.2f;      // seconds per pulse (real time, so a paused game still pulses)
+    float amplitude = 0.12f;  // fraction of the size
     eng::Color glow{1.0f, 0.85f, 0.3f, 1.0f};
 
     void OnEnable() override;

@@ -9,9 +9,12 @@ void LazyLoad::Awake() {
 }
 
 void LazyLoad::OnEnable() {
-    Invoke("show", [this] {
-        if (GO) GO->SetActive(true);
-    }, TimeDelay);
+    Invoke(
+        "show",
+        [this] {
+            if (GO) GO->SetActive(true);
+        },
+        TimeDelay);
 }
 
 void LazyLoad::OnDisable() {

@@ -42,7 +42,8 @@ void LevelManager::LevelChecker() {
 
 void LevelManager::MadClick(int level) {
     if (level < 1 || level > levelCount) {
-        eng::Log::Error("level map: icon bound to level {} but the map has {} levels; fix the scene", level, levelCount);
+        eng::Log::Error("level map: icon bound to level {} but the map has {} levels; fix the scene", level,
+                        levelCount);
         return;
     }
     eng::GameObject* lock = Lock(level - 1);

@@ -17,13 +17,13 @@ inline const std::string TimeToShowPromotion = "TimeToShowPromotion";
 inline std::string Level(int number) { return "Level" + std::to_string(number); }
 inline std::string Item(const std::string& heroName) { return "item" + heroName; }
 
-constexpr int kCurrentLevelInPlay = 1;    // level controller, mission statements, super powers
-constexpr int kCurrentLevelOnMap = 0;     // LevelCompleted, NextLevelOpen
-constexpr int kLevelDefault = 0;          // not completed
+constexpr int kCurrentLevelInPlay = 1;  // level controller, mission statements, super powers
+constexpr int kCurrentLevelOnMap = 0;   // LevelCompleted, NextLevelOpen
+constexpr int kLevelDefault = 0;        // not completed
 constexpr int kScoreDefault = 0;
 constexpr int kCurrentItemDefault = 0;
-constexpr int kItemDefault = 0;           // not owned
-constexpr int kShowDefault = 0;           // instructions not yet acknowledged
+constexpr int kItemDefault = 0;  // not owned
+constexpr int kShowDefault = 0;  // instructions not yet acknowledged
 constexpr int kPromotionDefault = 0;
 
 }  // namespace game::keys

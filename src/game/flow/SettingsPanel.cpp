@@ -61,12 +61,18 @@ STORMCAPE_REGISTER(SettingsPanel) {
     r.Field("uiScale", &SettingsPanel::uiScale);
     r.Field("step", &SettingsPanel::step);
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (SettingsPanel::*)()>>{
-             {"Open", &SettingsPanel::Open}, {"Close", &SettingsPanel::Close},
-             {"MasterUp", &SettingsPanel::MasterUp}, {"MasterDown", &SettingsPanel::MasterDown},
-             {"MusicUp", &SettingsPanel::MusicUp}, {"MusicDown", &SettingsPanel::MusicDown},
-             {"EffectsUp", &SettingsPanel::EffectsUp}, {"EffectsDown", &SettingsPanel::EffectsDown},
-             {"UiScaleUp", &SettingsPanel::UiScaleUp}, {"UiScaleDown", &SettingsPanel::UiScaleDown},
-             {"ToggleMute", &SettingsPanel::ToggleMute}, {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen}})
+             {"Open", &SettingsPanel::Open},
+             {"Close", &SettingsPanel::Close},
+             {"MasterUp", &SettingsPanel::MasterUp},
+             {"MasterDown", &SettingsPanel::MasterDown},
+             {"MusicUp", &SettingsPanel::MusicUp},
+             {"MusicDown", &SettingsPanel::MusicDown},
+             {"EffectsUp", &SettingsPanel::EffectsUp},
+             {"EffectsDown", &SettingsPanel::EffectsDown},
+             {"UiScaleUp", &SettingsPanel::UiScaleUp},
+             {"UiScaleDown", &SettingsPanel::UiScaleDown},
+             {"ToggleMute", &SettingsPanel::ToggleMute},
+             {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen}})
         r.Op(name, fn);
 }
 

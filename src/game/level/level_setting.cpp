@@ -9,7 +9,8 @@ namespace Kestrova {
 void level_setting::Start() {
     Player = eng::GameObject::FindWithTag("Player");
     if (Player && Position)
-        Player->transform()->SetPositionAndRotation(Position->transform()->position(), Position->transform()->rotation());
+        Player->transform()->SetPositionAndRotation(Position->transform()->position(),
+                                                    Position->transform()->rotation());
     if (enemies < 1)
         eng::Log::Warning("level_setting on '{}': a kill target of {} completes the level on its first frame",
                           gameObject()->name, enemies);

@@ -12,8 +12,8 @@ public:
     static inline int32_t enemies_count = 0;  // kill target of the level in play
     static inline float missiontime = 0;      // seconds left; the level controller counts it down
 
-    int32_t enemies = 1;        // this level's kill target (at least 1, or the level wins at once)
-    float mission_time = 120;   // seconds
+    int32_t enemies = 1;                 // this level's kill target (at least 1, or the level wins at once)
+    float mission_time = 120;            // seconds
     eng::Ref<eng::GameObject> Position;  // the hero's start marker (position and facing)
     eng::Ref<eng::GameObject> Player;    // the hero, found by the "Player" tag
 

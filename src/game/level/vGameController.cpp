@@ -66,8 +66,9 @@ void vGameController::Start() {
         SetActive(level[static_cast<size_t>(n - 1)], true);
     } else if (!level.empty()) {
         // An unplayable stored level would leave a mission without a win check: play level 1.
-        eng::Log::Warning("level controller: stored level {} is not one of the {} levels of this scene; playing level 1",
-                          n, level.size());
+        eng::Log::Warning(
+            "level controller: stored level {} is not one of the {} levels of this scene; playing level 1", n,
+            level.size());
         levelOverride_ = 1;
         SetActive(level.front(), true);
     }
@@ -103,7 +104,8 @@ void vGameController::FindHero() {
 void vGameController::Hook(vThirdPersonMotor* controller) {
     if (vThirdPersonMotor* old = hooked_.Get(); old && deadListener_ >= 0) old->onDead.RemoveListener(deadListener_);
     hooked_ = controller;
-    deadListener_ = controller ? controller->onDead.AddListener([this](eng::GameObject* go) { OnCharacterDead(go); }) : -1;
+    deadListener_ =
+        controller ? controller->onDead.AddListener([this](eng::GameObject* go) { OnCharacterDead(go); }) : -1;
 }
 
 void vGameController::Continue() {
@@ -141,8 +143,9 @@ std::string vGameController::convertToHHMMSS(float t) {
 
 void vGameController::Update() {
     SetLabel(Timer, convertToHHMMSS(level_setting::missiontime));
-    const int32_t n =
-        levelOverride_ ? levelOverride_ : eng::PlayerPrefs::GetInt(game::keys::CurrentLevel, game::keys::kCurrentLevelInPlay);
+    const int32_t n = levelOverride_
+                          ? levelOverride_
+                          : eng::PlayerPrefs::GetInt(game::keys::CurrentLevel, game::keys::kCurrentLevelInPlay);
     RunWinCheck(n);
     // Escape / the controller's start button: the same pause as the on-screen button.
     if (eng::Input::GetButtonDown(eng::inputs::kPause) && time_run && !Mission) {

@@ -45,8 +45,8 @@ public:
     eng::Ref<eng::GameObject> particles;
     eng::Ref<eng::AudioSource> win_sound, fail_sound, background_sound;
     eng::Ref<eng::Transform> spawnPoint;
-    eng::Ref<eng::GameObject> playerPrefab;  // a template ({"template": ...} in the scene)
-    eng::Calls OnReloadGame;                 // after a spawn, and after a load while the hero is dead
+    eng::Ref<eng::GameObject> playerPrefab;   // a template ({"template": ...} in the scene)
+    eng::Calls OnReloadGame;                  // after a spawn, and after a load while the hero is dead
     eng::Ref<eng::GameObject> currentPlayer;  // the hero in play (may be empty)
     eng::Ref<vThirdPersonMotor> currentController;
 

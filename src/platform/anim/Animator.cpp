@@ -14,8 +14,8 @@ namespace eng {
 namespace {
 
 template <class E, size_t N>
-bool ReadModeName(const Json& j, E& v, LoadContext& ctx, const std::array<const char*, N>& names,
-                  const char* alias, int aliasValue) {
+bool ReadModeName(const Json& j, E& v, LoadContext& ctx, const std::array<const char*, N>& names, const char* alias,
+                  int aliasValue) {
     if (j.is_number_integer()) {
         int i = j.get<int>();
         if (i >= 0 && i < static_cast<int>(N)) {
@@ -236,8 +236,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     r.time = std::max(0.0f, normalizedTime);
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
-                         float normalizedTimeOffset) {
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
     int state = -1;
     if (!ResolveState(stateName, layer, state, "CrossFade")) return;
     Request& r = layers_[static_cast<size_t>(layer)].request;
@@ -368,9 +367,7 @@ bool Animator::HasState(int layer, const std::string& stateName) const {
 
 int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
 
-int Animator::GetLayerIndex(const std::string& layerName) const {
-    return asset_ ? asset_->FindLayer(layerName) : -1;
-}
+int Animator::GetLayerIndex(const std::string& layerName) const { return asset_ ? asset_->FindLayer(layerName) : -1; }
 
 std::string Animator::GetLayerName(int layer) const { return ValidLayer(layer) ? LayerDef(layer).name : std::string(); }
 
@@ -448,8 +445,7 @@ STORMCAPE_REGISTER(Animator) {
     r.Field("speed", &Animator::speed);
     r.Op("Play", [](Animator& a, const OpArg& arg) { a.Play(ArgAs<std::string>(arg)); });
     r.Op("SetTrigger", [](Animator& a, const OpArg& arg) { a.SetTrigger(ArgAs<std::string>(arg)); });
-    r.Op("ResetTrigger",
-         [](Animator& a, const OpArg& arg) { a.ResetTrigger(ArgAs<std::string>(arg)); });
+    r.Op("ResetTrigger", [](Animator& a, const OpArg& arg) { a.ResetTrigger(ArgAs<std::string>(arg)); });
 }
 
 }  // namespace eng

@@ -63,9 +63,9 @@ struct FieldIO<AnimatorCullingMode> {
 // What a poser needs of one layer. The views point into the controller and stay valid while
 // the animator keeps it (until SetController or destruction).
 struct AnimatorLayerPose {
-    std::string_view state;    // current state; empty for an inert animator
-    std::string_view motion;   // empty: the layer shows nothing of its own
-    float time = 0;            // in [0, 1]: the loop's fraction, or held at 1
+    std::string_view state;      // current state; empty for an inert animator
+    std::string_view motion;     // empty: the layer shows nothing of its own
+    float time = 0;              // in [0, 1]: the loop's fraction, or held at 1
     std::string_view nextState;  // empty unless cross-fading
     std::string_view nextMotion;
     float nextTime = 0;
@@ -97,7 +97,7 @@ public:
     ~Animator() override;
 
     // Scene fields.
-    std::string controller;  // file name under content/animators, without ".json"
+    std::string controller;        // file name under content/animators, without ".json"
     bool applyRootMotion = false;  // read from scenes; root motion is not applied
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
@@ -117,8 +117,7 @@ public:
     // normalizedDuration: a fraction of the current (source) state's length.
     void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
                    float normalizedTimeOffset = 0);
-    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1,
-                              float fixedTimeOffset = 0);
+    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1, float fixedTimeOffset = 0);
 
     // Parameters, by name or by a pre-made AnimatorParam (hash and name). A name the controller
     // lacks, or of another type, logs one line (the first time for that name) and changes
@@ -184,8 +183,8 @@ private:
     struct Request {
         enum class Kind { None, Play, Fade } kind = Kind::None;
         int state = 0;
-        double time = 0;        // normalized start of the target
-        float duration = 0;     // seconds, or a fraction of the source when normalizedFade
+        double time = 0;     // normalized start of the target
+        float duration = 0;  // seconds, or a fraction of the source when normalizedFade
         bool normalizedFade = false;
     };
     struct LayerRun {
@@ -196,7 +195,7 @@ private:
         int next = -1;
         double nextTime = 0;
         double fadeElapsed = 0, fadeDuration = 0;  // seconds of animator time
-        bool selfFade = false;  // next == current: the old run already got its exit
+        bool selfFade = false;                     // next == current: the old run already got its exit
         float weight = 1;
         Request request;
     };
@@ -246,7 +245,7 @@ private:
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
     std::array<Ref<Transform>, kHumanBoneCount> bones_;
     mutable std::set<std::string> warned_;
-    std::vector<uint32_t> paramHashes_;  // per parameter, AnimatorParam::Hash of its name
+    std::vector<uint32_t> paramHashes_;                        // per parameter, AnimatorParam::Hash of its name
     mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
     AnimatorSystem* system_ = nullptr;
     bool updating_ = false;

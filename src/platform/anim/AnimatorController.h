@@ -48,10 +48,10 @@ struct AnimatorTransitionDef {
     int to = 0;
     std::vector<AnimatorConditionDef> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1;        // normalized time of the source state
-    float duration = 0.1f;     // seconds, or a fraction of the source state's length
-    bool fixedDuration = true;  // true: duration is seconds
-    float offset = 0;          // normalized time at which the target starts
+    float exitTime = 1;                // normalized time of the source state
+    float duration = 0.1f;             // seconds, or a fraction of the source state's length
+    bool fixedDuration = true;         // true: duration is seconds
+    float offset = 0;                  // normalized time at which the target starts
     bool canTransitionToSelf = false;  // Any State only
 };
 
@@ -64,7 +64,7 @@ struct AnimatorStateDef {
     bool loop = false;
     int shortNameHash = 0, fullPathHash = 0, tagHash = 0;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;  // prototypes, fields read
-    std::vector<AnimatorTransitionDef> transitions;                 // from this state, file order
+    std::vector<AnimatorTransitionDef> transitions;                  // from this state, file order
 };
 
 struct AnimatorLayerDef {

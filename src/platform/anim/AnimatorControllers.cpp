@@ -31,7 +31,7 @@ std::filesystem::path AnimatorControllers::Directory() const {
 }
 
 std::shared_ptr<const AnimatorControllerAsset> AnimatorControllers::Load(const std::string& name,
-                                                                          std::vector<std::string>* errors) {
+                                                                         std::vector<std::string>* errors) {
     std::string stem = name;
     if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
     const std::filesystem::path path = Directory() / (stem + ".json");

@@ -89,8 +89,9 @@ void Animator::ApplyRequest(int layer) {
         // Collapse the running fade: its source ends, its target becomes the current state.
         EndFade(layer);
     }
-    const double seconds =
-        instant ? 0.0 : r.normalizedFade ? r.duration * StateDef(layer, L.current).length : r.duration;
+    const double seconds = instant            ? 0.0
+                           : r.normalizedFade ? r.duration * StateDef(layer, L.current).length
+                                              : r.duration;
     Begin(layer, r.state, start, seconds);
 }
 

@@ -114,9 +114,9 @@ private:
     std::unordered_map<std::type_index, StateBehaviourType*> byType_;
 };
 
-#define STORMCAPE_REGISTER_STATE_BEHAVIOUR_AS(Type, Name)                                      \
-    static void StormcapeDescribeStateBehaviour_##Name(::eng::StateBehaviourBuilder<Type>& r); \
-    [[maybe_unused]] static const bool stormcape_state_behaviour_registered_##Name =           \
+#define STORMCAPE_REGISTER_STATE_BEHAVIOUR_AS(Type, Name)                                               \
+    static void StormcapeDescribeStateBehaviour_##Name(::eng::StateBehaviourBuilder<Type>& r);          \
+    [[maybe_unused]] static const bool stormcape_state_behaviour_registered_##Name =                    \
         ::eng::StateBehaviourRegistry::Get().Add<Type>(#Name, &StormcapeDescribeStateBehaviour_##Name); \
     static void StormcapeDescribeStateBehaviour_##Name([[maybe_unused]] ::eng::StateBehaviourBuilder<Type>& r)
 #define STORMCAPE_REGISTER_STATE_BEHAVIOUR(Type) STORMCAPE_REGISTER_STATE_BEHAVIOUR_AS(Type, Type)

@@ -29,15 +29,12 @@ void UseSilent() {
     S().backend = std::move(b);
     ++S().generation;
 }
-size_t GroupIndex(AudioGroup g) {
-    return g == AudioGroup::Music ? 1 : 0;
-}
+size_t GroupIndex(AudioGroup g) { return g == AudioGroup::Music ? 1 : 0; }
 }  // namespace
 
 bool Audio::Init(bool wantDevice) {
     Shutdown();
-    if (!wantDevice)
-        return false;
+    if (!wantDevice) return false;
     auto al = OpenALBackend::Open();
     if (!al) {
         Log::Info("No sound device; sound is off");
@@ -57,13 +54,10 @@ void Audio::Shutdown() {
 }
 
 AudioBackend& Audio::Backend() {
-    if (!S().backend)
-        UseSilent();
+    if (!S().backend) UseSilent();
     return *S().backend;
 }
-const char* Audio::BackendName() {
-    return Backend().Name();
-}
+const char* Audio::BackendName() { return Backend().Name(); }
 SilentAudioBackend* Audio::Silent() {
     Backend();
     return S().silent;
@@ -73,34 +67,16 @@ uint64_t Audio::BackendGeneration() {
     return S().generation;
 }
 
-void Audio::SetMasterVolume(float v) {
-    S().master = std::clamp(v, 0.0f, 1.0f);
-}
-float Audio::MasterVolume() {
-    return S().master;
-}
-void Audio::SetMute(bool mute) {
-    S().mute = mute;
-}
-bool Audio::IsMuted() {
-    return S().mute;
-}
-void Audio::SetGroupVolume(AudioGroup g, float v) {
-    S().groups[GroupIndex(g)] = std::clamp(v, 0.0f, 1.0f);
-}
-float Audio::GroupVolume(AudioGroup g) {
-    return S().groups[GroupIndex(g)];
-}
-float Audio::GroupGain(AudioGroup g) {
-    return S().mute ? 0.0f : S().master * GroupVolume(g);
-}
+void Audio::SetMasterVolume(float v) { S().master = std::clamp(v, 0.0f, 1.0f); }
+float Audio::MasterVolume() { return S().master; }
+void Audio::SetMute(bool mute) { S().mute = mute; }
+bool Audio::IsMuted() { return S().mute; }
+void Audio::SetGroupVolume(AudioGroup g, float v) { S().groups[GroupIndex(g)] = std::clamp(v, 0.0f, 1.0f); }
+float Audio::GroupVolume(AudioGroup g) { return S().groups[GroupIndex(g)]; }
+float Audio::GroupGain(AudioGroup g) { return S().mute ? 0.0f : S().master * GroupVolume(g); }
 
-bool Audio::CheckClips(std::vector<std::string>& errors) {
-    return AudioClips::CheckAll(errors);
-}
-void Audio::SetClipDirectory(std::filesystem::path dir) {
-    AudioClips::SetDirectory(std::move(dir));
-}
+bool Audio::CheckClips(std::vector<std::string>& errors) { return AudioClips::CheckAll(errors); }
+void Audio::SetClipDirectory(std::filesystem::path dir) { AudioClips::SetDirectory(std::move(dir)); }
 
 void Audio::ResetForTests() {
     Shutdown();

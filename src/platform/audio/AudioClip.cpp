@@ -8,21 +8,17 @@ namespace eng {
 
 float AudioClip::Peak() const {
     float p = 0;
-    for (float s : samples)
-        p = std::max(p, std::fabs(s));
+    for (float s : samples) p = std::max(p, std::fabs(s));
     return p;
 }
 
 AudioClipRef::AudioClipRef(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {
-    if (clip_)
-        name_ = clip_->name;
+    if (clip_) name_ = clip_->name;
 }
 
 std::shared_ptr<const AudioClip> AudioClipRef::Get() const {
-    if (clip_)
-        return clip_;
-    if (name_.empty())
-        return nullptr;
+    if (clip_) return clip_;
+    if (name_.empty()) return nullptr;
     return AudioClips::Get(name_);
 }
 

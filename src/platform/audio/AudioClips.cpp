@@ -33,11 +33,9 @@ Library& L() {
 }
 
 bool SafeName(const std::string& name) {
-    if (name.empty() || name.front() == '/')
-        return false;
+    if (name.empty() || name.front() == '/') return false;
     for (auto& part : fs::path(name))
-        if (part == "..")
-            return false;
+        if (part == "..") return false;
     return true;
 }
 
@@ -77,8 +75,7 @@ Entry& Resolve(const std::string& name) {
     const fs::path dir = AudioClips::Directory();
     const std::string key = (dir / name).string();
     auto& entries = L().entries;
-    if (auto it = entries.find(key); it != entries.end())
-        return it->second;
+    if (auto it = entries.find(key); it != entries.end()) return it->second;
 
     Entry e;
     if (!SafeName(name)) {
@@ -93,15 +90,13 @@ Entry& Resolve(const std::string& name) {
         else
             e.error = "audio clip '" + name + "': no file " + recipe.string() + " or " + wave.filename().string();
     }
-    if (!e.clip && !e.recipe)
-        Log::Error("{}", e.error);
+    if (!e.clip && !e.recipe) Log::Error("{}", e.error);
     return entries.emplace(key, std::move(e)).first->second;
 }
 
 std::shared_ptr<AudioClip> LoadWave(const fs::path& file, const std::string& name, std::string& error) {
     WavData w;
-    if (!ReadWav(file, w, error))
-        return nullptr;
+    if (!ReadWav(file, w, error)) return nullptr;
     if (w.sampleRate < 8000 || w.sampleRate > 48000) {
         error = file.string() + ": sample rate " + std::to_string(w.sampleRate) + " Hz is outside 8000..48000";
         return nullptr;
@@ -118,8 +113,7 @@ std::shared_ptr<AudioClip> LoadWave(const fs::path& file, const std::string& nam
     const size_t ch = static_cast<size_t>(w.channels);
     for (size_t f = 0; f < w.frames(); ++f) {
         float sum = 0;
-        for (size_t c = 0; c < ch; ++c)
-            sum += w.samples[f * ch + c];
+        for (size_t c = 0; c < ch; ++c) sum += w.samples[f * ch + c];
         clip->samples[f] = sum / static_cast<float>(ch);
     }
     return clip;
@@ -132,19 +126,15 @@ void AudioClips::SetDirectory(fs::path dir) {
 }
 
 fs::path AudioClips::Directory() {
-    if (!L().dir.empty())
-        return L().dir;
+    if (!L().dir.empty()) return L().dir;
     fs::path content = SceneManager::ContentDir();
-    if (content.empty())
-        content = STORMCAPE_CONTENT_DIR;
+    if (content.empty()) content = STORMCAPE_CONTENT_DIR;
     return content / "audio";
 }
 
 std::shared_ptr<AudioClip> AudioClips::LoadFile(const fs::path& file, const std::string& name, std::string& error) {
-    if (file.extension() == ".json")
-        return LoadRecipe(file, name, error);
-    if (file.extension() == ".wav")
-        return LoadWave(file, name, error);
+    if (file.extension() == ".json") return LoadRecipe(file, name, error);
+    if (file.extension() == ".wav") return LoadWave(file, name, error);
     error = file.string() + ": not a clip file (expected .json or .wav)";
     return nullptr;
 }
@@ -163,23 +153,18 @@ bool AudioClips::IsRendered(const std::string& name) {
     return it != L().entries.end() && it->second.clip;
 }
 
-int AudioClips::RenderCount() {
-    return L().renders;
-}
+int AudioClips::RenderCount() { return L().renders; }
 
 std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;
     const fs::path dir = Directory();
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec))
-            continue;
+        if (!it->is_regular_file(ec)) continue;
         const fs::path& p = it->path();
-        if (p.extension() != ".json" && p.extension() != ".wav")
-            continue;
+        if (p.extension() != ".json" && p.extension() != ".wav") continue;
         std::string name = p.lexically_relative(dir).replace_extension().generic_string();
-        if (std::find(out.begin(), out.end(), name) == out.end())
-            out.push_back(std::move(name));
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -189,16 +174,13 @@ bool AudioClips::CheckAll(std::vector<std::string>& errors) {
     bool ok = true;
     for (const std::string& name : Names()) {
         const Entry& e = Resolve(name);
-        if (e.clip || e.recipe)
-            continue;
+        if (e.clip || e.recipe) continue;
         ok = false;
         errors.push_back(e.error);
     }
     return ok;
 }
 
-void AudioClips::Clear() {
-    L().entries.clear();
-}
+void AudioClips::Clear() { L().entries.clear(); }
 
 }  // namespace eng

@@ -8,14 +8,12 @@
 namespace eng {
 
 void AudioListener::OnEnable() {
-    if (World* w = gameObject()->world())
-        w->GetSystem<AudioSystem>().AddListener(*this);
+    if (World* w = gameObject()->world()) w->GetSystem<AudioSystem>().AddListener(*this);
 }
 
 void AudioListener::OnDisable() {
     if (World* w = gameObject()->world())
-        if (auto* sys = w->FindSystem<AudioSystem>())
-            sys->RemoveListener(*this);
+        if (auto* sys = w->FindSystem<AudioSystem>()) sys->RemoveListener(*this);
 }
 
 STORMCAPE_REGISTER(AudioListener) {}

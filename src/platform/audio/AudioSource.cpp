@@ -9,9 +9,7 @@
 namespace eng {
 
 namespace {
-World* WorldOf(const Component& c) {
-    return c.gameObject() ? c.gameObject()->world() : nullptr;
-}
+World* WorldOf(const Component& c) { return c.gameObject() ? c.gameObject()->world() : nullptr; }
 }  // namespace
 
 bool FieldIO<AudioGroup>::Read(const Json& j, AudioGroup& v, LoadContext& ctx) {
@@ -29,18 +27,14 @@ bool FieldIO<AudioGroup>::Read(const Json& j, AudioGroup& v, LoadContext& ctx) {
 
 void AudioSource::Awake() {
     // Made here rather than at the first Play, which may come from inside another system's step.
-    if (World* w = WorldOf(*this))
-        w->GetSystem<AudioSystem>();
+    if (World* w = WorldOf(*this)) w->GetSystem<AudioSystem>();
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && !clip.empty())
-        Play();
+    if (playOnAwake && !clip.empty()) Play();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Play() {
     World* w = WorldOf(*this);
@@ -48,22 +42,18 @@ void AudioSource::Play() {
         Log::Debug("AudioSource on '{}' is disabled and cannot play", gameObject() ? gameObject()->name : "");
         return;
     }
-    if (auto c = clip.Get())
-        w->GetSystem<AudioSystem>().Start(*this, std::move(c), 1.0f, true);
+    if (auto c = clip.Get()) w->GetSystem<AudioSystem>().Start(*this, std::move(c), 1.0f, true);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     World* w = WorldOf(*this);
-    if (!w || !isActiveAndEnabled())
-        return;
-    if (auto c = oneShot.Get())
-        w->GetSystem<AudioSystem>().Start(*this, std::move(c), volumeScale, false);
+    if (!w || !isActiveAndEnabled()) return;
+    if (auto c = oneShot.Get()) w->GetSystem<AudioSystem>().Start(*this, std::move(c), volumeScale, false);
 }
 
 void AudioSource::Stop() {
     if (World* w = WorldOf(*this))
-        if (auto* sys = w->FindSystem<AudioSystem>())
-            sys->StopAll(*this);
+        if (auto* sys = w->FindSystem<AudioSystem>()) sys->StopAll(*this);
 }
 
 bool AudioSource::isPlaying() const {
@@ -74,11 +64,9 @@ bool AudioSource::isPlaying() const {
 
 AudioSource* AudioSource::PlayClipAtPoint(const AudioClipRef& clipRef, const Vec3& position, float volume) {
     World* w = World::Current();
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     auto c = clipRef.Get();
-    if (!c)
-        return nullptr;
+    if (!c) return nullptr;
     GameObject* go = w->CreateGameObject("One shot audio");
     go->transform()->SetPosition(position);
     auto* s = go->AddComponent<AudioSource>();

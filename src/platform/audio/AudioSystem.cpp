@@ -11,14 +11,11 @@
 namespace eng {
 
 namespace {
-float ClampPitch(float p) {
-    return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f;
-}
+float ClampPitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f; }
 }  // namespace
 
 AudioSystem::~AudioSystem() {
-    for (Voice& v : voices_)
-        Retire(v);
+    for (Voice& v : voices_) Retire(v);
 }
 
 double AudioSystem::Position(const Voice& v, double now) const {
@@ -32,8 +29,7 @@ bool AudioSystem::Finished(const Voice& v, double now) const {
 VoiceParams AudioSystem::ParamsFor(const Voice& v) const {
     VoiceParams p = v.sent;
     const AudioSource* s = v.owner.Get();
-    if (!s)
-        return p;
+    if (!s) return p;
     const float own = s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
     p.gain = std::clamp(Audio::GroupGain(s->group) * own * std::max(v.volumeScale, 0.0f), 0.0f, 1.0f);
     p.pitch = v.pitch;
@@ -46,19 +42,16 @@ VoiceParams AudioSystem::ParamsFor(const Voice& v) const {
 }
 
 void AudioSystem::Retire(Voice& v) {
-    if (v.id && v.generation == Audio::BackendGeneration())
-        Audio::Backend().Stop(v.id);
+    if (v.id && v.generation == Audio::BackendGeneration()) Audio::Backend().Stop(v.id);
     v.id = 0;
     v.clip.reset();
 }
 
 void AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale, bool main) {
-    if (!clip || clip->samples.empty())
-        return;
+    if (!clip || clip->samples.empty()) return;
     if (main)
         for (Voice& v : voices_)
-            if (v.main && v.owner.Get() == &source)
-                Retire(v);
+            if (v.main && v.owner.Get() == &source) Retire(v);
     std::erase_if(voices_, [](const Voice& v) { return !v.clip; });
 
     Voice v;
@@ -77,16 +70,14 @@ void AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> cl
 
 void AudioSystem::StopAll(const AudioSource& source) {
     for (Voice& v : voices_)
-        if (v.owner.Get() == &source)
-            Retire(v);
+        if (v.owner.Get() == &source) Retire(v);
     std::erase_if(voices_, [](const Voice& v) { return !v.clip; });
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
     const double now = Time::time();
     for (const Voice& v : voices_)
-        if (v.clip && v.owner.Get() == &source && !Finished(v, now))
-            return true;
+        if (v.clip && v.owner.Get() == &source && !Finished(v, now)) return true;
     return false;
 }
 
@@ -101,8 +92,7 @@ void AudioSystem::RemoveListener(const AudioListener& l) {
 
 AudioListener* AudioSystem::listener() const {
     for (const auto& r : listeners_)
-        if (r && r->isActiveAndEnabled())
-            return r.Get();
+        if (r && r->isActiveAndEnabled()) return r.Get();
     return nullptr;
 }
 
@@ -126,8 +116,7 @@ void AudioSystem::Draw() {
         const bool loop = v.main && s->loop;
         if (pitch != v.pitch || loop != v.loop) {
             double pos = Position(v, now);
-            if (v.loop)
-                pos = std::fmod(pos, static_cast<double>(v.clip->length()));
+            if (v.loop) pos = std::fmod(pos, static_cast<double>(v.clip->length()));
             v.anchorPos = pos;
             v.anchorTime = now;
             v.pitch = pitch;
@@ -146,8 +135,7 @@ void AudioSystem::Draw() {
             v.id = backend.Start(v.clip, p, static_cast<float>(at));
         } else if (!(p == v.sent)) {
             v.sent = p;
-            if (v.id)
-                backend.Update(v.id, p);
+            if (v.id) backend.Update(v.id, p);
         }
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.clip; });

@@ -24,17 +24,14 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 // libasound is loaded here only to install its error handler; without it there is nothing to quiet.
 void KeepOutputQuiet() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     setenv("ALSOFT_LOGLEVEL", "0", 0);  // a value the user set wins
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!alsa)
-        return;
+    if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&QuietAlsa);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsa);
     // The handle stays open: OpenAL uses the same library later and the handler must stay put.
 }
 
@@ -61,19 +58,16 @@ struct OpenALBackend::State {
     Vec3 listener{0};
 
     ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip) {
-        if (auto it = buffers.find(clip.get()); it != buffers.end())
-            return it->second.id;
+        if (auto it = buffers.find(clip.get()); it != buffers.end()) return it->second.id;
         std::vector<int16_t> pcm(clip->samples.size());
-        for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = ToPcm16(clip->samples[i]);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = ToPcm16(clip->samples[i]);
         alGetError();
         ALuint id = 0;
         alGenBuffers(1, &id);
         alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
                      clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
-            if (alIsBuffer(id))
-                alDeleteBuffers(1, &id);
+            if (alIsBuffer(id)) alDeleteBuffers(1, &id);
             return 0;
         }
         buffers[clip.get()] = {id, clip};
@@ -86,13 +80,11 @@ struct OpenALBackend::State {
             freeSources.pop_back();
             return s;
         }
-        if (sourceCount >= kMaxVoices)
-            return 0;
+        if (sourceCount >= kMaxVoices) return 0;
         alGetError();
         ALuint s = 0;
         alGenSources(1, &s);
-        if (alGetError() != AL_NO_ERROR)
-            return 0;
+        if (alGetError() != AL_NO_ERROR) return 0;
         ++sourceCount;
         return s;
     }
@@ -124,12 +116,10 @@ struct OpenALBackend::State {
 std::unique_ptr<OpenALBackend> OpenALBackend::Open() {
     KeepOutputQuiet();
     ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
-        return nullptr;
+    if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
-        if (context)
-            alcDestroyContext(context);
+        if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return nullptr;
     }
@@ -141,9 +131,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open() {
     return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(s)));
 }
 
-OpenALBackend::OpenALBackend(std::unique_ptr<State> s) : s_(std::move(s)) {
-    SetListener(Vec3(0), Quat(1, 0, 0, 0));
-}
+OpenALBackend::OpenALBackend(std::unique_ptr<State> s) : s_(std::move(s)) { SetListener(Vec3(0), Quat(1, 0, 0, 0)); }
 
 OpenALBackend::~OpenALBackend() {
     for (auto& [id, v] : s_->voices) {
@@ -152,10 +140,8 @@ OpenALBackend::~OpenALBackend() {
         s_->freeSources.push_back(v.source);
     }
     s_->voices.clear();
-    if (!s_->freeSources.empty())
-        alDeleteSources(static_cast<ALsizei>(s_->freeSources.size()), s_->freeSources.data());
-    for (auto& [clip, b] : s_->buffers)
-        alDeleteBuffers(1, &b.id);
+    if (!s_->freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s_->freeSources.size()), s_->freeSources.data());
+    for (auto& [clip, b] : s_->buffers) alDeleteBuffers(1, &b.id);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(s_->context);
     alcCloseDevice(s_->device);
@@ -166,23 +152,17 @@ const char* OpenALBackend::DeviceName() const {
     return n ? n : "OpenAL";
 }
 
-int OpenALBackend::liveVoices() const {
-    return static_cast<int>(s_->voices.size());
-}
+int OpenALBackend::liveVoices() const { return static_cast<int>(s_->voices.size()); }
 
 VoiceId OpenALBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceParams& p, float offset) {
-    if (!clip || clip->samples.empty())
-        return 0;
+    if (!clip || clip->samples.empty()) return 0;
     const ALuint buffer = s_->BufferFor(clip);
-    if (!buffer)
-        return 0;
+    if (!buffer) return 0;
     const ALuint source = s_->TakeSource();
-    if (!source)
-        return 0;  // every voice busy: this sound is dropped
+    if (!source) return 0;  // every voice busy: this sound is dropped
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     s_->Apply(source, p);
-    if (offset > 0)
-        alSourcef(source, AL_SEC_OFFSET, std::min(offset, clip->length()));
+    if (offset > 0) alSourcef(source, AL_SEC_OFFSET, std::min(offset, clip->length()));
     alSourcePlay(source);
     const VoiceId id = s_->next++;
     s_->voices[id] = {source, p, std::move(clip)};
@@ -191,16 +171,14 @@ VoiceId OpenALBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceP
 
 void OpenALBackend::Update(VoiceId v, const VoiceParams& p) {
     auto it = s_->voices.find(v);
-    if (it == s_->voices.end())
-        return;
+    if (it == s_->voices.end()) return;
     it->second.params = p;
     s_->Apply(it->second.source, p);
 }
 
 void OpenALBackend::Stop(VoiceId v) {
     auto it = s_->voices.find(v);
-    if (it == s_->voices.end())
-        return;
+    if (it == s_->voices.end()) return;
     alSourceStop(it->second.source);
     alSourcei(it->second.source, AL_BUFFER, 0);
     s_->freeSources.push_back(it->second.source);
@@ -217,8 +195,7 @@ void OpenALBackend::SetListener(const Vec3& position, const Quat& rotation) {
     alListenerfv(AL_ORIENTATION, orientation);
     // Part-3D voices are placed relative to the listener, so they follow it.
     for (auto& [id, voice] : s_->voices)
-        if (voice.params.spatialBlend > 0 && voice.params.spatialBlend < 1)
-            s_->Apply(voice.source, voice.params);
+        if (voice.params.spatialBlend > 0 && voice.params.spatialBlend < 1) s_->Apply(voice.source, voice.params);
 }
 
 }  // namespace eng

@@ -5,8 +5,7 @@
 namespace eng {
 
 VoiceId SilentAudioBackend::Start(std::shared_ptr<const AudioClip> clip, const VoiceParams& p, float /*offset*/) {
-    if (!clip)
-        return 0;
+    if (!clip) return 0;
     const VoiceId id = next_++;
     plays_.push_back({id, clip->name, p.gain, p.pitch, p.loop, p.spatialBlend, p.position, Time::time()});
     live_[id] = p;
@@ -14,13 +13,11 @@ VoiceId SilentAudioBackend::Start(std::shared_ptr<const AudioClip> clip, const V
 }
 
 void SilentAudioBackend::Update(VoiceId v, const VoiceParams& p) {
-    if (auto it = live_.find(v); it != live_.end())
-        it->second = p;
+    if (auto it = live_.find(v); it != live_.end()) it->second = p;
 }
 
 void SilentAudioBackend::Stop(VoiceId v) {
-    if (live_.erase(v))
-        stops_.push_back(v);
+    if (live_.erase(v)) stops_.push_back(v);
 }
 
 void SilentAudioBackend::SetListener(const Vec3& position, const Quat& rotation) {

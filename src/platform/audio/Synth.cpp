@@ -48,28 +48,23 @@ public:
     }
     bool Keys(const Json& obj, const std::set<std::string>& known) {
         for (auto& [k, v] : obj.items())
-            if (!known.count(k))
-                return Fail("unknown key '" + k + "'");
+            if (!known.count(k)) return Fail("unknown key '" + k + "'");
         return true;
     }
     // lo is exclusive when openLo.
     bool Number(const Json& obj, const char* key, double lo, double hi, bool openLo, double& out) {
-        if (!obj.contains(key))
-            return true;
+        if (!obj.contains(key)) return true;
         const Json& j = obj[key];
-        if (!j.is_number())
-            return Fail(std::string("'") + key + "' must be a number, got " + j.dump());
+        if (!j.is_number()) return Fail(std::string("'") + key + "' must be a number, got " + j.dump());
         return Check(key, j.get<double>(), lo, hi, openLo, out);
     }
     // A number, or [from, to].
     bool Range(const Json& obj, const char* key, double lo, double hi, double& a, double& b, bool& present) {
         present = obj.contains(key);
-        if (!present)
-            return true;
+        if (!present) return true;
         const Json& j = obj[key];
         if (j.is_number()) {
-            if (!Check(key, j.get<double>(), lo, hi, true, a))
-                return false;
+            if (!Check(key, j.get<double>(), lo, hi, true, a)) return false;
             b = a;
             return true;
         }
@@ -90,8 +85,7 @@ private:
 };
 
 bool ReadLayer(const Json& j, Reader& r, Layer& out) {
-    if (!j.is_object())
-        return r.Fail("must be an object, got " + j.dump());
+    if (!j.is_object()) return r.Fail("must be an object, got " + j.dump());
     if (!r.Keys(j, {"wave", "start", "duration", "freq", "sweep", "notes", "step", "volume", "attack", "decay",
                     "sustain", "release", "lowpass", "duty"}))
         return false;
@@ -109,8 +103,7 @@ bool ReadLayer(const Json& j, Reader& r, Layer& out) {
             out.wave = w;
             known = true;
         }
-    if (!known)
-        return r.Fail("unknown wave '" + wave + "' (expected sine, square, saw, triangle or noise)");
+    if (!known) return r.Fail("unknown wave '" + wave + "' (expected sine, square, saw, triangle or noise)");
 
     if (j.contains("sweep")) {
         const Json& s = j["sweep"];
@@ -125,31 +118,24 @@ bool ReadLayer(const Json& j, Reader& r, Layer& out) {
         !r.Number(j, "decay", 0, kMaxSeconds, false, out.decay) || !r.Number(j, "sustain", 0, 1, false, out.sustain) ||
         !r.Number(j, "release", 0, kMaxSeconds, false, out.release) || !r.Number(j, "duty", 0, 1, true, out.duty))
         return false;
-    if (out.duty >= 1)
-        return r.Fail("'duty' must be below 1");
-    if (!r.Range(j, "lowpass", 0, 20000, out.lp0, out.lp1, out.lowpass))
-        return false;
+    if (out.duty >= 1) return r.Fail("'duty' must be below 1");
+    if (!r.Range(j, "lowpass", 0, 20000, out.lp0, out.lp1, out.lowpass)) return false;
     double f0 = 0, f1 = 0;
     bool hasFreq = false;
-    if (!r.Range(j, "freq", 0, 20000, f0, f1, hasFreq))
-        return false;
+    if (!r.Range(j, "freq", 0, 20000, f0, f1, hasFreq)) return false;
 
     if (j.contains("notes")) {
-        if (hasFreq)
-            return r.Fail("give either 'freq' or 'notes', not both");
+        if (hasFreq) return r.Fail("give either 'freq' or 'notes', not both");
         const Json& notes = j["notes"];
         if (!notes.is_array() || notes.empty() || notes.size() > 512)
             return r.Fail("'notes' must be a list of 1..512 note names");
-        if (step < 0)
-            return r.Fail("'notes' needs 'step' (seconds from one note to the next)");
-        if (duration < 0)
-            duration = step;
+        if (step < 0) return r.Fail("'notes' needs 'step' (seconds from one note to the next)");
+        if (duration < 0) duration = step;
         for (size_t i = 0; i < notes.size(); ++i) {
             if (!notes[i].is_string())
                 return r.Fail("note " + std::to_string(i + 1) + " must be a name like \"A4\", got " + notes[i].dump());
             const std::string name = notes[i].get<std::string>();
-            if (name == "-")
-                continue;
+            if (name == "-") continue;
             const double f = NoteFrequency(name);
             if (f <= 0)
                 return r.Fail("note " + std::to_string(i + 1) + " '" + name +
@@ -157,12 +143,9 @@ bool ReadLayer(const Json& j, Reader& r, Layer& out) {
             out.segments.push_back({start + static_cast<double>(i) * step, duration, f, f});
         }
     } else {
-        if (step >= 0)
-            return r.Fail("'step' only goes with 'notes'");
-        if (duration < 0)
-            return r.Fail("needs 'duration' (seconds)");
-        if (!hasFreq && out.wave != Wave::Noise)
-            return r.Fail("needs 'freq' (Hz, or [from, to]) or 'notes'");
+        if (step >= 0) return r.Fail("'step' only goes with 'notes'");
+        if (duration < 0) return r.Fail("needs 'duration' (seconds)");
+        if (!hasFreq && out.wave != Wave::Noise) return r.Fail("needs 'freq' (Hz, or [from, to]) or 'notes'");
         out.segments.push_back({start, duration, f0, f1});
     }
     for (auto& s : out.segments)
@@ -191,16 +174,14 @@ double Envelope(const Layer& l, double t, double duration) {
     else
         e = l.sustain;
     const double left = duration - t;
-    if (left < l.release)
-        e *= std::max(0.0, left / l.release);
+    if (left < l.release) e *= std::max(0.0, left / l.release);
     return e;
 }
 
 void Render(const Layer& l, const Segment& s, int rate, NoiseGen& noise, std::vector<float>& out) {
     const size_t first = static_cast<size_t>(std::lround(s.start * rate));
     const size_t count = static_cast<size_t>(std::lround(s.duration * rate));
-    if (out.size() < first + count)
-        out.resize(first + count, 0.0f);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
     double phase = 0, lowpassed = 0;
     float held = noise.Next();
     const double dt = 1.0 / rate;
@@ -210,21 +191,11 @@ void Render(const Layer& l, const Segment& s, int rate, NoiseGen& noise, std::ve
         const double f = l.expSweep && s.f0 > 0 ? s.f0 * std::pow(s.f1 / s.f0, u) : s.f0 + (s.f1 - s.f0) * u;
         double x = 0;
         switch (l.wave) {
-            case Wave::Sine:
-                x = std::sin(kTwoPi * phase);
-                break;
-            case Wave::Square:
-                x = phase < l.duty ? 1.0 : -1.0;
-                break;
-            case Wave::Saw:
-                x = 2.0 * phase - 1.0;
-                break;
-            case Wave::Triangle:
-                x = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-                break;
-            case Wave::Noise:
-                x = s.f0 > 0 ? held : noise.Next();
-                break;
+            case Wave::Sine: x = std::sin(kTwoPi * phase); break;
+            case Wave::Square: x = phase < l.duty ? 1.0 : -1.0; break;
+            case Wave::Saw: x = 2.0 * phase - 1.0; break;
+            case Wave::Triangle: x = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
+            case Wave::Noise: x = s.f0 > 0 ? held : noise.Next(); break;
         }
         phase += f * dt;
         if (phase >= 1.0) {
@@ -253,25 +224,20 @@ struct SynthRecipe {
 };
 
 float NoteFrequency(const std::string& note) {
-    if (note.size() < 2)
-        return -1;
+    if (note.size() < 2) return -1;
     static const int kSemis[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     const char letter = note[0];
-    if (letter < 'A' || letter > 'G')
-        return -1;
+    if (letter < 'A' || letter > 'G') return -1;
     int semi = kSemis[letter - 'A'];
     size_t i = 1;
     if (note[i] == '#' || note[i] == 'b') {
         semi += note[i] == '#' ? 1 : -1;
         ++i;
     }
-    if (i >= note.size())
-        return -1;
+    if (i >= note.size()) return -1;
     bool negative = note[i] == '-';
-    if (negative)
-        ++i;
-    if (i + 1 != note.size() || note[i] < '0' || note[i] > '9')
-        return -1;
+    if (negative) ++i;
+    if (i + 1 != note.size() || note[i] < '0' || note[i] > '9') return -1;
     const int octave = (note[i] - '0') * (negative ? -1 : 1);
     const int midi = (octave + 1) * 12 + semi;
     return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
@@ -284,8 +250,7 @@ std::shared_ptr<const SynthRecipe> ReadSynthRecipe(const nlohmann::json& recipe,
         r.Fail("a recipe is an object with \"layers\"");
         return nullptr;
     }
-    if (!r.Keys(recipe, {"sampleRate", "peak", "seed", "length", "layers", "comment"}))
-        return nullptr;
+    if (!r.Keys(recipe, {"sampleRate", "peak", "seed", "length", "layers", "comment"})) return nullptr;
     double rate = 22050, peak = 0.9, seed = 1, length = -1;
     if (!r.Number(recipe, "sampleRate", 8000, 48000, false, rate) || !r.Number(recipe, "peak", 0, 1, true, peak) ||
         !r.Number(recipe, "seed", 1, 4294967295.0, false, seed) ||
@@ -306,8 +271,7 @@ std::shared_ptr<const SynthRecipe> ReadSynthRecipe(const nlohmann::json& recipe,
     for (size_t i = 0; i < list.size(); ++i) {
         r.where = "layer " + std::to_string(i + 1);
         Layer l;
-        if (!ReadLayer(list[i], r, l))
-            return nullptr;
+        if (!ReadLayer(list[i], r, l)) return nullptr;
         out->layers.push_back(std::move(l));
     }
     r.where.clear();
@@ -334,20 +298,16 @@ void RenderSynthRecipe(const SynthRecipe& recipe, AudioClip& out) {
     std::vector<float> mix;
     mix.reserve(recipe.frames);
     for (const Layer& l : recipe.layers)
-        for (const Segment& s : l.segments)
-            Render(l, s, sr, noise, mix);
+        for (const Segment& s : l.segments) Render(l, s, sr, noise, mix);
     // A loop must be exactly its bars long, trailing rests included.
-    if (recipe.length > 0)
-        mix.resize(static_cast<size_t>(std::lround(recipe.length * sr)), 0.0f);
+    if (recipe.length > 0) mix.resize(static_cast<size_t>(std::lround(recipe.length * sr)), 0.0f);
 
     // Recipes say how loud the result is, not how loud each layer is.
     float loudest = 0;
-    for (float s : mix)
-        loudest = std::max(loudest, std::fabs(s));
+    for (float s : mix) loudest = std::max(loudest, std::fabs(s));
     if (loudest > 0) {
         const float scale = recipe.peak / loudest;
-        for (float& s : mix)
-            s = std::clamp(s * scale, -1.0f, 1.0f);
+        for (float& s : mix) s = std::clamp(s * scale, -1.0f, 1.0f);
     }
     out.sampleRate = sr;
     out.samples = std::move(mix);
@@ -355,8 +315,7 @@ void RenderSynthRecipe(const SynthRecipe& recipe, AudioClip& out) {
 
 bool SynthesiseClip(const nlohmann::json& recipe, const std::string& file, AudioClip& out, std::string& error) {
     const auto checked = ReadSynthRecipe(recipe, file, error);
-    if (!checked)
-        return false;
+    if (!checked) return false;
     RenderSynthRecipe(*checked, out);
     return true;
 }

@@ -10,15 +10,10 @@
 namespace eng {
 
 namespace {
-uint32_t U32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t U16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void Put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 void Put16(std::string& s, uint16_t v) {
     s.push_back(static_cast<char>(v & 0xff));
@@ -26,9 +21,7 @@ void Put16(std::string& s, uint16_t v) {
 }
 }  // namespace
 
-int16_t ToPcm16(float v) {
-    return static_cast<int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L));
-}
+int16_t ToPcm16(float v) { return static_cast<int16_t>(std::clamp(std::lround(v * 32768.0f), -32768L, 32767L)); }
 
 bool ReadWav(const std::filesystem::path& file, WavData& out, std::string& error) {
     auto fail = [&](const std::string& what) {
@@ -36,8 +29,7 @@ bool ReadWav(const std::filesystem::path& file, WavData& out, std::string& error
         return false;
     };
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return fail("cannot be read");
+    if (!in) return fail("cannot be read");
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF WAVE file");
@@ -57,20 +49,16 @@ bool ReadWav(const std::filesystem::path& file, WavData& out, std::string& error
             channels = U16(chunk + 10);
             rate = U32(chunk + 12);
             bits = U16(chunk + 22);
-            if (format == 0xFFFE && size >= 26)
-                format = U16(chunk + 32);  // extensible: the sub-format
+            if (format == 0xFFFE && size >= 26) format = U16(chunk + 32);  // extensible: the sub-format
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = chunk + 8;
             dataSize = size;
         }
         pos = body + size + (size & 1);
     }
-    if (!format)
-        return fail("has no format chunk");
-    if (!data)
-        return fail("has no data chunk");
-    if (channels < 1 || rate == 0)
-        return fail("has a broken format chunk");
+    if (!format) return fail("has no format chunk");
+    if (!data) return fail("has no data chunk");
+    if (channels < 1 || rate == 0) return fail("has a broken format chunk");
     const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const bool flt = format == 3 && bits == 32;
     if (!pcm && !flt)
@@ -117,8 +105,7 @@ bool WriteWav(const std::filesystem::path& file, const AudioClip& clip, std::str
     Put16(s, 16);
     s += "data";
     Put32(s, dataBytes);
-    for (float v : clip.samples)
-        Put16(s, static_cast<uint16_t>(ToPcm16(v)));
+    for (float v : clip.samples) Put16(s, static_cast<uint16_t>(ToPcm16(v)));
     std::ofstream o(file, std::ios::binary | std::ios::trunc);
     if (!o || !o.write(s.data(), static_cast<std::streamsize>(s.size()))) {
         error = file.string() + ": cannot be written";

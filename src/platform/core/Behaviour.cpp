@@ -22,9 +22,7 @@ void Behaviour::SetEnabled(bool e) {
     UpdateLiveState();
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return live_;
-}
+bool Behaviour::isActiveAndEnabled() const { return live_; }
 
 void Behaviour::OnHierarchyActiveChanged(bool active) {
     if (!active) StopAllCoroutines();

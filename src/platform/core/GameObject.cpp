@@ -55,8 +55,7 @@ void GameObject::SetWorld(World* w) { world_ = w; }
 
 void GameObject::RefreshActive() {
     Transform* p = transform_->parent();
-    bool should = world_ && activeSelf_ && !DestroyRequested() &&
-                  (!p || p->gameObject()->activeInHierarchy());
+    bool should = world_ && activeSelf_ && !DestroyRequested() && (!p || p->gameObject()->activeInHierarchy());
     if (should != activeInHierarchy_) {
         activeInHierarchy_ = should;
         // Walk a copy: a wake-up may add components.

@@ -27,22 +27,22 @@ inline Quat Identity() { return Quat(1, 0, 0, 0); }
 
 Quat Euler(const Vec3& degrees);
 Quat Euler(float x, float y, float z);
-Vec3 EulerAngles(const Quat& q);            // each in [0, 360)
+Vec3 EulerAngles(const Quat& q);  // each in [0, 360)
 Quat AngleAxis(float degrees, const Vec3& axis);
 // +z of the result points along forward; identity when forward is zero.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Up());
 Quat Slerp(const Quat& a, const Quat& b, float t);  // t clamped to [0, 1]
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-float Angle(const Quat& a, const Quat& b);           // degrees
-float Angle(const Vec3& a, const Vec3& b);           // degrees, 0 when either is zero
+float Angle(const Quat& a, const Quat& b);  // degrees
+float Angle(const Vec3& a, const Vec3& b);  // degrees, 0 when either is zero
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t);   // t clamped
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  // t clamped
 Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t);
 Vec3 Slerp(const Vec3& a, const Vec3& b, float t);  // spherical, magnitudes interpolated
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
-Vec3 Normalized(const Vec3& v);                     // zero stays zero
+Vec3 Normalized(const Vec3& v);  // zero stays zero
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& normal);
 Vec3 ClampMagnitude(const Vec3& v, float max);
 float Distance(const Vec3& a, const Vec3& b);

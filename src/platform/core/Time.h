@@ -7,11 +7,11 @@ namespace eng {
 
 class Time {
 public:
-    static float deltaTime();          // seconds of game time this frame (or this fixed step)
-    static float unscaledDeltaTime();  // seconds of real time this frame
+    static float deltaTime();                              // seconds of game time this frame (or this fixed step)
+    static float unscaledDeltaTime();                      // seconds of real time this frame
     static float fixedDeltaTime() { return fixedDelta_; }  // 0.02 s
-    static double time();              // game seconds since start, at the start of this frame
-    static double unscaledTime();      // real seconds since start, at the start of this frame
+    static double time();                                  // game seconds since start, at the start of this frame
+    static double unscaledTime();                          // real seconds since start, at the start of this frame
     static double fixedTime() { return fixedTime_; }
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float s);  // clamped to >= 0

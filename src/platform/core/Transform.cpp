@@ -32,9 +32,7 @@ Vec3 Transform::position() const {
     }
     return world_.position;
 }
-void Transform::SetPosition(const Vec3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 Quat Transform::rotation() const {
     if (!(world_.valid & kRotation)) {
         world_.rotation = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -42,9 +40,7 @@ Quat Transform::rotation() const {
     }
     return world_.rotation;
 }
-void Transform::SetRotation(const Quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 Vec3 Transform::lossyScale() const {
     if (!(world_.valid & kScale)) {
         world_.scale = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -67,9 +63,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
     return v * Vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
 }
-Vec3 Transform::TransformVector(const Vec3& local) const {
-    return TransformPoint(local) - TransformPoint(Vec3(0));
-}
+Vec3 Transform::TransformVector(const Vec3& local) const { return TransformPoint(local) - TransformPoint(Vec3(0)); }
 glm::mat4 Transform::localToWorldMatrix() const {
     if (!(world_.valid & kMatrix)) {
         glm::mat4 m = glm::mat4_cast(localRotation_);

@@ -13,7 +13,7 @@ namespace {
 World* g_current = nullptr;
 // Behaviours say so themselves: a virtual call, not a dynamic_cast.
 Behaviour* AsBehaviour(Component* c) { return c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
-}
+}  // namespace
 
 World::World() {
     // The newest world is current; a world made to replace another takes over at once.
@@ -367,7 +367,8 @@ void World::StepRoutines(bool endOfFrame) {
     // Dead owners' routines still on the clocks are dropped when they come due; free them
     // sooner if many pile up.
     if (gameClock_.size() > 4 * liveRoutines_ + 64) {
-        std::erase_if(gameClock_, [this](const Timed& t) { return routines_[t.slot].id != t.id || !routines_[t.slot].h; });
+        std::erase_if(gameClock_,
+                      [this](const Timed& t) { return routines_[t.slot].id != t.id || !routines_[t.slot].h; });
         std::make_heap(gameClock_.begin(), gameClock_.end(), std::greater<>());
     }
 }

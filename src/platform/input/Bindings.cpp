@@ -6,12 +6,12 @@ namespace eng::inputs {
 
 const std::vector<KeyBinding>& KeyBindings() {
     static const std::vector<KeyBinding> t = {
-        {"Space", kJump},      {"Space", kSubmit},     {"Return", kSubmit},   {"Keypad Enter", kSubmit},
-        {"J", kFire1},         {"K", kFire2},          {"L", kBlock},         {"Left Ctrl", kRoll},
-        {"C", kRoll},          {"Left Shift", kSprint}, {"X", kCrouch},       {"F", kFly},
-        {"1", kPower1},        {"2", kPower2},         {"3", kPower3},        {"4", kPower4},
-        {"Escape", kPause},    {"Backspace", kCancel}, {"Left", kUiLeft},     {"Right", kUiRight},
-        {"Up", kUiUp},         {"Down", kUiDown},
+        {"Space", kJump},   {"Space", kSubmit},      {"Return", kSubmit}, {"Keypad Enter", kSubmit},
+        {"J", kFire1},      {"K", kFire2},           {"L", kBlock},       {"Left Ctrl", kRoll},
+        {"C", kRoll},       {"Left Shift", kSprint}, {"X", kCrouch},      {"F", kFly},
+        {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
+        {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
+        {"Up", kUiUp},      {"Down", kUiDown},
     };
     return t;
 }
@@ -33,11 +33,26 @@ const std::vector<MouseBinding>& MouseBindings() {
 
 const std::vector<PadButtonBinding>& PadButtonBindings() {
     static const std::vector<PadButtonBinding> t = {
-        {"a", kJump},           {"a", kSubmit},          {"b", kRoll},         {"b", kCancel},
-        {"x", kFire1},          {"y", kFire2},           {"leftshoulder", kBlock}, {"rightshoulder", kFly},
-        {"leftstick", kSprint}, {"rightstick", kCrouch}, {"start", kPause},    {"back", kCancel},
-        {"dpup", kUiUp},        {"dpdown", kUiDown},     {"dpleft", kUiLeft},  {"dpright", kUiRight},
-        {"dpup", kPower1},      {"dpright", kPower2},    {"dpdown", kPower3},  {"dpleft", kPower4},
+        {"a", kJump},
+        {"a", kSubmit},
+        {"b", kRoll},
+        {"b", kCancel},
+        {"x", kFire1},
+        {"y", kFire2},
+        {"leftshoulder", kBlock},
+        {"rightshoulder", kFly},
+        {"leftstick", kSprint},
+        {"rightstick", kCrouch},
+        {"start", kPause},
+        {"back", kCancel},
+        {"dpup", kUiUp},
+        {"dpdown", kUiDown},
+        {"dpleft", kUiLeft},
+        {"dpright", kUiRight},
+        {"dpup", kPower1},
+        {"dpright", kPower2},
+        {"dpdown", kPower3},
+        {"dpleft", kPower4},
     };
     return t;
 }

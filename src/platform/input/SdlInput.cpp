@@ -88,8 +88,10 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             if (b < 0) break;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             Vec2 p{static_cast<float>(e.button.x) * pxX_,
@@ -234,9 +236,11 @@ void SdlInput::CloseController(int instance) {
     for (int b : held) PadButton(instance, b, false);
     padHeld_.erase(instance);
     std::string source = std::string(kPadSource) + std::to_string(instance);
-    for (int i : triggerHeld_[instance]) Input::SetButton(inputs::PadTriggerBindings()[static_cast<size_t>(i)].input, false, source);
+    for (int i : triggerHeld_[instance])
+        Input::SetButton(inputs::PadTriggerBindings()[static_cast<size_t>(i)].input, false, source);
     triggerHeld_.erase(instance);
-    Log::Info("input: controller \"{}\" disconnected", SDL_GameControllerName(it->second) ? SDL_GameControllerName(it->second) : "?");
+    Log::Info("input: controller \"{}\" disconnected",
+              SDL_GameControllerName(it->second) ? SDL_GameControllerName(it->second) : "?");
     SDL_GameControllerClose(it->second);
     pads_.erase(it);
 }

@@ -18,8 +18,8 @@
 
 namespace eng {
 
-bool PictureFile::LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height,
-                                 std::vector<uint8_t>& rgba, std::string& error) {
+bool PictureFile::LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint8_t>& rgba,
+                                 std::string& error) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) {

@@ -13,8 +13,8 @@ public:
     // Decodes a PNG (or any format stb_image reads) to 8-bit RGBA, top row first.
     static bool Load(const std::filesystem::path& path, int& width, int& height, std::vector<uint8_t>& rgba,
                      std::string& error);
-    static bool LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height,
-                               std::vector<uint8_t>& rgba, std::string& error);
+    static bool LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint8_t>& rgba,
+                               std::string& error);
     // Writes 24-bit RGB (width * height * 3 bytes, top row first) as PNG.
     static bool SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb);
 };

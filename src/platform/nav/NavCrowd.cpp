@@ -35,8 +35,7 @@ dtCrowdAgentParams MakeCrowdAgentParams(float radius, float height, float speed,
     return p;
 }
 
-NavCrowd::NavCrowd(dtNavMesh* mesh, float maxAgentRadius, int capacity)
-    : mesh_(mesh), maxAgentRadius_(maxAgentRadius) {
+NavCrowd::NavCrowd(dtNavMesh* mesh, float maxAgentRadius, int capacity) : mesh_(mesh), maxAgentRadius_(maxAgentRadius) {
     filter_.setIncludeFlags(kNavPolyWalk);
     filter_.setExcludeFlags(0);
     query_ = dtAllocNavMeshQuery();

@@ -69,12 +69,13 @@ NavGeometry NavGeometry::CollectStatic(const World& world) {
         if (c->GetComponentInParent<NavMeshAgent>()) continue;
         corners.clear();
         c->AppendTriangles(corners);
-        const bool convex = dynamic_cast<BoxCollider*>(c) || dynamic_cast<SphereCollider*>(c) ||
-                            dynamic_cast<CapsuleCollider*>(c);
+        const bool convex =
+            dynamic_cast<BoxCollider*>(c) || dynamic_cast<SphereCollider*>(c) || dynamic_cast<CapsuleCollider*>(c);
         if (convex) {
             g.AddConvexVolume(corners, c->bounds().center);
         } else {
-            for (size_t i = 0; i + 2 < corners.size(); i += 3) g.AddTriangle(corners[i], corners[i + 1], corners[i + 2]);
+            for (size_t i = 0; i + 2 < corners.size(); i += 3)
+                g.AddTriangle(corners[i], corners[i + 1], corners[i + 2]);
         }
     }
     return g;

@@ -71,16 +71,16 @@ private:
 
     // Runtime state, owned by the system; never copied.
     NavMeshSystem* system_ = nullptr;
-    int crowdIndex_ = -1;          // slot in the crowd, -1 while off the mesh
+    int crowdIndex_ = -1;  // slot in the crowd, -1 while off the mesh
     bool registered_ = false;
     bool stopped_ = false;
     bool hasDestination_ = false;
     bool arrived_ = false;
     bool offMeshReported_ = false;  // the "not on the navmesh" line was logged
     Vec3 destination_{0};
-    Vec3 lastPlaceTry_{0};       // object position of the last failed placement
+    Vec3 lastPlaceTry_{0};  // object position of the last failed placement
     bool placeTried_ = false;
-    Vec3 lastWritten_{0};        // position the agent last gave its object
+    Vec3 lastWritten_{0};  // position the agent last gave its object
     mutable int64_t remainingFrame_ = -1;
     mutable float remainingCache_ = 0;
 };

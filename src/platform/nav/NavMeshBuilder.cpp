@@ -29,11 +29,21 @@ protected:
     }
 };
 
-struct FreeHf { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct FreeChf { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct FreeCset { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct FreePmesh { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct FreeDmesh { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct FreeHf {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct FreeChf {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct FreeCset {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct FreePmesh {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct FreeDmesh {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 NavMeshBuildResult Fail(NavMeshBuildResult r, LogContext& ctx, const char* step) {
     r.error = ctx.firstError.empty() ? std::string(step) + " failed" : ctx.firstError;
@@ -52,8 +62,8 @@ void MakeRecastConfig(const NavMeshSettings& s, const float* bmin, const float* 
     c.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / c.cs));
     c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
     c.maxSimplificationError = 1.3f;
-    c.minRegionArea = 8 * 8;       // cells; drops specks on top of small props
-    c.mergeRegionArea = 20 * 20;   // cells
+    c.minRegionArea = 8 * 8;      // cells; drops specks on top of small props
+    c.mergeRegionArea = 20 * 20;  // cells
     c.maxVertsPerPoly = 6;
     c.detailSampleDist = c.cs * 6.0f;
     c.detailSampleMaxError = c.ch * 1.0f;
@@ -108,8 +118,7 @@ NavMeshBuildResult BuildNavMeshData(const NavGeometry& g, const NavMeshSettings&
         return Fail(std::move(r), ctx, "detail mesh");
     if (pmesh->npolys == 0) return r;
 
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kNavPolyWalk : 0;
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kNavPolyWalk : 0;
 
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof p);

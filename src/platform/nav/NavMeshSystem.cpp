@@ -141,10 +141,11 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
             Log::Warning("navmesh: {} has no walkable geometry (no static colliders); agents stay off the mesh",
                          SceneLabel());
     } else if (!baked_.mesh) {
-        Log::Warning("navmesh: {}: its static geometry ({} triangles) has no surface walkable by agents of "
-                     "radius {} m, height {} m, climb {} m, slope {} degrees",
-                     SceneLabel(), g.triangleCount(), settings_.agentRadius, settings_.agentHeight,
-                     settings_.agentMaxClimb, settings_.agentMaxSlope);
+        Log::Warning(
+            "navmesh: {}: its static geometry ({} triangles) has no surface walkable by agents of "
+            "radius {} m, height {} m, climb {} m, slope {} degrees",
+            SceneLabel(), g.triangleCount(), settings_.agentRadius, settings_.agentHeight, settings_.agentMaxClimb,
+            settings_.agentMaxSlope);
     }
 
     if (baked_.mesh) {
@@ -200,9 +201,10 @@ void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
     if (!crowd_->Nearest(&p.x, half, nearest)) {
         if (logFailure && !a->offMeshReported_) {
             a->offMeshReported_ = true;
-            Log::Warning("navmesh: agent on \"{}\" at ({:.2f}, {:.2f}, {:.2f}) is not on the navmesh; it stays off "
-                         "the mesh until moved onto it",
-                         a->gameObject()->name, p.x, p.y, p.z);
+            Log::Warning(
+                "navmesh: agent on \"{}\" at ({:.2f}, {:.2f}, {:.2f}) is not on the navmesh; it stays off "
+                "the mesh until moved onto it",
+                a->gameObject()->name, p.x, p.y, p.z);
         }
         return;
     }
@@ -379,7 +381,8 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
         maxSpeed = 0;
     } else if (following && a->autoBraking && a->stoppingDistance > 0 && a->acceleration > 0 &&
                std::isfinite(remaining)) {
-        maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * a->acceleration * std::max(0.0f, remaining - a->stoppingDistance)));
+        maxSpeed =
+            std::min(maxSpeed, std::sqrt(2.0f * a->acceleration * std::max(0.0f, remaining - a->stoppingDistance)));
     }
     dtCrowdAgentParams p = MakeCrowdAgentParams(a->radius, a->height, maxSpeed, a->acceleration);
     // Avoidance sampling steers around other agents, but it also shies away from the mesh's

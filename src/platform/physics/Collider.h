@@ -42,7 +42,7 @@ public:
     bool isTrigger = false;  // reports overlaps, never pushes
     Vec3 center{0};          // local offset of the volume's centre
 
-    virtual Bounds bounds() const = 0;  // world-space AABB of the volume, now
+    virtual Bounds bounds() const = 0;     // world-space AABB of the volume, now
     Rigidbody* attachedRigidbody() const;  // this object's or a parent's body, or null (static)
 
     // World-space triangles of the volume's surface, three vertices each, appended to `out`

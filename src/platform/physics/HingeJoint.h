@@ -20,8 +20,8 @@ public:
     ~HingeJoint() override;
 
     Ref<Rigidbody> connectedBody;
-    Vec3 anchor{0};     // local to this object, metres (scaled)
-    Vec3 axis{1, 0, 0}; // local to this object; zero is reported and treated as +x
+    Vec3 anchor{0};      // local to this object, metres (scaled)
+    Vec3 axis{1, 0, 0};  // local to this object; zero is reported and treated as +x
     float breakForce = std::numeric_limits<float>::infinity();  // N; beyond it the joint breaks
     bool useLimits = false;
     float minAngle = -45, maxAngle = 45;  // degrees about the axis, when useLimits

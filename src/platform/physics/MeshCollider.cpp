@@ -54,9 +54,10 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale, bool onBody) cons
     for (const Vec3& p : vertices) bad += physics_detail::Finite(p) ? 0 : 1;
     if (convex || onBody) {
         if (n == 0 || bad) {
-            Log::Warning("Physics: MeshCollider on '{}' has {} vertices ({} not finite); using a {} m sphere - fix the "
-                         "scene: give the mesh finite vertices",
-                         name, n, bad, physics_detail::kMinSize);
+            Log::Warning(
+                "Physics: MeshCollider on '{}' has {} vertices ({} not finite); using a {} m sphere - fix the "
+                "scene: give the mesh finite vertices",
+                name, n, bad, physics_detail::kMinSize);
             return new btSphereShape(physics_detail::kMinSize);
         }
         auto* hull = new btConvexHullShape();
@@ -79,15 +80,17 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale, bool onBody) cons
                           physics_detail::ToBt(vertices[static_cast<size_t>(c)] * scale));
     }
     if (mesh->getNumTriangles() == 0) {
-        Log::Warning("Physics: MeshCollider on '{}' has no usable triangles ({} bad); using a {} m sphere - fix the "
-                     "scene",
-                     name, skipped, physics_detail::kMinSize);
+        Log::Warning(
+            "Physics: MeshCollider on '{}' has no usable triangles ({} bad); using a {} m sphere - fix the "
+            "scene",
+            name, skipped, physics_detail::kMinSize);
         return new btSphereShape(physics_detail::kMinSize);
     }
     if (skipped)
-        Log::Warning("Physics: MeshCollider on '{}' has {} bad triangles (index out of range, not finite or an "
-                     "unfinished triple); they are left out - fix the scene",
-                     name, skipped);
+        Log::Warning(
+            "Physics: MeshCollider on '{}' has {} bad triangles (index out of range, not finite or an "
+            "unfinished triple); they are left out - fix the scene",
+            name, skipped);
     return new OwningMeshShape(std::move(mesh));
 }
 

@@ -47,23 +47,23 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     return pw && pw->Raycast(origin, direction, maxDistance, layerMask, &hit, ignore);
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                      QueryIgnore ignore) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, QueryIgnore ignore) {
     PhysicsWorld* pw = PhysicsWorld::Current();
     return pw && pw->Raycast(origin, direction, maxDistance, layerMask, nullptr, ignore);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            int layerMask, QueryIgnore ignore) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                                            QueryIgnore ignore) {
     std::vector<RaycastHit> out;
     RaycastAll(origin, direction, out, maxDistance, layerMask, ignore);
     return out;
 }
 
-size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
-                           float maxDistance, int layerMask, QueryIgnore ignore) {
+size_t Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
+                           int layerMask, QueryIgnore ignore) {
     out.clear();
-    if (PhysicsWorld* pw = PhysicsWorld::Current()) pw->RaycastAll(origin, direction, maxDistance, layerMask, out, ignore);
+    if (PhysicsWorld* pw = PhysicsWorld::Current())
+        pw->RaycastAll(origin, direction, maxDistance, layerMask, out, ignore);
     return out.size();
 }
 
@@ -95,7 +95,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
 size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
                               bool includeTriggers, QueryIgnore ignore) {
     out.clear();
-    if (PhysicsWorld* pw = PhysicsWorld::Current()) pw->OverlapSphere(center, radius, layerMask, includeTriggers, out, ignore);
+    if (PhysicsWorld* pw = PhysicsWorld::Current())
+        pw->OverlapSphere(center, radius, layerMask, includeTriggers, out, ignore);
     return out.size();
 }
 

@@ -52,9 +52,8 @@ public:
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                         int layerMask = kAllLayers, QueryIgnore ignore = {});
     // Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = kInfinity, int layerMask = kAllLayers,
-                                              QueryIgnore ignore = {});
+    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                                              int layerMask = kAllLayers, QueryIgnore ignore = {});
     // The same into `out` (cleared first; its capacity is kept, so a buffer kept by the caller
     // stops allocating once it is big enough). Returns the number of hits.
     static size_t RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,

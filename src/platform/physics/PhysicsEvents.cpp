@@ -44,9 +44,7 @@ bool InWorld(const Side& s) {
     return cs && cs->id == s.slotId;
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
-}
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a); }
 
 }  // namespace
 
@@ -67,8 +65,8 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
         col.relativeVelocity = self.velocity - other.velocity;
         col.contacts.clear();
         if (e.type != EventType::CollisionExit)
-            col.contacts.push_back(
-                ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation, self.collider, other.collider});
+            col.contacts.push_back(ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation,
+                                                self.collider, other.collider});
     }
     for (GameObject* go : {self.object, self.bodyObject}) {
         if (!go || !go->activeInHierarchy() || go->DestroyRequested()) continue;
@@ -92,7 +90,6 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
         }
     }
 }
-
 
 bool PhysicsWorld::ProxyListens(const Proxy& p) {
     ListenerCache& lc = const_cast<Proxy&>(p).listeners;

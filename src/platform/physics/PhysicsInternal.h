@@ -38,9 +38,7 @@ inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 inline bool Finite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
-inline bool Finite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
+inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 inline const char* NameOf(const Component& c) { return c.gameObject() ? c.gameObject()->name.c_str() : "?"; }
 
@@ -89,17 +87,17 @@ struct ListenerCache {
 // What the broadphase filter and the contact code read from a Bullet object's user pointer.
 struct Proxy {
     Kind kind = Kind::Static;
-    ListenerCache listeners;          // anyone on this object's side listening
+    ListenerCache listeners;  // anyone on this object's side listening
     int layer = 0;
-    bool hasIgnores = false;          // some collider of this object is in an ignored pair
-    BodySlot* body = nullptr;         // the body object itself, or the body a trigger rides on
-    ColliderSlot* collider = nullptr; // static and trigger objects: their collider
+    bool hasIgnores = false;           // some collider of this object is in an ignored pair
+    BodySlot* body = nullptr;          // the body object itself, or the body a trigger rides on
+    ColliderSlot* collider = nullptr;  // static and trigger objects: their collider
 };
 
 struct ColliderSlot {
     PhysicsWorld* owner = nullptr;
     Collider* collider = nullptr;
-    Transform* transform = nullptr;  // the collider's, fixed for its life
+    Transform* transform = nullptr;         // the collider's, fixed for its life
     const Transform* parentSeen = nullptr;  // its parent when built
     GameObject* go = nullptr;
     uint32_t id = 0;
@@ -108,8 +106,8 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
     Proxy proxy;
-    int childIndex = -1;       // Part inside a compound; -1 when the body uses the shape directly
-    btTransform local;         // Part: volume pose in the body object's frame
+    int childIndex = -1;  // Part inside a compound; -1 when the body uses the shape directly
+    btTransform local;    // Part: volume pose in the body object's frame
     uint64_t seenChange = ~uint64_t{0};
     uint64_t shapeKey = 0;
     Vec3 scale{1};
@@ -142,10 +140,10 @@ struct BodySlot {
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     Proxy proxy;
-    std::vector<ColliderSlot*> parts;     // solid colliders making up the shape
-    std::vector<ColliderSlot*> triggers;  // trigger volumes riding on the body
+    std::vector<ColliderSlot*> parts;                          // solid colliders making up the shape
+    std::vector<ColliderSlot*> triggers;                       // trigger volumes riding on the body
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once Bullet let go
-    btVector3 com{0, 0, 0};  // centre of mass in the object's frame
+    btVector3 com{0, 0, 0};                                    // centre of mass in the object's frame
     bool inBullet = false;
     bool shapeDirty = true;
     AppliedSettings applied;
@@ -157,14 +155,18 @@ struct BodySlot {
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
     bool warnedMass = false, warnedNaN = false;
-    bool wasActive = false;       // awake after the previous step (one more write-back once asleep)
-    bool wroteMove = false;       // a kinematic move was handed to Bullet for this step
+    bool wasActive = false;  // awake after the previous step (one more write-back once asleep)
+    bool wroteMove = false;  // a kinematic move was handed to Bullet for this step
     Vec3 lastGoodPosition{0};
     Quat lastGoodRotation{1, 0, 0, 0};
     std::vector<ColliderSlot*> childToPart;  // compound child index -> part
 
-    btTransform BodyPose(const btTransform& objectPose) const { return objectPose * btTransform(btQuaternion::getIdentity(), com); }
-    btTransform ObjectPoseOf(const btTransform& bodyPose) const { return bodyPose * btTransform(btQuaternion::getIdentity(), -com); }
+    btTransform BodyPose(const btTransform& objectPose) const {
+        return objectPose * btTransform(btQuaternion::getIdentity(), com);
+    }
+    btTransform ObjectPoseOf(const btTransform& bodyPose) const {
+        return bodyPose * btTransform(btQuaternion::getIdentity(), -com);
+    }
 };
 
 struct JointSlot {
@@ -217,7 +219,9 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-inline const Proxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr; }
+inline const Proxy* ProxyOf(const btCollisionObject* o) {
+    return o ? static_cast<const Proxy*>(o->getUserPointer()) : nullptr;
+}
 
 // The collider a contact or hit on a Bullet object belongs to; `child` is the compound child index.
 ColliderSlot* ResolveCollider(const Proxy& p, int child);

@@ -74,8 +74,9 @@ void PhysicsWorld::SyncJoint(JointSlot& s, float dt) {
     BodySlot* other = want && want->enabled() && !want->DestroyRequested() ? SlotOf(*want) : nullptr;
     if (other && other == own) {
         if (!s.warned)
-            Log::Warning("Physics: HingeJoint on '{}' connects its own body to itself; it holds nothing - fix the scene",
-                         j.gameObject()->name);
+            Log::Warning(
+                "Physics: HingeJoint on '{}' connects its own body to itself; it holds nothing - fix the scene",
+                j.gameObject()->name);
         s.warned = true;
         other = nullptr;
         own = nullptr;
@@ -106,9 +107,10 @@ void PhysicsWorld::SyncJoint(JointSlot& s, float dt) {
     Vec3 anchor = j.worldAnchor();
     Vec3 axis = j.axis;
     if (!Finite(axis) || glm::length(axis) < 1e-6f || !Finite(anchor)) {
-        Log::Warning("Physics: HingeJoint on '{}' has axis ({}, {}, {}) or an anchor that is not finite; using +x and "
-                     "the object's origin - fix the scene",
-                     j.gameObject()->name, axis.x, axis.y, axis.z);
+        Log::Warning(
+            "Physics: HingeJoint on '{}' has axis ({}, {}, {}) or an anchor that is not finite; using +x and "
+            "the object's origin - fix the scene",
+            j.gameObject()->name, axis.x, axis.y, axis.z);
         axis = Vec3(1, 0, 0);
         if (!Finite(anchor)) anchor = j.transform()->position();
     }

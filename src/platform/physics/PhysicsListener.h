@@ -34,19 +34,19 @@ class GameObject;
 class Transform;
 
 struct ContactPoint {
-    Vec3 point{0};           // world, midway between the two surfaces
-    Vec3 normal{0, 1, 0};    // unit, from the other collider toward this one
-    float separation = 0;    // metres; negative while the volumes overlap
+    Vec3 point{0};         // world, midway between the two surfaces
+    Vec3 normal{0, 1, 0};  // unit, from the other collider toward this one
+    float separation = 0;  // metres; negative while the volumes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
 
 // One side's view of a contact; pointers valid during the call only.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // the other collider's body, or null when it is static
-    Vec3 relativeVelocity{0};        // this body's velocity minus the other's (m/s), taken before
-                                     // the step's solver; its length is the impact speed
+    Collider* collider = nullptr;        // the other collider
+    Rigidbody* rigidbody = nullptr;      // the other collider's body, or null when it is static
+    Vec3 relativeVelocity{0};            // this body's velocity minus the other's (m/s), taken before
+                                         // the step's solver; its length is the impact speed
     std::vector<ContactPoint> contacts;  // empty on Exit
 
     GameObject* gameObject() const;  // the other collider's object (the body's when there is one)

@@ -123,7 +123,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     Skip skip;
     std::vector<Collider*>& found;
     size_t first;  // entries before this were in `found` already
-    Overlaps(int m, bool t, Skip k, std::vector<Collider*>& out) : mask(m), triggers(t), skip(k), found(out), first(out.size()) {}
+    Overlaps(int m, bool t, Skip k, std::vector<Collider*>& out)
+        : mask(m), triggers(t), skip(k), found(out), first(out.size()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ObjectAccepts(proxy, mask, triggers, skip); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {

@@ -64,9 +64,10 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
         Quat rot = t->rotation();
         if (!Finite(pos) || !Finite(rot)) {
             if (!b.warnedNaN)
-                Log::Warning("Physics: the Transform of '{}' was given a position or rotation that is not finite; the body "
-                             "stays where it was - fix the script",
-                             NameOf(rb));
+                Log::Warning(
+                    "Physics: the Transform of '{}' was given a position or rotation that is not finite; the body "
+                    "stays where it was - fix the script",
+                    NameOf(rb));
             b.warnedNaN = true;
             t->SetPositionAndRotation(b.lastGoodPosition, b.lastGoodRotation);
         } else {
@@ -130,7 +131,8 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     s.seenChange = t->changeCount();
     // Reparented onto or off a body? A trigger still below the body it rides on, under the same
     // parent, keeps it: bodies added or removed on the way up tell the world themselves.
-    const bool stays = s.body && t->parent() == s.parentSeen && (t == s.body->transform || t->IsChildOf(s.body->transform));
+    const bool stays =
+        s.body && t->parent() == s.parentSeen && (t == s.body->transform || t->IsChildOf(s.body->transform));
     if (!stays) {
         Rigidbody* rb = c.attachedRigidbody();
         if ((rb ? SlotOf(*rb) : nullptr) != s.body) {
@@ -143,9 +145,10 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     Quat q = t->rotation();
     if (!Finite(p) || !Finite(q)) {
         if (!s.warnedNaN)
-            Log::Warning("Physics: the Transform of '{}' was given a position or rotation that is not finite; its "
-                         "collider stays where it was - fix the script",
-                         NameOf(c));
+            Log::Warning(
+                "Physics: the Transform of '{}' was given a position or rotation that is not finite; its "
+                "collider stays where it was - fix the script",
+                NameOf(c));
         s.warnedNaN = true;
         t->SetPositionAndRotation(s.lastGoodPosition, s.lastGoodRotation);
         s.seenChange = t->changeCount();
@@ -187,9 +190,10 @@ void PhysicsWorld::WriteBack() {
         Transform* t = b.transform;
         if (!Finite(p) || !Finite(q) || !Finite(b.body->getLinearVelocity())) {
             if (!b.warnedNaN)
-                Log::Warning("Physics: the body of '{}' left the finite world; it is put back where it last was - fix "
-                             "the scene",
-                             NameOf(*b.rb));
+                Log::Warning(
+                    "Physics: the body of '{}' left the finite world; it is put back where it last was - fix "
+                    "the scene",
+                    NameOf(*b.rb));
             b.warnedNaN = true;
             b.body->setLinearVelocity(btVector3(0, 0, 0));
             b.body->setAngularVelocity(btVector3(0, 0, 0));

@@ -46,7 +46,7 @@ bool physics_detail::Pairable(const Proxy& a, const Proxy& b) {
     if (a.kind == Kind::Trigger || b.kind == Kind::Trigger) {
         const Proxy& t = a.kind == Kind::Trigger ? a : b;
         const Proxy& o = &t == &a ? b : a;
-        if (!moving(o.kind)) return false;           // triggers hear bodies only
+        if (!moving(o.kind)) return false;             // triggers hear bodies only
         if (t.body && t.body == o.body) return false;  // not the body they ride on
     } else if (a.kind != Kind::Dynamic && b.kind != Kind::Dynamic) {
         return false;
@@ -167,9 +167,10 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     Vec3 p = t->position();
     Quat q = t->rotation();
     if (!Finite(p) || !Finite(q)) {
-        Log::Warning("Physics: Rigidbody on '{}' starts at a position or rotation that is not finite; using the origin - "
-                     "fix the scene",
-                     NameOf(rb));
+        Log::Warning(
+            "Physics: Rigidbody on '{}' starts at a position or rotation that is not finite; using the origin - "
+            "fix the scene",
+            NameOf(rb));
         p = Vec3(0);
         q = Quat(1, 0, 0, 0);
         t->SetPositionAndRotation(p, q);
@@ -397,9 +398,10 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b, bool force) {
     float m = rb.mass;
     if (!kinematic && !(m > 0 && std::isfinite(m))) {
         if (!b.warnedMass || !Same(a.mass, rb.mass))
-            Log::Warning("Physics: Rigidbody on '{}' has mass {}; treating it as 1 kg - fix the scene: a moving body "
-                         "needs a positive mass",
-                         NameOf(rb), m);
+            Log::Warning(
+                "Physics: Rigidbody on '{}' has mass {}; treating it as 1 kg - fix the scene: a moving body "
+                "needs a positive mass",
+                NameOf(rb), m);
         b.warnedMass = true;
         m = 1;
     }
@@ -432,8 +434,10 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b, bool force) {
         body.setGravity(btVector3(0, 0, 0));
     }
     int c = rb.constraints;
-    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-    body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    body.setLinearFactor(
+        btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    body.setAngularFactor(
+        btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     if (a.valid && a.useGravity != rb.useGravity) body.activate(true);
     b.proxy.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
     a = AppliedSettings{rb.mass, rb.drag, rb.angularDrag, rb.useGravity, kinematic, rb.constraints, g, true};
@@ -508,7 +512,8 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
                 if (w.t->changeCount() == w.seen) continue;
                 ++synced;
                 if (w.collider) {
-                    if (w.collider->role == Role::Static || w.collider->role == Role::Trigger) SyncCollider(*w.collider);
+                    if (w.collider->role == Role::Static || w.collider->role == Role::Trigger)
+                        SyncCollider(*w.collider);
                 } else {
                     SyncBody(*w.body, false);
                 }
@@ -548,7 +553,8 @@ void PhysicsWorld::FixedStep(float dt) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     bt_->world.stepSimulation(dt, 0, dt);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    bulletStepSeconds_ += static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+    bulletStepSeconds_ +=
+        static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     ++bulletSteps_;
     ++step_;
     WriteBack();

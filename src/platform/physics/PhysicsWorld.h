@@ -5,8 +5,8 @@
 // Created through world.GetSystem<PhysicsWorld>() when the first physics component wakes;
 // lives and dies with its World. Components reach it through For().
 #include "platform/core/World.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsListener.h"
 
 #include <array>
@@ -84,8 +84,8 @@ public:
     // Queries (Physics forwards here). The list forms append to `out`.
     bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit,
                  QueryIgnore ignore = {});
-    void RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
-                    std::vector<RaycastHit>& out, QueryIgnore ignore = {});
+    void RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, std::vector<RaycastHit>& out,
+                    QueryIgnore ignore = {});
     bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
                     RaycastHit* hit, QueryIgnore ignore = {});
     void OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,

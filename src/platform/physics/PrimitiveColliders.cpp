@@ -71,16 +71,18 @@ void BoxCollider::AppendTriangles(std::vector<Vec3>& out) const {
     Vec3 p[8];
     for (int i = 0; i < 8; ++i) p[i] = MulPoint(m, Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
     // Faces as corner indices (bit 0 = +x, bit 1 = +y, bit 2 = +z).
-    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto& f : kFaces) out.insert(out.end(), {p[f[0]], p[f[1]], p[f[2]], p[f[0]], p[f[2]], p[f[3]]});
 }
 
 btCollisionShape* BoxCollider::CreateShape(const Vec3& scale, bool) const {
     Vec3 s = size;
     if (!(s.x > 0 && s.y > 0 && s.z > 0 && physics_detail::Finite(s))) {
-        Log::Warning("Physics: BoxCollider on '{}' has size ({}, {}, {}); using {} m for the bad sides - fix the scene: "
-                     "sizes must be positive",
-                     ObjectName(*this), s.x, s.y, s.z, kMinSize);
+        Log::Warning(
+            "Physics: BoxCollider on '{}' has size ({}, {}, {}); using {} m for the bad sides - fix the scene: "
+            "sizes must be positive",
+            ObjectName(*this), s.x, s.y, s.z, kMinSize);
         s = Vec3(Positive(s.x), Positive(s.y), Positive(s.z));
     }
     Vec3 half = glm::max(s * 0.5f * scale, Vec3(kMinSize * 0.5f));
@@ -113,8 +115,9 @@ void SphereCollider::AppendTriangles(std::vector<Vec3>& out) const {
 btCollisionShape* SphereCollider::CreateShape(const Vec3& scale, bool) const {
     float r = radius;
     if (!(r > 0 && std::isfinite(r))) {
-        Log::Warning("Physics: SphereCollider on '{}' has radius {}; using {} m - fix the scene: radii must be positive",
-                     ObjectName(*this), r, kMinSize);
+        Log::Warning(
+            "Physics: SphereCollider on '{}' has radius {}; using {} m - fix the scene: radii must be positive",
+            ObjectName(*this), r, kMinSize);
         r = kMinSize;
     }
     return new btSphereShape(std::max(r * std::max({scale.x, scale.y, scale.z}), kMinSize));
@@ -167,9 +170,10 @@ btCollisionShape* CapsuleCollider::CreateShape(const Vec3& scale, bool) const {
     bool bad = !(radius > 0 && std::isfinite(radius)) || !std::isfinite(height) || height < 0 || direction < 0 ||
                direction > 2;
     if (bad)
-        Log::Warning("Physics: CapsuleCollider on '{}' has radius {}, height {}, direction {}; using radius >= {} m, "
-                     "height >= 0, direction 0..2 (else 1) - fix the scene",
-                     ObjectName(*this), radius, height, direction, kMinSize);
+        Log::Warning(
+            "Physics: CapsuleCollider on '{}' has radius {}, height {}, direction {}; using radius >= {} m, "
+            "height >= 0, direction 0..2 (else 1) - fix the scene",
+            ObjectName(*this), radius, height, direction, kMinSize);
     CapsuleDims d = Dims(*this, scale);
     btCollisionShape* s = nullptr;
     if (d.axis == 0)

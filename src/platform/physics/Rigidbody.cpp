@@ -26,8 +26,8 @@ btRigidBody* BodyOf(const Rigidbody& rb) {
 
 bool CheckFinite(const Rigidbody& rb, const Vec3& v, const char* what) {
     if (Finite(v)) return true;
-    Log::Warning("Physics: {} ({}, {}, {}) on the Rigidbody of '{}' ignored - fix the script: values must be finite", what,
-                 v.x, v.y, v.z, rb.gameObject() ? rb.gameObject()->name : "?");
+    Log::Warning("Physics: {} ({}, {}, {}) on the Rigidbody of '{}' ignored - fix the script: values must be finite",
+                 what, v.x, v.y, v.z, rb.gameObject() ? rb.gameObject()->name : "?");
     return false;
 }
 
@@ -100,7 +100,9 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
             b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor() * Time::fixedDeltaTime());
             break;
         case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
+            break;
     }
     b->activate(true);
 }

@@ -35,11 +35,11 @@ public:
     ~Rigidbody() override;
 
     // Settings; changes are picked up at the next physics step.
-    float mass = 1.0f;           // kg; <= 0 on a moving body is reported and treated as 1
-    float drag = 0.0f;           // linear damping per second (v *= 1 / (1 + drag × dt))
-    float angularDrag = 0.05f;   // angular damping per second, same rule
+    float mass = 1.0f;          // kg; <= 0 on a moving body is reported and treated as 1
+    float drag = 0.0f;          // linear damping per second (v *= 1 / (1 + drag × dt))
+    float angularDrag = 0.05f;  // angular damping per second, same rule
     bool useGravity = true;
-    bool isKinematic = false;    // moved only by the Transform / MovePosition, pushes others
+    bool isKinematic = false;           // moved only by the Transform / MovePosition, pushes others
     int constraints = kConstraintNone;  // RigidbodyConstraints flags
     // Drawn between its last two steps (by the frame's share of a step) instead of jumping
     // step by step; scripts and queries still see the true pose. For bodies the camera follows.

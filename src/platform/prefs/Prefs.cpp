@@ -120,7 +120,8 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int32_t>& out, s
                         : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
                               value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
         if (!fits) {
-            problem = fmt::format("the value of {} ({}) is outside the 32-bit integer range", Quote(key), Excerpt(value));
+            problem =
+                fmt::format("the value of {} ({}) is outside the 32-bit integer range", Quote(key), Excerpt(value));
             return false;
         }
         values[key] = static_cast<int32_t>(value.get<int64_t>());
@@ -265,9 +266,7 @@ void RemoveStaleTemps(const fs::path& target) {
             if (name.compare(0, prefix.size(), prefix) != 0) continue;
             const std::string rest = name.substr(prefix.size());
             size_t dash = rest.find('-');
-            if (dash == 0 || dash == std::string::npos ||
-                rest.find_first_not_of("0123456789") != dash)
-                continue;
+            if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
             long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
             if (pid <= 0) continue;
             if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
@@ -312,8 +311,8 @@ void Prefs::Load() {
         line += fmt::format("kept it as {}; ", keptAs.string());
     } else {
         saveBlocked_ = true;
-        line += fmt::format("could not move it aside ({}), so it stays in place and will not be saved over; ",
-                            moveError);
+        line +=
+            fmt::format("could not move it aside ({}), so it stays in place and will not be saved over; ", moveError);
     }
 
     const fs::path backup = WithSuffix(path_, ".bak");
@@ -329,8 +328,8 @@ void Prefs::Load() {
     } else if (backupRead == ReadResult::Missing) {
         line += "no backup, starting with empty preferences";
     } else {
-        line += fmt::format("the backup {} is unusable too ({}), starting with empty preferences",
-                            backup.string(), backupProblem);
+        line += fmt::format("the backup {} is unusable too ({}), starting with empty preferences", backup.string(),
+                            backupProblem);
     }
     Emit(line);
 }

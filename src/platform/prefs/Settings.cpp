@@ -77,12 +77,14 @@ void Settings::Open(const std::filesystem::path& file) {
         std::filesystem::path kept;
         std::string error;
         if (files::KeepAside(file, kept, error)) {
-            Log::Warning("settings file {} is damaged ({}); kept it as {} and started from the defaults",
-                         file.string(), problem, kept.string());
+            Log::Warning("settings file {} is damaged ({}); kept it as {} and started from the defaults", file.string(),
+                         problem, kept.string());
         } else {
             s.writable = false;  // never write over a file we could not keep
-            Log::Warning("settings file {} is damaged ({}) and could not be moved aside ({}); using defaults "
-                         "without saving", file.string(), problem, error);
+            Log::Warning(
+                "settings file {} is damaged ({}) and could not be moved aside ({}); using defaults "
+                "without saving",
+                file.string(), problem, error);
         }
         return;
     }
@@ -109,9 +111,9 @@ void Settings::Set(const SettingsValues& v) {
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty() || !s.writable) return false;
-    nlohmann::json j = {{"masterVolume", s.values.masterVolume}, {"musicVolume", s.values.musicVolume},
+    nlohmann::json j = {{"masterVolume", s.values.masterVolume},   {"musicVolume", s.values.musicVolume},
                         {"effectsVolume", s.values.effectsVolume}, {"mute", s.values.mute},
-                        {"fullscreen", s.values.fullscreen}, {"uiScale", s.values.uiScale}};
+                        {"fullscreen", s.values.fullscreen},       {"uiScale", s.values.uiScale}};
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

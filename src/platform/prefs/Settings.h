@@ -14,7 +14,7 @@ struct SettingsValues {
     float effectsVolume = 1.0f;  // 0..1
     bool mute = false;
     bool fullscreen = false;
-    float uiScale = 1.0f;        // 0.75..1.5
+    float uiScale = 1.0f;  // 0.75..1.5
     bool operator==(const SettingsValues&) const = default;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
 #include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/scene/Registry.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -77,8 +77,8 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
-    return ViewportPointToRay({screen.x / static_cast<float>(Screen::width()),
-                               screen.y / static_cast<float>(Screen::height()), 0});
+    return ViewportPointToRay(
+        {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), 0});
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {

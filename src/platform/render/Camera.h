@@ -16,12 +16,12 @@ struct Ray {
 
 class Camera final : public Behaviour {
 public:
-    float fieldOfView = 60;      // vertical, degrees (1..179)
-    float nearClipPlane = 0.3f;  // metres, > 0
-    float farClipPlane = 1000;   // metres, > near
+    float fieldOfView = 60;                        // vertical, degrees (1..179)
+    float nearClipPlane = 0.3f;                    // metres, > 0
+    float farClipPlane = 1000;                     // metres, > near
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // what the frame is cleared to
-    float depth = 0;  // cameras draw in increasing depth; later ones clear only depth
-    int cullingMask = -1;  // bit n set: objects on layer n are drawn (default: every layer)
+    float depth = 0;                               // cameras draw in increasing depth; later ones clear only depth
+    int cullingMask = -1;                          // bit n set: objects on layer n are drawn (default: every layer)
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera (or null).
     // A tagged answer is kept until a camera is enabled, disabled or destroyed, or the kept

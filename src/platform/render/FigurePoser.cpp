@@ -10,9 +10,9 @@ namespace eng {
 
 namespace {
 constexpr float kTau = 6.2831853f;
-const char* const kBones[] = {"Hips",         "Spine",        "Chest",        "Head",        "LeftUpperArm",
-                              "LeftLowerArm", "RightUpperArm", "RightLowerArm", "LeftUpperLeg", "LeftLowerLeg",
-                              "RightUpperLeg", "RightLowerLeg", "LeftFoot",     "RightFoot"};
+const char* const kBones[] = {"Hips",          "Spine",         "Chest",         "Head",         "LeftUpperArm",
+                              "LeftLowerArm",  "RightUpperArm", "RightLowerArm", "LeftUpperLeg", "LeftLowerLeg",
+                              "RightUpperLeg", "RightLowerLeg", "LeftFoot",      "RightFoot"};
 
 bool Has(const std::string& s, const char* k) { return s.find(k) != std::string::npos; }
 

@@ -305,7 +305,8 @@ bool GlDevice::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb) {
     rgb.resize(raw.size());
     size_t row = static_cast<size_t>(width) * 3;
     for (int y = 0; y < height; ++y)
-        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgb.data() + static_cast<size_t>(y) * row);
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                    rgb.data() + static_cast<size_t>(y) * row);
     return true;
 }
 

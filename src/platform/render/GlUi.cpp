@@ -199,8 +199,8 @@ void GlUi::Draw(const UiDrawList& list, int width, int height) {
             case UiDrawCmd::Kind::Outline: {
                 float t = c.thickness;
                 ImVec2 a = topLeft(c.rect), b = bottomRight(c.rect);
-                dl->AddRect(ImVec2(a.x - t * 0.5f, a.y - t * 0.5f), ImVec2(b.x + t * 0.5f, b.y + t * 0.5f), Col(c.color),
-                            c.rounding + t * 0.5f, 0, t);
+                dl->AddRect(ImVec2(a.x - t * 0.5f, a.y - t * 0.5f), ImVec2(b.x + t * 0.5f, b.y + t * 0.5f),
+                            Col(c.color), c.rounding + t * 0.5f, 0, t);
                 break;
             }
             case UiDrawCmd::Kind::Text: DrawText(dl, c, H); break;

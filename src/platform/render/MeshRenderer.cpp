@@ -31,9 +31,7 @@ Bounds TransformBounds(const Bounds& local, const glm::mat4& m) {
     return {c, e};
 }
 
-Bounds MeshRenderer::bounds() const {
-    return TransformBounds(localBounds(), transform()->localToWorldMatrix());
-}
+Bounds MeshRenderer::bounds() const { return TransformBounds(localBounds(), transform()->localToWorldMatrix()); }
 
 glm::mat4 MeshRenderer::drawMatrix(const glm::mat4& m) const {
     for (Transform* t = transform(); t; t = t->parent()) {

@@ -5,12 +5,18 @@
 namespace eng {
 
 bool PrimitiveFromName(const std::string& n, PrimitiveKind& out) {
-    if (n == "box" || n == "cube" || n == "Cube" || n == "Box") out = PrimitiveKind::Box;
-    else if (n == "sphere" || n == "Sphere") out = PrimitiveKind::Sphere;
-    else if (n == "capsule" || n == "Capsule") out = PrimitiveKind::Capsule;
-    else if (n == "cylinder" || n == "Cylinder") out = PrimitiveKind::Cylinder;
-    else if (n == "plane" || n == "Plane") out = PrimitiveKind::Plane;
-    else return false;
+    if (n == "box" || n == "cube" || n == "Cube" || n == "Box")
+        out = PrimitiveKind::Box;
+    else if (n == "sphere" || n == "Sphere")
+        out = PrimitiveKind::Sphere;
+    else if (n == "capsule" || n == "Capsule")
+        out = PrimitiveKind::Capsule;
+    else if (n == "cylinder" || n == "Cylinder")
+        out = PrimitiveKind::Cylinder;
+    else if (n == "plane" || n == "Plane")
+        out = PrimitiveKind::Plane;
+    else
+        return false;
     return true;
 }
 
@@ -120,9 +126,7 @@ MeshData BuildPrimitive(PrimitiveKind k) {
             Disc(m, -1, 0.5f, false, seg);
             break;
         }
-        case PrimitiveKind::Plane:
-            Quad(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
-            break;
+        case PrimitiveKind::Plane: Quad(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0}); break;
     }
     return m;
 }

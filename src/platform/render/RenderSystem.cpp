@@ -1,13 +1,13 @@
 #include "platform/render/RenderSystem.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/core/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/render/Screenshot.h"
 
 #include "platform/core/Log.h"
-#include "platform/render/GraphicsDevice.h"
 #include "platform/media/PictureFile.h"
+#include "platform/render/GraphicsDevice.h"
 
 namespace eng {
 

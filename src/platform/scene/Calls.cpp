@@ -121,11 +121,16 @@ Json FieldIO<Calls>::Write(const Calls& v, const WriteContext& ctx) {
     Json out = Json::array();
     for (auto& c : v.calls) {
         Json e = {{"target", WriteObjectRef(c.target.ObjectPtr(), ctx)}, {"type", c.type}, {"op", c.op}};
-        if (auto* b = std::get_if<bool>(&c.arg)) e["arg"] = *b;
-        else if (auto* i = std::get_if<int>(&c.arg)) e["arg"] = *i;
-        else if (auto* f = std::get_if<float>(&c.arg)) e["arg"] = *f;
-        else if (auto* s = std::get_if<std::string>(&c.arg)) e["arg"] = *s;
-        else if (std::holds_alternative<Object*>(c.arg)) e["arg"] = WriteObjectRef(c.argObject.ObjectPtr(), ctx);
+        if (auto* b = std::get_if<bool>(&c.arg))
+            e["arg"] = *b;
+        else if (auto* i = std::get_if<int>(&c.arg))
+            e["arg"] = *i;
+        else if (auto* f = std::get_if<float>(&c.arg))
+            e["arg"] = *f;
+        else if (auto* s = std::get_if<std::string>(&c.arg))
+            e["arg"] = *s;
+        else if (std::holds_alternative<Object*>(c.arg))
+            e["arg"] = WriteObjectRef(c.argObject.ObjectPtr(), ctx);
         out.push_back(std::move(e));
     }
     return out;

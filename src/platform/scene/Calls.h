@@ -23,7 +23,9 @@ public:
     Event<> listeners;
 
     int AddListener(std::function<void()> fn) { return listeners.AddListener(std::move(fn)); }
-    int AddListener(const Object& owner, std::function<void()> fn) { return listeners.AddListener(owner, std::move(fn)); }
+    int AddListener(const Object& owner, std::function<void()> fn) {
+        return listeners.AddListener(owner, std::move(fn));
+    }
     void RemoveAllListeners() { listeners.RemoveAllListeners(); }
     void Invoke() const;
     size_t Count() const { return calls.size() + listeners.Count(); }

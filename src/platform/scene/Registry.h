@@ -65,10 +65,11 @@ class StructBuilder {
 public:
     template <class V>
     StructBuilder& Field(const std::string& name, V S::*member) {
-        fields_.push_back({name, [member](S& s, const Json& j, LoadContext& ctx) { return FieldIO<V>::Read(j, s.*member, ctx); },
-                           [member](S& s, const RemapTable& m) { FieldIO<V>::Remap(s.*member, m); },
-                           [member](const S& s, const WriteContext& ctx) { return FieldIO<V>::Write(s.*member, ctx); },
-                           [member](S& to, const S& from) { CopyValue(to.*member, from.*member); }});
+        fields_.push_back(
+            {name, [member](S& s, const Json& j, LoadContext& ctx) { return FieldIO<V>::Read(j, s.*member, ctx); },
+             [member](S& s, const RemapTable& m) { FieldIO<V>::Remap(s.*member, m); },
+             [member](const S& s, const WriteContext& ctx) { return FieldIO<V>::Write(s.*member, ctx); },
+             [member](S& to, const S& from) { CopyValue(to.*member, from.*member); }});
         return *this;
     }
     struct Entry {
@@ -85,7 +86,9 @@ private:
 };
 
 template <class S>
-concept Described = requires(StructBuilder<S>& b) { S::Describe(b); };
+concept Described = requires(StructBuilder<S>& b) {
+    S::Describe(b);
+};
 
 template <class S>
 const StructBuilder<S>& DescriptionOf() {
@@ -306,7 +309,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for types that cannot be made
-    std::vector<Field> fields;  // after Find: the bases' fields, then the type's own
+    std::vector<Field> fields;                           // after Find: the bases' fields, then the type's own
     std::vector<Op> ops;
     std::vector<std::string> bases;
     bool resolved = false;
@@ -351,17 +354,16 @@ public:
     TypeBuilder& Field(const std::string& name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         static_assert(std::is_copy_assignable_v<V>, "a field is a value that can be copied into a clone");
-        info_.fields.push_back({name,
-                                [member](Component& c, const Json& j, LoadContext& ctx) {
-                                    return FieldIO<V>::Read(j, As<C>(c).*member, ctx);
-                                },
-                                [member](Component& c, const RemapTable& m) { FieldIO<V>::Remap(As<C>(c).*member, m); },
-                                [member](Component& to, const Component& from) {
-                                    CopyValue(As<C>(to).*member, As<C>(from).*member);
-                                },
-                                [member](const Component& c, const WriteContext& ctx) {
-                                    return FieldIO<V>::Write(As<C>(c).*member, ctx);
-                                }});
+        info_.fields.push_back(
+            {name,
+             [member](Component& c, const Json& j, LoadContext& ctx) {
+                 return FieldIO<V>::Read(j, As<C>(c).*member, ctx);
+             },
+             [member](Component& c, const RemapTable& m) { FieldIO<V>::Remap(As<C>(c).*member, m); },
+             [member](Component& to, const Component& from) { CopyValue(As<C>(to).*member, As<C>(from).*member); },
+             [member](const Component& c, const WriteContext& ctx) {
+                 return FieldIO<V>::Write(As<C>(c).*member, ctx);
+             }});
         return *this;
     }
     template <class C>
@@ -440,10 +442,10 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
-#define STORMCAPE_REGISTER_AS(Type, Name)                                                     \
-    static void StormcapeDescribe_##Name(::eng::TypeBuilder<Type>& r);                        \
-    [[maybe_unused]] static const bool stormcape_registered_##Name =                          \
-        ::eng::Registry::Get().Add<Type>(#Name, &StormcapeDescribe_##Name);                   \
+#define STORMCAPE_REGISTER_AS(Type, Name)                                   \
+    static void StormcapeDescribe_##Name(::eng::TypeBuilder<Type>& r);      \
+    [[maybe_unused]] static const bool stormcape_registered_##Name =        \
+        ::eng::Registry::Get().Add<Type>(#Name, &StormcapeDescribe_##Name); \
     static void StormcapeDescribe_##Name([[maybe_unused]] ::eng::TypeBuilder<Type>& r)
 #define STORMCAPE_REGISTER(Type) STORMCAPE_REGISTER_AS(Type, Type)
 

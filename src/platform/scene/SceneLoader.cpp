@@ -222,7 +222,8 @@ bool BuildObjects(const Json& objects, const std::string& file, ObjectTree& out,
                     for (auto& [k, v] : o.items())
                         if (k != "path" && k != "active" && k != "components")
                             ctx.Fail("unknown key '" + k + "' in an override");
-                    if (o.contains("active") && o["active"].is_boolean()) t->gameObject()->SetActive(o["active"].get<bool>());
+                    if (o.contains("active") && o["active"].is_boolean())
+                        t->gameObject()->SetActive(o["active"].get<bool>());
                     if (o.contains("components")) ApplyComponents(t->gameObject(), o["components"], ctx, pending, true);
                 }
             }

@@ -40,7 +40,8 @@ bool Prepare(const std::string& name, ObjectTree& tree, Json& settings, std::vec
         return false;
     }
     for (auto& [k, v] : doc.items())
-        if (k != "name" && k != "objects" && k != "settings") errors.push_back(path.string() + ": unknown key '" + k + "'");
+        if (k != "name" && k != "objects" && k != "settings")
+            errors.push_back(path.string() + ": unknown key '" + k + "'");
     settings = doc.contains("settings") ? doc["settings"] : Json();
     return BuildObjects(doc["objects"], path.string(), tree, errors) && errors.empty();
 }

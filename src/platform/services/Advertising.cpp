@@ -24,7 +24,9 @@ void RecordingAdvertPackage::Initialize() {
 }
 void RecordingAdvertPackage::ShowBanner(BannerPosition position, BannerKind kind) {
     calls_.push_back(std::string("banner ") + (position == BannerPosition::Top ? "top" : "bottom") +
-                     (kind == BannerKind::SmartBanner ? " smart" : kind == BannerKind::Adaptive ? " adaptive" : " plain"));
+                     (kind == BannerKind::SmartBanner ? " smart"
+                      : kind == BannerKind::Adaptive  ? " adaptive"
+                                                      : " plain"));
     banner_ = true;
     position_ = position;
 }

@@ -96,7 +96,8 @@ void HouseAdverts::Refresh() {
     }
     if (ui->overlay) ui->overlay->SetActive(overlay_ != Overlay::None);
     if (auto* t = dynamic_cast<Text*>(ui->title.Get()))
-        t->text = overlay_ == Overlay::Video ? "Watch to the end for 500 coins" : "Stormcape: heroes rise with the storm";
+        t->text =
+            overlay_ == Overlay::Video ? "Watch to the end for 500 coins" : "Stormcape: heroes rise with the storm";
 }
 
 void HouseAdverts::ShowBanner(BannerPosition position, BannerKind) {

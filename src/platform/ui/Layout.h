@@ -32,10 +32,10 @@ struct RectLayout {
 UiRect ResolveRect(const UiRect& parent, const RectLayout& l);
 
 enum class CanvasScaleMode {
-    ConstantPixelSize = 0,  // one canvas unit is one pixel
-    MatchWidthOrHeight = 1, // blend of width and height ratios (log space) by `match`
-    Expand = 2,             // the whole reference area stays visible (letterbox-like)
-    Shrink = 3,             // the reference area covers the screen
+    ConstantPixelSize = 0,   // one canvas unit is one pixel
+    MatchWidthOrHeight = 1,  // blend of width and height ratios (log space) by `match`
+    Expand = 2,              // the whole reference area stays visible (letterbox-like)
+    Shrink = 3,              // the reference area covers the screen
 };
 
 // Pixels per canvas unit for a screen of `screen` pixels. match: 0 width .. 1 height.

@@ -14,7 +14,7 @@ void Limits(float viewMin, float viewSize, float contentMin, float contentSize, 
         return;
     }
     // Content edges must stay outside the view edges.
-    hi = viewMin - contentMin;                            // content's min reaches the view's min
+    hi = viewMin - contentMin;                               // content's min reaches the view's min
     lo = (viewMin + viewSize) - (contentMin + contentSize);  // content's max reaches the view's max
 }
 }  // namespace

@@ -15,7 +15,7 @@ struct UiDrawCmd {
     enum class Kind { Quad, Text, Outline };
     Kind kind = Kind::Quad;
     UiRect rect;
-    UiRect clip;           // draw only inside this rectangle
+    UiRect clip;  // draw only inside this rectangle
     Color color;
     UiRect uv{0, 0, 1, 1};  // Quad with a picture: part of the picture, v from the top
     std::string sprite;     // Quad: picture name, empty for a plain colour
@@ -24,8 +24,8 @@ struct UiDrawCmd {
     int alignment = 4;      // Text: 0..8, rows top/middle/bottom, columns left/centre/right
     bool bold = false;
     bool wrap = true;
-    float thickness = 0;    // Outline: pixels, drawn just outside the rectangle
-    float rounding = 0;     // Quad (plain colour) and Outline: corner radius in pixels
+    float thickness = 0;  // Outline: pixels, drawn just outside the rectangle
+    float rounding = 0;   // Quad (plain colour) and Outline: corner radius in pixels
     const GameObject* source = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/core/Screen.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
-#include "platform/core/Screen.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -62,7 +62,8 @@ const std::vector<UiNode>& UiSystem::Layout() {
         float scale = c->ScaleFor(screen);
         UiRect units{0, 0, screen.x / scale, screen.y / scale};
         UiRect clip{0, 0, screen.x, screen.y};
-        UiNode n{c->gameObject(), c->GetComponent<RectTransform>(), units.Scaled(scale), clip, scale, static_cast<int>(i)};
+        UiNode n{c->gameObject(),    c->GetComponent<RectTransform>(), units.Scaled(scale), clip, scale,
+                 static_cast<int>(i)};
         if (n.rt) n.rt->SetScreenRect(n.rect, scale);
         nodes_.push_back(n);
         for (Transform* child : c->transform()->children())
@@ -162,7 +163,8 @@ void UiSystem::ProcessInput() {
         dragHandler_.Reset();
         for (Transform* t = hit ? hit->transform() : nullptr; t && !dragHandler_; t = t->parent())
             dragHandler_ = HandlerOn(t->gameObject(), [](PointerHandler& h) { return h.HandlesDrag(); });
-        if (PointerHandler* h = AsHandler(pressHandler_.Get())) h->OnPointerDown(EventFor(pressHandler_.Get(), p, {0, 0}));
+        if (PointerHandler* h = AsHandler(pressHandler_.Get()))
+            h->OnPointerDown(EventFor(pressHandler_.Get(), p, {0, 0}));
         if (PointerHandler* d = AsHandler(dragHandler_.Get()); d && d->DragsAtOnce()) {
             dragging_ = true;
             d->OnDrag(EventFor(dragHandler_.Get(), p, {0, 0}));
@@ -209,8 +211,10 @@ void UiSystem::Navigate() {
         const char* input;
         Vec2 v;
     };
-    static const Dir dirs[] = {{inputs::kUiLeft, {-1, 0}}, {inputs::kUiRight, {1, 0}},
-                               {inputs::kUiUp, {0, 1}},    {inputs::kUiDown, {0, -1}}};
+    static const Dir dirs[] = {{inputs::kUiLeft, {-1, 0}},
+                               {inputs::kUiRight, {1, 0}},
+                               {inputs::kUiUp, {0, 1}},
+                               {inputs::kUiDown, {0, -1}}};
     const Dir* moved = nullptr;
     for (const Dir& d : dirs)
         if (Input::GetButtonDown(d.input)) moved = &d;
@@ -306,7 +310,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
                 }
                 q.sprite = img->sprite;
                 // Buttons get softened corners; pictures and panels keep their shape.
-                if (sel && img->sprite.empty()) q.rounding = std::min(10 * n.scale, 0.25f * std::min(q.rect.w, q.rect.h));
+                if (sel && img->sprite.empty())
+                    q.rounding = std::min(10 * n.scale, 0.25f * std::min(q.rect.w, q.rect.h));
                 q.source = n.go;
                 if (q.rect.w > 0 && q.rect.h > 0 && q.color.a > 0) out.push_back(std::move(q));
             } else if (auto* txt = dynamic_cast<Text*>(c.get())) {

@@ -78,7 +78,7 @@ TEST_F(AdvertsTest, RewardedVideoPaysOnlyForAnUnlockWatchedToTheEndInRealTime) {
         {AdViewer::Watch, true, 1.0f, 500},
         {AdViewer::Watch, true, 0.00001f, 500},  // a paused game still plays the video
         {AdViewer::Skip, true, 1.0f, 0},
-        {AdViewer::Watch, false, 1.0f, 0},       // after a mission: no reward
+        {AdViewer::Watch, false, 1.0f, 0},  // after a mission: no reward
         {AdViewer::None, true, 1.0f, 0},
     };
     for (const Case& c : cases) {

@@ -172,8 +172,8 @@ protected:
     static Damage HitFrom(const Hero& hero, const Enemy& e, int value = 10) {
         Damage d(value);
         d.sender = hero.go->transform();
-        d.hitPosition = (hero.go->transform()->position() + e.go->transform()->position()) * 0.5f +
-                        eng::Vec3(0, 1.2f, 0);
+        d.hitPosition =
+            (hero.go->transform()->position() + e.go->transform()->position()) * 0.5f + eng::Vec3(0, 1.2f, 0);
         return d;
     }
 

@@ -99,11 +99,11 @@ TEST_F(EnemyDamageTest, ARaisedGuardCoversTheFirstHitAndFallsRaiseShieldSecondsL
 
 struct DirectionCase {
     const char* name;
-    Vec3 hero;        // the enemy stands at the origin facing +z
+    Vec3 hero;  // the enemy stands at the origin facing +z
     bool blocking;
-    int direction;    // animator "HitDirection"
-    bool recoil;      // "TriggerRecoil" rather than "TriggerReaction"
-    float health;     // after a 10-point hit
+    int direction;  // animator "HitDirection"
+    bool recoil;    // "TriggerRecoil" rather than "TriggerReaction"
+    float health;   // after a 10-point hit
 };
 
 TEST_F(EnemyDamageTest, HitDirectionAndReactionOrRecoilFollowWhereTheHitCameFrom) {
@@ -150,10 +150,8 @@ struct RollCase {
 
 TEST_F(EnemyDamageTest, WithChanceToRollOneEveryDefendableHitIsDodged) {
     const RollCase cases[] = {
-        {"idle with a target", true, false, false, false, true},
-        {"no target", false, false, false, false, false},
-        {"attacking", true, true, false, false, false},
-        {"locked", true, false, true, false, false},
+        {"idle with a target", true, false, false, false, true},  {"no target", false, false, false, false, false},
+        {"attacking", true, true, false, false, false},           {"locked", true, false, true, false, false},
         {"hit ignores defense", true, false, false, true, false},
     };
     for (const auto& c : cases) {

@@ -140,9 +140,9 @@ TEST_F(EnemyDeathTest, HealthRecoveryWaitsForItsDelayAndNeverPassesTheMaximum) {
 struct DeathCase {
     const char* name;
     vCharacter::DeathBy by;
-    bool isDeadParam;   // the animator bool "isDead" is set
-    bool ragdoll;       // "ActivateRagdoll" is sent
-    double removedNear; // seconds after the death step when the parts go; < 0: at once
+    bool isDeadParam;    // the animator bool "isDead" is set
+    bool ragdoll;        // "ActivateRagdoll" is sent
+    double removedNear;  // seconds after the death step when the parts go; < 0: at once
 };
 
 TEST_F(EnemyDeathTest, DeathHandlingFollowsDeathBy) {

@@ -29,8 +29,8 @@ protected:
         return manager;
     }
     static void Window(vMeleeManager* m, bool open) {
-        m->SetActiveAttack(std::vector<std::string>{"RightLowerArm"}, vAttackType::Unarmed, open, 0, 0, 0, false,
-                           false, "");
+        m->SetActiveAttack(std::vector<std::string>{"RightLowerArm"}, vAttackType::Unarmed, open, 0, 0, 0, false, false,
+                           "");
     }
 };
 

@@ -50,7 +50,9 @@ protected:
         h.go->AddComponent<Rigidbody>()->isKinematic = true;
         return h.go;
     }
-    static v_AISphereSensor* SensorOf(const aitest::Enemy& e) { return e.go->GetComponentInChildren<v_AISphereSensor>(); }
+    static v_AISphereSensor* SensorOf(const aitest::Enemy& e) {
+        return e.go->GetComponentInChildren<v_AISphereSensor>();
+    }
 };
 
 TEST_F(SensorLayerTest, ASensorOnItsOwnLayerFindsTheHeroWithoutMeetingTheCrowd) {
@@ -87,7 +89,8 @@ TEST_F(SensorLayerTest, TrackingATargetOnTheCrowdsLayerMeetsThatLayerAgain) {
     Tick(2);
     auto& listed = SensorOf(a)->targetsInArea;
     auto lists = [&](GameObject* g) {
-        return std::any_of(listed.begin(), listed.end(), [g](const Ref<Transform>& r) { return r.Get() == g->transform(); });
+        return std::any_of(listed.begin(), listed.end(),
+                           [g](const Ref<Transform>& r) { return r.Get() == g->transform(); });
     };
     EXPECT_TRUE(lists(b.go));
     EXPECT_TRUE(lists(c.go));  // heard through the sensor once the layers met again

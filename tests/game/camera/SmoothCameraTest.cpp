@@ -117,7 +117,8 @@ TEST_F(SmoothCameraTest, InstantModesPutTheCameraAtTheWantedPointLookingAtTheAim
 TEST_F(SmoothCameraTest, EasedMovesApproachWithoutOvershoot) {
     targetGo->transform()->SetPosition(Vec3(0, 0, 10));
     camGo->transform()->SetPosition(Vec3(0, 1, -20));
-    for (auto type : {game::InterpolationType::LinearInterpolation, game::InterpolationType::SphericalLinearInterpolation}) {
+    for (auto type :
+         {game::InterpolationType::LinearInterpolation, game::InterpolationType::SphericalLinearInterpolation}) {
         cam->translationType = type;
         camGo->transform()->SetPosition(Vec3(0, 1, -20));
         float last = 1e9f;

@@ -64,9 +64,9 @@ TEST(GenericInputTest, TheHerosControlsAreFedByTheBindingsExceptTheTwoWithoutAKe
             if (std::find(bound.begin(), bound.end(), GenericInput::PlatformName(*n)) == bound.end()) return false;
         return true;
     };
-    for (const GenericInput* g : {&hero.horizontalInput, &hero.verticalInput, &hero.jumpInput, &hero.rollInput,
-                                  &hero.sprintInput, &hero.crouchInput, &hero.weakAttackInput, &hero.strongAttackInput,
-                                  &hero.blockInput})
+    for (const GenericInput* g :
+         {&hero.horizontalInput, &hero.verticalInput, &hero.jumpInput, &hero.rollInput, &hero.sprintInput,
+          &hero.crouchInput, &hero.weakAttackInput, &hero.strongAttackInput, &hero.blockInput})
         EXPECT_TRUE(isBound(*g)) << g->keyboard;
     // Target lock and strafing have no key in the bindings yet; scripts press them by name.
     EXPECT_FALSE(isBound(hero.lockOnInput));

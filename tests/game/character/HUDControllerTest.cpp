@@ -10,8 +10,8 @@
 #include "platform/ui/Widgets.h"
 
 using namespace eng;
-using Kestrova::vHUDController;
 using chartest::CharacterTest;
+using Kestrova::vHUDController;
 
 namespace {
 

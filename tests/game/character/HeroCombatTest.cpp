@@ -6,8 +6,8 @@
 #include "platform/core/Math.h"
 
 using namespace eng;
-using Kestrova::Damage;
 using chartest::CharacterTest;
+using Kestrova::Damage;
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST_F(HeroCombatTest, ReceivePathFollowsBlockRangeDefenseAndRoll) {
         bool rolling;
         Vec3 attackerAt;  // the hero stands at the origin facing +z
         float health0;
-        float health;     // after the hit
-        float stamina;    // after the hit (from 200)
-        float delay;      // stamina recovery delay after the hit
+        float health;         // after the hit
+        float stamina;        // after the hit (from 200)
+        float delay;          // stamina recovery delay after the hit
         const char* trigger;  // animation fired: "TriggerReaction", "TriggerRecoil" or ""
         int hitDirection;
     };
@@ -35,7 +35,17 @@ TEST_F(HeroCombatTest, ReceivePathFollowsBlockRangeDefenseAndRoll) {
         {"block from behind fails", true, false, false, {0, 0, -2}, 100, 85, 200, 0, "TriggerRecoil", 180},
         {"unblockable hit on a blocking hero", true, true, false, {0, 0, 2}, 100, 85, 200, 0, "TriggerRecoil", 0},
         {"a roll dodges an ordinary hit", false, false, true, {0, 0, 2}, 100, 100, 200, 0, "", 0},
-        {"a roll does not dodge an unblockable hit", false, true, true, {0, 0, 2}, 100, 85, 200, 0, "TriggerReaction", 0},
+        {"a roll does not dodge an unblockable hit",
+         false,
+         true,
+         true,
+         {0, 0, 2},
+         100,
+         85,
+         200,
+         0,
+         "TriggerReaction",
+         0},
         {"the killing blow plays nothing", false, false, false, {0, 0, 2}, 5, -10, 200, 0, "", 0},
     };
     for (const Case& c : cases) {

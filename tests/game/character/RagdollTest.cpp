@@ -2,15 +2,15 @@
 // and ResetRagdoll puts the figure back exactly as it was.
 #include "CharacterTestSupport.h"
 
-#include "game/character/vRagdoll.h"
 #include "game/character/vCollisionMessage.h"
+#include "game/character/vRagdoll.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/physics/HingeJoint.h"
 
 using namespace eng;
+using chartest::CharacterTest;
 using Kestrova::Damage;
 using Kestrova::vRagdoll;
-using chartest::CharacterTest;
 
 namespace {
 

@@ -21,18 +21,15 @@ Vec3 Flat(Vec3 v) {
 TEST_F(ThirdPersonMotorTest, MovesAlongTheCameraRelativeInputAndTurnsTowardIt) {
     struct Case {
         float cameraYaw;
-        float x, y;      // stick input
-        Vec3 expected;   // world direction of travel
+        float x, y;     // stick input
+        Vec3 expected;  // world direction of travel
     };
     const float s = std::sqrt(0.5f);
     const std::vector<Case> cases = {
-        {0, 0, 1, {0, 0, 1}},
-        {0, 1, 0, {1, 0, 0}},     // right is +x when looking along +z
-        {90, 0, 1, {1, 0, 0}},    // camera turned to +x: forward follows it
-        {90, -1, 0, {0, 0, 1}},   // its left is +z
-        {180, 0, 1, {0, 0, -1}},
-        {-45, 0, 1, {-s, 0, s}},
-        {0, -1, -1, {-s, 0, -s}},
+        {0, 0, 1, {0, 0, 1}},    {0, 1, 0, {1, 0, 0}},  // right is +x when looking along +z
+        {90, 0, 1, {1, 0, 0}},                          // camera turned to +x: forward follows it
+        {90, -1, 0, {0, 0, 1}},                         // its left is +z
+        {180, 0, 1, {0, 0, -1}}, {-45, 0, 1, {-s, 0, s}}, {0, -1, -1, {-s, 0, -s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "camera yaw " << c.cameraYaw << " input " << c.x << "," << c.y);
@@ -129,20 +126,24 @@ TEST_F(ThirdPersonMotorTest, JumpSetsItsCounterRisesAndLands) {
     EXPECT_EQ(h.animator->GetNextAnimatorStateInfo(0).name, "Jump") << "a standing jump";
 
     float top = 0;
-    bool fell = Until([&] {
-        top = std::max(top, h.go->transform()->position().y);
-        return !h.motor->isJumping;
-    }, 1.0);
+    bool fell = Until(
+        [&] {
+            top = std::max(top, h.go->transform()->position().y);
+            return !h.motor->isJumping;
+        },
+        1.0);
     ASSERT_TRUE(fell);
     EXPECT_FLOAT_EQ(h.motor->jumpCounter, 0);
     EXPECT_FALSE(h.motor->isGrounded) << "the rise ends in the air";
     // A press in the air does nothing.
     Press("Jump");
     EXPECT_FALSE(h.motor->isJumping);
-    bool landed = Until([&] {
-        top = std::max(top, h.go->transform()->position().y);
-        return h.motor->isGrounded;
-    }, 2.0);
+    bool landed = Until(
+        [&] {
+            top = std::max(top, h.go->transform()->position().y);
+            return h.motor->isGrounded;
+        },
+        2.0);
     ASSERT_TRUE(landed);
     EXPECT_GT(top, 1.0f);
     EXPECT_NEAR(h.go->transform()->position().y, 0.0f, 0.06f);

@@ -8,23 +8,23 @@
 #include "game/character/vCameraPivot.h"
 #include "game/character/vHUDController.h"
 #include "game/character/vRagdoll.h"
+#include "platform/core/Screen.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/core/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 using namespace eng;
-using Kestrova::v_AIMotor;
 using chartest::CharacterTest;
+using Kestrova::v_AIMotor;
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
 
     // Walk up to the enemy standing 3 m ahead.
     Axes(0, 1);
-    bool close = Until([&] { return glm::length(enemy->transform()->position() - hero->transform()->position()) < 1.2f; }, 3);
+    bool close =
+        Until([&] { return glm::length(enemy->transform()->position() - hero->transform()->position()) < 1.2f; }, 3);
     Axes(0, 0);
     ASSERT_TRUE(close);
     // The camera came along: behind the hero, looking at it.

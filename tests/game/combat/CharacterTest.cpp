@@ -33,10 +33,9 @@ TEST_F(CharacterTest, ChangeOperationsClampToTheirRanges) {
         float expectedValue, expectedMax;
     };
     const std::vector<Case> cases = {
-        {"health", 50, 100, 30, 80, 100},   {"health", 90, 100, 30, 100, 100}, {"health", 10, 100, -30, 0, 100},
-        {"maxHealth", 50, 100, -30, 50, 70}, {"maxHealth", 50, 100, -300, 50, 0},
-        {"stamina", 150, 200, 80, 200, 200}, {"stamina", 15, 200, -30, 0, 200},
-        {"maxStamina", 15, 200, 25, 15, 225}, {"maxStamina", 15, 200, -201, 15, 0},
+        {"health", 50, 100, 30, 80, 100},    {"health", 90, 100, 30, 100, 100},    {"health", 10, 100, -30, 0, 100},
+        {"maxHealth", 50, 100, -30, 50, 70}, {"maxHealth", 50, 100, -300, 50, 0},  {"stamina", 150, 200, 80, 200, 200},
+        {"stamina", 15, 200, -30, 0, 200},   {"maxStamina", 15, 200, 25, 15, 225}, {"maxStamina", 15, 200, -201, 15, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.op << " " << c.start << " + " << c.delta);

@@ -1,7 +1,7 @@
 // The ragdoll limb relay: melee hits and hard impacts of a limb reach the ragdolled character.
 #include "CombatTestSupport.h"
-#include "game/character/vRagdoll.h"
 #include "game/character/vCollisionMessage.h"
+#include "game/character/vRagdoll.h"
 
 using namespace combattest;
 using eng::GameObject;
@@ -61,7 +61,7 @@ TEST_F(CollisionMessageTest, AHardImpactHurtsByTheSumOfTheVelocityComponents) {
         {"straight down at 14", {0, -14, 0}, 4},
         {"straight down at 9", {0, -9, 0}, -1},
         {"fast but components cancel", {9, -9, 0}, -1},  // 12.7 m/s, sum 0
-        {"diagonal", {-4, -8, -4}, 6},                    // sum -16
+        {"diagonal", {-4, -8, -4}, 6},                   // sum -16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -37,11 +37,10 @@ TEST(DamageRecord, ReduceDamageTruncatesTowardZeroInSinglePrecision) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {15, 50, 7},   {10, 50, 5},    {15, 0, 15},  {15, 100, 0},   {7, 33, 4},
-        {-15, 50, -7},  // toward zero, not down
-        {15, 150, -7}, {0, 50, 0},     {1, 99, 0},
-        {kMax, 50, 1073741824},  // the float nearest kMax is 2^31
-        {kMax, -100, kMax},      // saturates instead of wrapping
+        {15, 50, 7},        {10, 50, 5},   {15, 0, 15}, {15, 100, 0},
+        {7, 33, 4},         {-15, 50, -7},                                       // toward zero, not down
+        {15, 150, -7},      {0, 50, 0},    {1, 99, 0},  {kMax, 50, 1073741824},  // the float nearest kMax is 2^31
+        {kMax, -100, kMax},                                                      // saturates instead of wrapping
         {kMin, -100, kMin},
     };
     for (const Case& c : cases) {
@@ -73,9 +72,9 @@ TEST_F(DamageRulesTest, HitAngleSnapsToFourDirections) {
         float unsnapped, snapped;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0},           {45.4f, 45, 0},      {46.3f, 46, 90},     {90.2f, 90, 90},
-        {134.5f, 134, 90},   {135.3f, 135, 180},  {-45.4f, -45, 0},    {-46.3f, -46, -90},
-        {-134.5f, -134, -90}, {-135.3f, -135, 180}, {30.7f, 30, 0},    {-30.7f, -30, 0},  // toward zero
+        {0, 0, 0},          {45.4f, 45, 0},   {46.3f, 46, 90},    {90.2f, 90, 90},      {134.5f, 134, 90},
+        {135.3f, 135, 180}, {-45.4f, -45, 0}, {-46.3f, -46, -90}, {-134.5f, -134, -90}, {-135.3f, -135, 180},
+        {30.7f, 30, 0},     {-30.7f, -30, 0},  // toward zero
         {179.5f, 179, 180},
     };
     GameObject* go = world->CreateGameObject("fighter");
@@ -108,11 +107,11 @@ TEST_F(DamageRulesTest, RecoilRangeIsASignedYawTest) {
     };
     const std::vector<Case> cases = {
         {0, -170, true},  // every negative yaw passes
-        {0, 100, false},  {0, 90, true},  {0, 0, true},   {0, -90, true},
-        {0, 180, false},  {200, 30, true},   // 30 - 200 = -170
-        {10, 300, true},   // 290 brought into range: -70
-        {300, 20, true},   // 20 - 300 = -280 -> 80
-        {300, 35, false},  // -265 -> 95
+        {0, 100, false},  {0, 90, true},   {0, 0, true},
+        {0, -90, true},   {0, 180, false}, {200, 30, true},  // 30 - 200 = -170
+        {10, 300, true},                                     // 290 brought into range: -70
+        {300, 20, true},                                     // 20 - 300 = -280 -> 80
+        {300, 35, false},                                    // -265 -> 95
     };
     for (const Case& c : cases) {
         Reset();

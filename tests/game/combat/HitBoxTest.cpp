@@ -39,8 +39,8 @@ TEST_F(HitBoxTest, CanHitNeedsFlagsAnOwnerAndAStrangersBody) {
         auto* manager = owner->AddComponent<vMeleeManager>();
         if (c.manager) manager->Members.push_back({limb->transform(), "RightLowerArm", ao, false});
         GameObject* other = c.otherIsManagersObject ? owner : MakeBody(*world, {5, 0, 0});
-        auto* otherVolume = c.otherIsManagersObject ? owner->AddComponent<eng::SphereCollider>()
-                                                    : other->GetComponent<eng::Collider>();
+        auto* otherVolume =
+            c.otherIsManagersObject ? owner->AddComponent<eng::SphereCollider>() : other->GetComponent<eng::Collider>();
         Step(1);
         EXPECT_EQ(box->CanHit(*otherVolume), c.expected);
         EXPECT_EQ(box->canHit, c.flags != static_cast<vHitBoxType>(0));

@@ -81,7 +81,8 @@ TEST_F(HitEffectsTest, ReceiverShowsTheParticleOfTheHitsAttackName) {
         auto* ch = enemy->AddComponent<vCharacter>();
         auto* p = enemy->AddComponent<vHitDamageParticle>();
         p->defaultHitEffect = defTpl;
-        if (c.customName != "-") p->customHitEffects.push_back({c.customName, c.customPrefab ? customTpl : nullptr, c.attach});
+        if (c.customName != "-")
+            p->customHitEffects.push_back({c.customName, c.customPrefab ? customTpl : nullptr, c.attach});
         Step(2);  // listening from the end of the first frame
         Damage d(c.value);
         d.attackName = c.attackName;

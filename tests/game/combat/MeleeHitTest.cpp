@@ -59,20 +59,15 @@ TEST_F(MeleeHitTest, DamageIsScaledByMultiplierModifierAndBoxShare) {
         int32_t value, modifier, multiplier, percentage, expected;
     };
     const std::vector<Case> cases = {
-        {10, 0, 0, 100, 10},        // below 2 means x1
-        {10, 0, 1, 100, 10},
-        {10, 0, 2, 100, 20},
-        {10, 0, 3, 100, 30},
-        {10, 0, 3, 50, 15},
-        {10, 0, 0, 0, 0},           // a 0 % box hits for nothing
-        {15, 0, 0, 50, 8},          // 7.5: halves go to the even neighbour
-        {5, 0, 0, 50, 2},           // 2.5 -> 2
-        {10, 5, 0, 50, 8},          // the modifier is added before the share: 7.5 -> 8
-        {10, -4, 2, 100, 16},       // multiplied first, then the modifier: 20 - 4
-        {kMax, 0, 3, 100, kMax},    // saturates instead of wrapping into a heal
-        {kMax, 100, 0, 100, kMax},
-        {kMax / 2, 0, 0, 300, kMax},
-        {kMin + 5, -10, 2, 100, kMin},
+        {10, 0, 0, 100, 10},  // below 2 means x1
+        {10, 0, 1, 100, 10},       {10, 0, 2, 100, 20},         {10, 0, 3, 100, 30},           {10, 0, 3, 50, 15},
+        {10, 0, 0, 0, 0},         // a 0 % box hits for nothing
+        {15, 0, 0, 50, 8},        // 7.5: halves go to the even neighbour
+        {5, 0, 0, 50, 2},         // 2.5 -> 2
+        {10, 5, 0, 50, 8},        // the modifier is added before the share: 7.5 -> 8
+        {10, -4, 2, 100, 16},     // multiplied first, then the modifier: 20 - 4
+        {kMax, 0, 3, 100, kMax},  // saturates instead of wrapping into a heal
+        {kMax, 100, 0, 100, kMax}, {kMax / 2, 0, 0, 300, kMax}, {kMin + 5, -10, 2, 100, kMin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " mod " << c.modifier << " x" << c.multiplier << " at "
@@ -144,7 +139,11 @@ TEST_F(MeleeHitTest, ContactsAreClassifiedByTagFlagsAndRecoilLayer) {
     };
     const std::vector<Case> cases = {
         {"tagged enemy", {"Enemy"}, both, "Enemy", 0, DamageHit},
-        {"empty tag list damages anything, even with only the recoil flag", {}, vHitBoxType::Recoil, "Untagged", 5,
+        {"empty tag list damages anything, even with only the recoil flag",
+         {},
+         vHitBoxType::Recoil,
+         "Untagged",
+         5,
          DamageHit},
         {"enemy but the box cannot damage", {"Enemy"}, vHitBoxType::Recoil, "Enemy", 0, RecoilHit},
         {"wall on the recoil layer", {"Enemy"}, both, "Untagged", 0, RecoilHit},

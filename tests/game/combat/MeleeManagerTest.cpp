@@ -272,7 +272,9 @@ TEST_F(MeleeManagerTest, DefenseResolutionBlocksFromTheFrontOnly) {
         }
         Opponent opp{};
         if (c.attacker != Unknown) {
-            const Vec3 at = c.attacker == Front ? Vec3(0, 0, 2) : c.attacker == Behind ? Vec3(0, 0, -2) : Vec3(2, 0, 0.1f);
+            const Vec3 at = c.attacker == Front    ? Vec3(0, 0, 2)
+                            : c.attacker == Behind ? Vec3(0, 0, -2)
+                                                   : Vec3(2, 0, 0.1f);
             opp = MakeOpponent(*world, at);
         }
         Step(1);

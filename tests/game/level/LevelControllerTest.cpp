@@ -147,9 +147,9 @@ TEST(ClockTextTest, SplitsIntoHoursMinutesAndWholeSeconds) {
         float t;
         const char* text;
     };
-    const Case cases[] = {{125.7f, "02:05"}, {59.9f, "00:59"}, {0.5f, "00:00"},      {0, "00:00"},
+    const Case cases[] = {{125.7f, "02:05"},  {59.9f, "00:59"},   {0.5f, "00:00"},     {0, "00:00"},
                           {3725, "01:02:05"}, {3600, "01:00:00"}, {36000, "10:00:00"}, {60, "01:00"},
-                          {9.99f, "00:09"},  {-3, "00:00"}};
+                          {9.99f, "00:09"},   {-3, "00:00"}};
     vGameController::time_run = false;
     vGameController c;
     for (const Case& k : cases) EXPECT_EQ(c.convertToHHMMSS(k.t), k.text) << k.t;
@@ -228,8 +228,8 @@ TEST_F(LevelControllerTest, TheClockCountsDownAndATimeOutFailsTheMissionOnce) {
         if (Active(ctl->canvas_failed)) failedAt = f;
     }
     // The label shows the time left before each frame's countdown.
-    const std::vector<std::string> expected = {"00:10", "00:09", "00:08", "00:07", "00:06", "00:05", "00:04",
-                                               "00:03", "00:02", "00:01", "00:00"};
+    const std::vector<std::string> expected = {"00:10", "00:09", "00:08", "00:07", "00:06", "00:05",
+                                               "00:04", "00:03", "00:02", "00:01", "00:00"};
     EXPECT_EQ(shown, expected);
     ASSERT_GT(failedAt, 0);
     EXPECT_NEAR(failedAt * kFrame, 10.0, 0.1);
@@ -250,7 +250,7 @@ TEST_F(LevelControllerTest, TheHerosDeathShowsTheFailedPanelThreeSecondsLaterAnd
     Build();
     Frames(1);
     ctl->Continue();
-    Defeat(2);  // this level
+    Defeat(2);                     // this level
     v_AIMotor::enemy_kill += 700;  // seven more earlier in the run
     Seconds(1);
     ASSERT_NE(ctl->currentController.Get(), nullptr);
@@ -284,8 +284,8 @@ TEST_F(LevelControllerTest, WinRulesCompareTheKillCountWithTheTargetExactlyOnceP
              t.Frames(1);
          },
          true},
-        {"level 2: the fifth kill wins", 2, [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(1), t.Frames(1); },
-         true},
+        {"level 2: the fifth kill wins", 2,
+         [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(1), t.Frames(1); }, true},
         {"level 2: two kills between checks pass the target without meeting it", 2,
          [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(2), t.Frames(2); }, false},
         {"level 3: three kills win (no key)", 3, [](LevelControllerTest& t) { Defeat(3), t.Frames(1); }, true},

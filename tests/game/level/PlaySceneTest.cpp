@@ -63,7 +63,8 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
         ASSERT_EQ(ctl->level.size(), static_cast<size_t>(kLevels));
         ASSERT_EQ(ctl->Players.size(), static_cast<size_t>(kHeroes));
 
-        for (int i = 0; i < kLevels; ++i) EXPECT_EQ(ctl->level[i]->activeInHierarchy(), i == n - 1) << "level root " << i + 1;
+        for (int i = 0; i < kLevels; ++i)
+            EXPECT_EQ(ctl->level[i]->activeInHierarchy(), i == n - 1) << "level root " << i + 1;
         for (int i = 0; i < kHeroes; ++i) EXPECT_EQ(ctl->Players[i]->activeInHierarchy(), i == hero) << "hero " << i;
         GameObject* player = ctl->Players[hero].Get();
         EXPECT_EQ(GameObject::FindWithTag("Player"), player);
@@ -80,7 +81,8 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
         std::vector<GameObject*> enemies = GameObject::FindGameObjectsWithTag("Enemy");
         EXPECT_GE(enemies.size(), static_cast<size_t>(setting->enemies)) << "the target can be met";
         for (GameObject* e : enemies) {
-            EXPECT_TRUE(e->transform()->IsChildOf(ctl->level[n - 1]->transform())) << e->name << " belongs to another level";
+            EXPECT_TRUE(e->transform()->IsChildOf(ctl->level[n - 1]->transform()))
+                << e->name << " belongs to another level";
             EXPECT_GT(Flat(e->transform()->position(), player->transform()->position()), kSensorReach) << e->name;
         }
     }

@@ -23,9 +23,15 @@ inline std::vector<Heard> g_heard;
 class Recorder : public eng::StateMachineBehaviour {
 public:
     std::string id = "?";
-    void OnStateEnter(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override { Note(a, s, layer, "enter"); }
-    void OnStateUpdate(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override { Note(a, s, layer, "update"); }
-    void OnStateExit(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override { Note(a, s, layer, "exit"); }
+    void OnStateEnter(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override {
+        Note(a, s, layer, "enter");
+    }
+    void OnStateUpdate(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override {
+        Note(a, s, layer, "update");
+    }
+    void OnStateExit(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer) override {
+        Note(a, s, layer, "exit");
+    }
 
 private:
     void Note(eng::Animator& a, const eng::AnimatorStateInfo& s, int layer, const char* what) {
@@ -77,7 +83,8 @@ protected:
         std::ofstream(dir.path() / (name + ".json")) << json;
     }
     // An animator on a new object, with the controller written first.
-    eng::Animator* Make(const std::string& controllerName, const std::string& json, const std::string& object = "hero") {
+    eng::Animator* Make(const std::string& controllerName, const std::string& json,
+                        const std::string& object = "hero") {
         Write(controllerName, json);
         return Spawn(controllerName, object);
     }

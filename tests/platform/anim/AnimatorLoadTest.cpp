@@ -20,8 +20,7 @@ std::string Controller(const std::string& states, const std::string& transitions
         "layers": [{{"name": "Base Layer", "states": {}, "transitions": {}}}{}]}})",
                        states, transitions, extraLayer);
 }
-const char* kTwoStates =
-    R"([{"name": "Idle", "length": 1, "loop": true}, {"name": "Attack", "length": 1}])";
+const char* kTwoStates = R"([{"name": "Idle", "length": 1, "loop": true}, {"name": "Attack", "length": 1}])";
 
 TEST_F(AnimatorLoadTest, FaultyFilesAreReportedWithFileAndStateAndLeaveTheAnimatorInert) {
     struct Case {
@@ -31,45 +30,58 @@ TEST_F(AnimatorLoadTest, FaultyFilesAreReportedWithFileAndStateAndLeaveTheAnimat
     };
     const std::vector<Case> cases = {
         {"malformed", R"({"layers": [ {"name": )", {"malformed"}},
-        {"unknownParameter", Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
+        {"unknownParameter",
+         Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
              "conditions": [{"parameter": "Nope", "mode": "If"}]}])"),
          {"'Idle'", "unknown parameter 'Nope'"}},
-        {"missingTarget", Controller(kTwoStates, R"([{"from": "Idle", "to": "Ghost",
+        {"missingTarget",
+         Controller(kTwoStates, R"([{"from": "Idle", "to": "Ghost",
              "conditions": [{"parameter": "Go"}]}])"),
          {"from 'Idle'", "no state 'Ghost'"}},
-        {"missingSource", Controller(kTwoStates, R"([{"from": "Gone", "to": "Idle", "exitTime": 1}])"),
+        {"missingSource",
+         Controller(kTwoStates, R"([{"from": "Gone", "to": "Idle", "exitTime": 1}])"),
          {"no state 'Gone'"}},
         {"unknownBehaviour",
          Controller(R"([{"name": "Attack", "length": 1, "behaviours": [{"type": "NoSuchBehaviour"}]}])"),
          {"state 'Attack'", "unknown behaviour type 'NoSuchBehaviour'"}},
-        {"badBehaviourField", Controller(R"([{"name": "Attack", "length": 1,
+        {"badBehaviourField",
+         Controller(R"([{"name": "Attack", "length": 1,
              "behaviours": [{"type": "TestWindow", "fields": {"open": "soon"}}]}])"),
          {"state 'Attack'", "field 'open'", "expected a number"}},
-        {"unknownBehaviourField", Controller(R"([{"name": "Attack", "length": 1,
+        {"unknownBehaviourField",
+         Controller(R"([{"name": "Attack", "length": 1,
              "behaviours": [{"type": "TestWindow", "fields": {"opn": 0.1}}]}])"),
          {"state 'Attack'", "unknown field 'opn'"}},
-        {"modeForType", Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
+        {"modeForType",
+         Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
              "conditions": [{"parameter": "Go", "mode": "Greater", "value": 1}]}])"),
          {"'Idle'", "does not suit"}},
-        {"floatEquals", Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
+        {"floatEquals",
+         Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
              "conditions": [{"parameter": "Speed", "mode": "Equals", "value": 1}]}])"),
          {"'Idle'", "does not suit"}},
-        {"missingValue", Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
+        {"missingValue",
+         Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack",
              "conditions": [{"parameter": "Speed", "mode": "Greater"}]}])"),
          {"'Idle'", "needs \"value\""}},
-        {"duplicateState", Controller(R"([{"name": "Idle", "length": 1}, {"name": "Idle", "length": 2}])"),
+        {"duplicateState",
+         Controller(R"([{"name": "Idle", "length": 1}, {"name": "Idle", "length": 2}])"),
          {"state 'Idle'", "twice"}},
         {"zeroLength", Controller(R"([{"name": "Idle", "length": 0}])"), {"state 'Idle'", "length"}},
         {"misspeltKey", Controller(R"([{"name": "Idle", "lenght": 1}])"), {"state 'Idle'", "unknown key 'lenght'"}},
-        {"unreachableExit", Controller(kTwoStates, R"([{"from": "Attack", "to": "Idle", "exitTime": 1.5}])"),
+        {"unreachableExit",
+         Controller(kTwoStates, R"([{"from": "Attack", "to": "Idle", "exitTime": 1.5}])"),
          {"'Attack'", "never be reached"}},
         {"firesForever", Controller(kTwoStates, R"([{"from": "Idle", "to": "Attack"}])"), {"'Idle'", "neither"}},
-        {"anyStateExitTime", Controller(kTwoStates, R"([{"from": "Any State", "to": "Attack", "exitTime": 0.5}])"),
+        {"anyStateExitTime",
+         Controller(kTwoStates, R"([{"from": "Any State", "to": "Attack", "exitTime": 0.5}])"),
          {"'Any State'", "exit time"}},
-        {"badDefault", R"({"layers": [{"name": "L", "defaultState": "Nowhere", "states": [{"name": "A", "length": 1}]}]})",
+        {"badDefault",
+         R"({"layers": [{"name": "L", "defaultState": "Nowhere", "states": [{"name": "A", "length": 1}]}]})",
          {"layer 'L'", "default state 'Nowhere'"}},
         {"noLayers", R"({"parameters": []})", {"layers"}},
-        {"badParameterType", R"({"parameters": [{"name": "X", "type": "double"}],
+        {"badParameterType",
+         R"({"parameters": [{"name": "X", "type": "double"}],
              "layers": [{"name": "L", "states": [{"name": "A", "length": 1}]}]})",
          {"parameter 'X'", "unknown type 'double'"}},
     };
@@ -134,7 +146,8 @@ TEST_F(AnimatorLoadTest, CallsNamingWhatDoesNotExistLogOneLineAndChangeNothing) 
     };
     const std::vector<Case> cases = {
         {"Play unknown state", [](Animator* a) { a->Play("Nope"); }, "no state 'Nope'"},
-        {"Play state of another layer", [](Animator* a) { a->Play("Dead", 0); }, "no state 'Dead' in layer 'Base Layer'"},
+        {"Play state of another layer", [](Animator* a) { a->Play("Dead", 0); },
+         "no state 'Dead' in layer 'Base Layer'"},
         {"Play on a missing layer", [](Animator* a) { a->Play("Idle", 7); }, "no layer 7"},
         {"CrossFade unknown state", [](Animator* a) { a->CrossFade("Nope", 0.1f); }, "no state 'Nope'"},
         {"CrossFadeInFixedTime unknown", [](Animator* a) { a->CrossFadeInFixedTime("Nope", 0.1f, 1); }, "no state"},
@@ -189,7 +202,8 @@ TEST_F(AnimatorLoadTest, SceneWithABrokenControllerStillLoads) {
     AnimatorControllers::Get().SetDirectory({});  // found next to the scenes
     std::filesystem::create_directories(dir.path() / "scenes");
     std::filesystem::create_directories(dir.path() / "animators");
-    std::ofstream(dir.path() / "animators" / "broken.json") << Controller(kTwoStates, R"([{"from": "Idle", "to": "X"}])");
+    std::ofstream(dir.path() / "animators" / "broken.json")
+        << Controller(kTwoStates, R"([{"from": "Idle", "to": "X"}])");
     std::ofstream(dir.path() / "animators" / "good.json") << Controller(kTwoStates);
     std::ofstream(dir.path() / "scenes" / "S.json") << R"({"objects": [
         {"id": "a", "name": "Thief", "components": [{"type": "Animator", "fields": {"controller": "broken"}}]},
@@ -215,7 +229,9 @@ TEST_F(AnimatorLoadTest, SceneWithABrokenControllerStillLoads) {
 
 TEST_F(AnimatorLoadTest, BonesAreFoundByNameBelowTheAnimatorOnly) {
     Animator* a = Make("bones", Controller(kTwoStates));
-    auto child = [&](const char* name, Transform* parent) { return world->CreateGameObject(name, parent)->transform(); };
+    auto child = [&](const char* name, Transform* parent) {
+        return world->CreateGameObject(name, parent)->transform();
+    };
     Transform* armature = child("Armature", a->transform());
     Transform* hips = child("Hips", armature);
     Transform* spine = child("Spine", hips);

@@ -97,7 +97,7 @@ TEST_F(AnimatorTransitionTest, ConditionsCompareAsTheirModeSays) {
                                                         {{"name": "Hit", "length": 1, "loop": true}}],
               "transitions": [{{"from": "Idle", "to": "Hit", "duration": 0,
                                "conditions": [{{"parameter": "P", "mode": "{}"{}}}]}}]}}]}})",
-                                                                  c.type, c.mode, value));
+                                                                   c.type, c.mode, value));
         ASSERT_TRUE(a->hasController());
         c.set(a);
         Run(a, 2);
@@ -145,7 +145,7 @@ TEST_F(AnimatorTransitionTest, ExitTimesFireInTheUpdateThatPassesThem) {
                                                         {{"name": "Dst", "length": 1, "loop": true}}],
               "transitions": [{{"from": "Src", "to": "Dst", "exitTime": {}, "duration": 0.1,
                                "conditions": [{{"parameter": "Ok", "mode": "If"}}]}}]}}]}})",
-                                                                 c.loop, c.exitTime));
+                                                                   c.loop, c.exitTime));
         ASSERT_TRUE(a->hasController());
         float t = FireTime(a, 250, dt, [&](Animator* an, float now) {
             if (now + 1e-6f >= c.condFrom) an->SetBool("Ok", true);

@@ -34,17 +34,20 @@ TEST_F(HumanoidControllerTest, HasTheSharedParametersAndEveryStateTheGameNames) 
     const AnimatorControllerAsset& c = *a->controllerAsset();
     auto type = [&](const char* n) {
         int i = c.FindParameter(n);
-        return i < 0 ? std::string("missing") : std::to_string(static_cast<int>(c.parameters[static_cast<size_t>(i)].type));
+        return i < 0 ? std::string("missing")
+                     : std::to_string(static_cast<int>(c.parameters[static_cast<size_t>(i)].type));
     };
     const std::string I = std::to_string(static_cast<int>(AnimatorParameterType::Int));
     const std::string F = std::to_string(static_cast<int>(AnimatorParameterType::Float));
     const std::string T = std::to_string(static_cast<int>(AnimatorParameterType::Trigger));
     const std::string B = std::to_string(static_cast<int>(AnimatorParameterType::Bool));
-    for (const char* n : {"RecoilID", "ReactionID", "HitDirection", "AttackID", "DefenseID"}) EXPECT_EQ(type(n), I) << n;
+    for (const char* n : {"RecoilID", "ReactionID", "HitDirection", "AttackID", "DefenseID"})
+        EXPECT_EQ(type(n), I) << n;
     for (const char* n : {"MoveSet_ID", "InputMagnitude"}) EXPECT_EQ(type(n), F) << n;
     for (const char* n : {"TriggerRecoil", "TriggerReaction", "ResetState", "WeakAttack", "StrongAttack"})
         EXPECT_EQ(type(n), T) << n;
-    for (const char* n : {"IsBlocking", "FlipAnimation", "isDead", "IsGrounded", "IsFlying"}) EXPECT_EQ(type(n), B) << n;
+    for (const char* n : {"IsBlocking", "FlipAnimation", "isDead", "IsGrounded", "IsFlying"})
+        EXPECT_EQ(type(n), B) << n;
 
     for (const char* s : {"Idle", "Locomotion", "Roll", "Jump", "Victory11", "WeakAttack1", "StrongAttack1"})
         EXPECT_TRUE(a->HasState(0, s)) << s;

@@ -210,24 +210,12 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
         Ref<AudioSource> ref = s;
         Ref<GameObject> parentRef = parent;
         switch (how) {
-            case DisableComponent:
-                s->SetEnabled(false);
-                break;
-            case DeactivateObject:
-                go->SetActive(false);
-                break;
-            case DeactivateParent:
-                parent->SetActive(false);
-                break;
-            case DestroyComponent:
-                Destroy(s);
-                break;
-            case DestroyObject:
-                Destroy(go);
-                break;
-            case DestroyParent:
-                Destroy(parent);
-                break;
+            case DisableComponent: s->SetEnabled(false); break;
+            case DeactivateObject: go->SetActive(false); break;
+            case DeactivateParent: parent->SetActive(false); break;
+            case DestroyComponent: Destroy(s); break;
+            case DestroyObject: Destroy(go); break;
+            case DestroyParent: Destroy(parent); break;
         }
         Step(*world, 1);
         EXPECT_EQ(Rec().Voice(main), nullptr);
@@ -235,8 +223,7 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsIt) {
         if (ref) {
             EXPECT_FALSE(ref->isPlaying());
         }
-        if (parentRef && !parentRef->DestroyRequested())
-            Destroy(parentRef.Get());
+        if (parentRef && !parentRef->DestroyRequested()) Destroy(parentRef.Get());
         Step(*world, 1);
     }
     EXPECT_EQ(world->GetSystem<AudioSystem>().voiceCount(), 0u);
@@ -333,8 +320,7 @@ TEST_F(AudioSourceTest, SceneSourcesPlayOnAwakeWhenTheirObjectWakes) {
     Audio::SetMusicVolume(0.5f);
     GameObject* radio = nullptr;
     for (auto& go : world->objects())
-        if (go->name == "Radio")
-            radio = go.get();
+        if (go->name == "Radio") radio = go.get();
     ASSERT_NE(radio, nullptr);
     radio->SetActive(true);
     ASSERT_EQ(Rec().plays().size(), 1u);

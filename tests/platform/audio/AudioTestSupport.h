@@ -35,8 +35,7 @@ protected:
     eng::SilentAudioBackend& Rec() { return *eng::Audio::Silent(); }
     // Frames of 1/60 s until the game clock reads at least `t`.
     void StepUntil(double t) {
-        while (eng::Time::time() + 1e-9 < t)
-            Step(*world, 1);
+        while (eng::Time::time() + 1e-9 < t) Step(*world, 1);
     }
     TempDir dir;
 };

@@ -88,8 +88,7 @@ protected:
 
     // driver: a value for ALSOFT_DRIVERS, or null to leave the machine's choice.
     void FallBackQuietly(const char* driver) {
-        if (driver)
-            setenv("ALSOFT_DRIVERS", driver, 1);
+        if (driver) setenv("ALSOFT_DRIVERS", driver, 1);
         std::vector<std::pair<LogLevel, std::string>> lines;
         const int sink = Log::AddSink([&](LogLevel l, const std::string& s) { lines.emplace_back(l, s); });
         StderrCapture err(dir.path() / "stderr.txt");
@@ -105,8 +104,7 @@ protected:
         Check(!opened, "Init reported a device");
         Check(std::string(Audio::BackendName()) == "silent", std::string("backend is ") + Audio::BackendName());
         Check(lines.size() == 1, "expected one log line, got " + std::to_string(lines.size()));
-        for (auto& [level, text] : lines)
-            Check(level == LogLevel::Info, "not an Info line: " + text);
+        for (auto& [level, text] : lines) Check(level == LogLevel::Info, "not an Info line: " + text);
         Check(noise.empty(), "stderr got:\n" + noise);
         // And the game goes on, silently.
         AudioSource* s = Speaker(Vec3(1, 0, 0), 1);
@@ -126,8 +124,7 @@ protected:
         }
         auto* al = dynamic_cast<OpenALBackend*>(&Audio::Backend());
         Check(al != nullptr, "backend is not OpenAL");
-        if (!al)
-            Finish();
+        if (!al) Finish();
         Check(alGetError() == AL_NO_ERROR, "AL error after opening");
 
         GameObject* cam = world->CreateGameObject("camera");
@@ -148,8 +145,7 @@ protected:
         s->Stop();
         Check(al->liveVoices() == 0, "Stop left voices");
         // More sounds than voices: the extra ones are dropped, nothing breaks.
-        for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i)
-            s->PlayOneShot("beep");
+        for (int i = 0; i < OpenALBackend::kMaxVoices + 10; ++i) s->PlayOneShot("beep");
         Check(al->liveVoices() == OpenALBackend::kMaxVoices, "live voices " + std::to_string(al->liveVoices()));
         Check(s->isPlaying(), "dropped sounds still count by the clock");
         Step(*world, 1);

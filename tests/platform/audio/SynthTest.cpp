@@ -21,8 +21,7 @@ double CrossingsPerSecond(const AudioClip& c, double from, double to) {
     const size_t a = static_cast<size_t>(from * c.sampleRate), b = static_cast<size_t>(to * c.sampleRate);
     int n = 0;
     for (size_t i = a + 1; i < b && i < c.samples.size(); ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0))
-            ++n;
+        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
     return n / (to - from);
 }
 
@@ -86,8 +85,7 @@ TEST(SynthTest, WavesSweepsAndEnvelopesShapeTheSound) {
     AudioClip duty = Synth(
         R"({"layers": [{"wave": "square", "freq": 100, "duty": 0.25, "duration": 1, "attack": 0, "release": 0}]})");
     size_t high = 0;
-    for (float s : duty.samples)
-        high += s > 0 ? 1 : 0;
+    for (float s : duty.samples) high += s > 0 ? 1 : 0;
     EXPECT_NEAR(static_cast<double>(high) / duty.samples.size(), 0.25, 0.01);
 
     AudioClip sweep =
@@ -120,10 +118,8 @@ TEST(SynthTest, NoteNamesGiveEqualTemperedFrequencies) {
     const std::pair<const char*, float> cases[] = {{"A4", 440},       {"A5", 880},       {"A3", 220},
                                                    {"C4", 261.626f},  {"C#5", 554.365f}, {"Db5", 554.365f},
                                                    {"Eb3", 155.563f}, {"B0", 30.868f},   {"Cb4", 246.942f}};
-    for (auto& [name, hz] : cases)
-        EXPECT_NEAR(NoteFrequency(name), hz, 0.01f) << name;
-    for (const char* bad : {"", "A", "H4", "a4", "A#", "A10", "A4x", "#4"})
-        EXPECT_LT(NoteFrequency(bad), 0) << bad;
+    for (auto& [name, hz] : cases) EXPECT_NEAR(NoteFrequency(name), hz, 0.01f) << name;
+    for (const char* bad : {"", "A", "H4", "a4", "A#", "A10", "A4x", "#4"}) EXPECT_LT(NoteFrequency(bad), 0) << bad;
 }
 
 class ClipFileTest : public testsupport::AudioTest {};
@@ -197,14 +193,12 @@ TEST_F(ClipFileTest, WavFilesLoadAndFoldToMono) {
     EXPECT_EQ(loaded->name, "tone");
     EXPECT_EQ(loaded->sampleRate, tone.sampleRate);
     ASSERT_EQ(loaded->samples.size(), tone.samples.size());
-    for (size_t i = 0; i < tone.samples.size(); i += 97)
-        EXPECT_NEAR(loaded->samples[i], tone.samples[i], 1.0f / 32767);
+    for (size_t i = 0; i < tone.samples.size(); i += 97) EXPECT_NEAR(loaded->samples[i], tone.samples[i], 1.0f / 32767);
 
     // 16-bit stereo: frames (0.5, -0.5) and (0.5, 0.5).
     std::string w = "RIFF";
     auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < n; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     put(36 + 8, 4);
     w += "WAVEfmt ";

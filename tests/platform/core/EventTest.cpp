@@ -128,9 +128,10 @@ TEST(EventTest, ListenersMayChangeTheListWhileItIsWalked) {
                  log.push_back("a");
                  // Many, so a list that moved while walked would show under the sanitizers.
                  if (first)
-                     for (int i = 0; i < 64; ++i) ids.push_back(e.AddListener([&log, i] {
-                         if (i == 63) log.push_back("added");
-                     }));
+                     for (int i = 0; i < 64; ++i)
+                         ids.push_back(e.AddListener([&log, i] {
+                             if (i == 63) log.push_back("added");
+                         }));
                  first = false;
              }));
              Plain(e, log, ids, "b");

@@ -40,7 +40,8 @@ TEST_F(InvariantAssertDeathTest, ABehaviourFreedWhileStillInTheStepListsStops) {
     testsupport::Step(*world, 1);
     ASSERT_EQ(s->updates, 1);
     // Removing a live behaviour by hand skips the world's destroy step, which unfiles it.
-    EXPECT_DEATH(a->RemoveComponent(s), "invariant broken: a behaviour leaves the world's step lists before it is freed");
+    EXPECT_DEATH(a->RemoveComponent(s),
+                 "invariant broken: a behaviour leaves the world's step lists before it is freed");
 }
 
 #endif

@@ -144,7 +144,8 @@ public:
     void Update() override {
         // Changing the object list while it is walked must be safe.
         if (updates++ == 0) {
-            for (int i = 0; i < 50; ++i) world()->CreateGameObject("spawned")->AddComponent<Recorder>()->logFrames = false;
+            for (int i = 0; i < 50; ++i)
+                world()->CreateGameObject("spawned")->AddComponent<Recorder>()->logFrames = false;
             world()->Destroy(gameObject());
         }
     }

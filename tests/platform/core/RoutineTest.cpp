@@ -49,10 +49,10 @@ TEST_F(RoutineTest, TimeScaleStretchesRoutinesDelayedCallsAndFixedSteps) {
         int minFixed, maxFixed;
     };
     const Case cases[] = {
-        {1.0f, 1.1, true, 54, 56},       // 1.1 s of game time
-        {0.5f, 1.9, false, 46, 48},      // 0.95 s: not yet
-        {0.5f, 2.1, true, 51, 53},       // 1.05 s
-        {0.00001f, 30.0, false, 0, 1},   // paused: 0.0003 s of game time
+        {1.0f, 1.1, true, 54, 56},      // 1.1 s of game time
+        {0.5f, 1.9, false, 46, 48},     // 0.95 s: not yet
+        {0.5f, 2.1, true, 51, 53},      // 1.05 s
+        {0.00001f, 30.0, false, 0, 1},  // paused: 0.0003 s of game time
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -62,7 +62,8 @@ TEST_F(RoutineTest, TimeScaleStretchesRoutinesDelayedCallsAndFixedSteps) {
         Step(*world, 1);
         w->fixedSteps = 0;
         w->StartCoroutine(w->WaitSeconds(1.0));
-        w->Invoke("call", [w] { ++w->invoked; }, 1.0f);
+        w->Invoke(
+            "call", [w] { ++w->invoked; }, 1.0f);
         testsupport::StepSeconds(*world, c.realSeconds);
         EXPECT_EQ(w->doneAt >= 0, c.routineDone);
         EXPECT_EQ(w->invoked, c.routineDone ? 1 : 0);
@@ -116,7 +117,8 @@ TEST_F(RoutineTest, RoutinesAndDelayedCallsDieWithTheirObject) {
     auto* w = go->AddComponent<Waiter>();
     bool called = false;
     w->StartCoroutine(w->WaitSeconds(0.5));
-    w->Invoke("x", [&called] { called = true; }, 0.5f);
+    w->Invoke(
+        "x", [&called] { called = true; }, 0.5f);
     world->Destroy(go);
     Step(*world, 60);
     EXPECT_FALSE(called);
@@ -126,9 +128,12 @@ TEST_F(RoutineTest, RoutinesAndDelayedCallsDieWithTheirObject) {
 TEST_F(RoutineTest, CancelInvokeByNameLeavesOthersAndRepeatingCallsRepeat) {
     auto* w = world->CreateGameObject("w")->AddComponent<Waiter>();
     int a = 0, b = 0, rep = 0;
-    w->Invoke("a", [&a] { ++a; }, 0.2f);
-    w->Invoke("b", [&b] { ++b; }, 0.2f);
-    w->Invoke("rep", [&rep] { ++rep; }, 0.1f, 0.1f);
+    w->Invoke(
+        "a", [&a] { ++a; }, 0.2f);
+    w->Invoke(
+        "b", [&b] { ++b; }, 0.2f);
+    w->Invoke(
+        "rep", [&rep] { ++rep; }, 0.1f, 0.1f);
     EXPECT_TRUE(w->IsInvoking("a"));
     w->CancelInvoke("a");
     EXPECT_FALSE(w->IsInvoking("a"));

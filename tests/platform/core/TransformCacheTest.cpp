@@ -64,7 +64,8 @@ public:
         }
         EXPECT_NEAR(std::abs(glm::dot(t->rotation(), p.rotation)), 1.0f, 1e-5f) << what << " rotation";
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) EXPECT_NEAR(t->localToWorldMatrix()[c][r], p.matrix[c][r], 1e-4f) << what << " matrix";
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(t->localToWorldMatrix()[c][r], p.matrix[c][r], 1e-4f) << what << " matrix";
     }
 
     Transform *root, *mid, *leaf, *other;
@@ -76,17 +77,39 @@ TEST_F(TransformCacheTest, EveryChangeToATransformOrAParentShowsInTheNextReadAnd
         std::function<void(TransformCacheTest&)> apply;
     };
     const std::vector<Change> changes = {
-        {"root moves", [](auto& f) { f.root->SetPosition({5, 0, -1}); }},
-        {"root turns", [](auto& f) { f.root->Rotate({0, 45, 10}); }},
-        {"root scales", [](auto& f) { f.root->SetLocalScale({1, 2, 0.5f}); }},
-        {"mid moves in world space", [](auto& f) { f.mid->SetPosition({0, 7, 0}); }},
-        {"mid turns around a point", [](auto& f) { f.mid->RotateAround({0, 0, 0}, {0, 1, 0}, 30); }},
-        {"leaf looks at a point", [](auto& f) { f.leaf->LookAt({10, 10, 10}); }},
-        {"leaf translates", [](auto& f) { f.leaf->Translate({0, 1, 0}); }},
+        {"root moves",
+         [](auto& f) {
+             f.root->SetPosition({5, 0, -1});
+         }},
+        {"root turns",
+         [](auto& f) {
+             f.root->Rotate({0, 45, 10});
+         }},
+        {"root scales",
+         [](auto& f) {
+             f.root->SetLocalScale({1, 2, 0.5f});
+         }},
+        {"mid moves in world space",
+         [](auto& f) {
+             f.mid->SetPosition({0, 7, 0});
+         }},
+        {"mid turns around a point",
+         [](auto& f) {
+             f.mid->RotateAround({0, 0, 0}, {0, 1, 0}, 30);
+         }},
+        {"leaf looks at a point",
+         [](auto& f) {
+             f.leaf->LookAt({10, 10, 10});
+         }},
+        {"leaf translates",
+         [](auto& f) {
+             f.leaf->Translate({0, 1, 0});
+         }},
         {"mid moves under other, keeping its world pose", [](auto& f) { f.mid->SetParent(f.other, true); }},
         {"mid moves under other, keeping its local values", [](auto& f) { f.mid->SetParent(f.other, false); }},
         {"mid becomes a root", [](auto& f) { f.mid->SetParent(nullptr, false); }},
-        {"root and leaf both change", [](auto& f) {
+        {"root and leaf both change",
+         [](auto& f) {
              f.root->SetEulerAngles({0, 10, 0});
              f.leaf->SetLocalScale({3, 3, 3});
          }},

@@ -1,8 +1,8 @@
 #include "../ui/UiTestSupport.h"
 
 #include "platform/input/Bindings.h"
-#include "platform/ui/Joystick.h"
 #include "platform/input/SdlInput.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/TouchButton.h"
 
 using namespace eng;
@@ -30,7 +30,9 @@ struct Seen {
     bool down, held, up;
     bool operator==(const Seen&) const = default;
 };
-Seen Read(const std::string& name) { return {Input::GetButtonDown(name), Input::GetButton(name), Input::GetButtonUp(name)}; }
+Seen Read(const std::string& name) {
+    return {Input::GetButtonDown(name), Input::GetButton(name), Input::GetButtonUp(name)};
+}
 
 class InputDevicesTest : public uitest::UiWorldTest {
 protected:
@@ -135,10 +137,10 @@ TEST_F(InputDevicesTest, JoystickDragMapsToAxesInRangeWithADeadZoneAndTheKnobFol
         Vec2 knob;
     };
     const Case cases[] = {
-        {{10, 0}, {0, 0}, {10, 0}},            // inside the dead zone
-        {{60, 0}, {0.5f, 0}, {60, 0}},         // (0.6 - 0.2) / 0.8
+        {{10, 0}, {0, 0}, {10, 0}},     // inside the dead zone
+        {{60, 0}, {0.5f, 0}, {60, 0}},  // (0.6 - 0.2) / 0.8
         {{0, -100}, {0, -1}, {0, -100}},
-        {{300, 0}, {1, 0}, {100, 0}},          // past the rim: clamped, the knob stops at the rim
+        {{300, 0}, {1, 0}, {100, 0}},  // past the rim: clamped, the knob stops at the rim
         {{300, 300}, {0.70711f, 0.70711f}, {70.711f, 70.711f}},
     };
     Pointer(c, true);

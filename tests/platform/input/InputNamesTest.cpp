@@ -21,15 +21,15 @@ TEST_F(InputNamesTest, ANameAndItsIdReadTheSameStateThroughPressHoldAndRelease) 
     const InputId fire = Input::Id("Test Fire Long Name Beyond Small Strings");
     const std::string name = "Test Fire Long Name Beyond Small Strings";
     struct Step {
-        bool set;   // press (true) or release (false) this frame, or nothing
+        bool set;  // press (true) or release (false) this frame, or nothing
         bool act;
         bool down, held, up;
     };
     const Step steps[] = {
-        {true, true, true, true, false},     // pressed this frame
-        {false, false, false, true, false},  // held
-        {false, true, false, false, true},   // released this frame
-        {false, false, false, false, false}, // gone
+        {true, true, true, true, false},      // pressed this frame
+        {false, false, false, true, false},   // held
+        {false, true, false, false, true},    // released this frame
+        {false, false, false, false, false},  // gone
     };
     for (const Step& s : steps) {
         NextFrame();

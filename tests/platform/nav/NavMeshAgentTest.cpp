@@ -228,7 +228,8 @@ TEST_F(NavMeshAgentTest, HundredRequestsInOneFrameAreQueuedAndAllAgentsGetTheirP
     while (!done() && frames < 600) {
         const auto t0 = std::chrono::steady_clock::now();
         Step(*world, 1);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        slowest =
+            std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         ++frames;
     }
     EXPECT_TRUE(done()) << "after " << frames << " frames";

@@ -143,8 +143,7 @@ TEST_F(NavMeshCacheFileTest, DamagedFileIsReportedRemovedAndBakedAgain) {
         {"not ours", "not a navmesh cache file", edited([](auto& b) { b[0] = 'X'; })},
         {"a header claiming a huge payload", "where its header says",
          edited([](auto& b) { Put64(b, kSizeAt, uint64_t{1} << 40); })},
-        {"data Detour refuses", "Detour refuses",
-         edited([](auto& b) {
+        {"data Detour refuses", "Detour refuses", edited([](auto& b) {
              b[kHeaderSize] ^= 0xff;  // the tile's own magic
              Reseal(b);
          })},

@@ -102,11 +102,31 @@ struct BadCase {
 TEST_F(ColliderTest, BadInputIsReportedOnceAndNeverLeavesNaNInTransforms) {
     auto addBody = [](GameObject* g) { return g->AddComponent<Rigidbody>(); };
     const BadCase cases[] = {
-        {"ZeroBox", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>()->size = Vec3(0, 1, 1); addBody(g); }, {}},
+        {"ZeroBox",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>()->size = Vec3(0, 1, 1);
+             addBody(g);
+         },
+         {}},
         {"NegativeBox", [](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>()->size = Vec3(-1); }, {}},
-        {"NaNBox", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>()->size = Vec3(NAN, 1, 1); addBody(g); }, {}},
-        {"FlatBall", [&](ColliderTest&, GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0; addBody(g); }, {}},
-        {"InsideOutBall", [&](ColliderTest&, GameObject* g) { g->AddComponent<SphereCollider>()->radius = -2; addBody(g); }, {}},
+        {"NaNBox",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>()->size = Vec3(NAN, 1, 1);
+             addBody(g);
+         },
+         {}},
+        {"FlatBall",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<SphereCollider>()->radius = 0;
+             addBody(g);
+         },
+         {}},
+        {"InsideOutBall",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<SphereCollider>()->radius = -2;
+             addBody(g);
+         },
+         {}},
         {"BadCapsule",
          [&](ColliderTest&, GameObject* g) {
              auto* c = g->AddComponent<CapsuleCollider>();
@@ -116,17 +136,42 @@ TEST_F(ColliderTest, BadInputIsReportedOnceAndNeverLeavesNaNInTransforms) {
              addBody(g);
          },
          {}},
-        {"Massless", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); addBody(g)->mass = 0; }, {}},
-        {"NegativeMass", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); addBody(g)->mass = -5; }, {}},
-        {"NaNMass", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); addBody(g)->mass = NAN; }, {}},
-        {"LostBody", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); addBody(g); },
+        {"Massless",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>();
+             addBody(g)->mass = 0;
+         },
+         {}},
+        {"NegativeMass",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>();
+             addBody(g)->mass = -5;
+         },
+         {}},
+        {"NaNMass",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>();
+             addBody(g)->mass = NAN;
+         },
+         {}},
+        {"LostBody",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>();
+             addBody(g);
+         },
          [](GameObject* g) { g->transform()->SetPosition(Vec3(NAN, 0, 0)); }},
         {"LostWall", [](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); },
          [](GameObject* g) { g->transform()->SetRotation(Quat(NAN, 0, 0, 0)); }},
-        {"NaNPush", [&](ColliderTest&, GameObject* g) { g->AddComponent<BoxCollider>(); addBody(g); },
+        {"NaNPush",
+         [&](ColliderTest&, GameObject* g) {
+             g->AddComponent<BoxCollider>();
+             addBody(g);
+         },
          [](GameObject* g) { g->GetComponent<Rigidbody>()->AddForce(Vec3(0, NAN, 0), ForceMode::Impulse); }},
         {"BrokenMesh",
-         [](ColliderTest&, GameObject* g) { g->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 5, 2}); },
+         [](ColliderTest&, GameObject* g) {
+             g->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 5, 2});
+         },
          {}},
         {"ZeroAxisHinge",
          [&](ColliderTest&, GameObject* g) {

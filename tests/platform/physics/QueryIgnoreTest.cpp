@@ -58,7 +58,8 @@ TEST_F(QueryIgnoreTest, ProbesFromInsideTheCasterSkipItsBodyAndFindTheGround) {
         const char* name;
         QueryIgnore ignore;
     };
-    const Case skips[] = {{"the body", QueryIgnore(body_)}, {"its capsule", QueryIgnore(capsule_)},
+    const Case skips[] = {{"the body", QueryIgnore(body_)},
+                          {"its capsule", QueryIgnore(capsule_)},
                           {"its arm", QueryIgnore(arm_->GetComponent<Collider>())}};
     for (const Case& c : skips) {
         SCOPED_TRACE(c.name);
@@ -92,7 +93,8 @@ TEST_F(QueryIgnoreTest, AnotherBodyIsStillHitAndOverlapsLeaveOutOnlyTheCaster) {
     ASSERT_TRUE(Physics::SphereCast(centre, 0.2f, right, hit, 5, Physics::kAllLayers, body_));
     EXPECT_EQ(hit.gameObject(), other_);
     // Skipping the other body instead: the caster is hit from outside, the other one is not.
-    ASSERT_TRUE(Physics::Raycast(Vec3(3, 0.9f, 0), -right, hit, 5, Physics::kAllLayers, other_->GetComponent<Rigidbody>()));
+    ASSERT_TRUE(
+        Physics::Raycast(Vec3(3, 0.9f, 0), -right, hit, 5, Physics::kAllLayers, other_->GetComponent<Rigidbody>()));
     EXPECT_EQ(hit.gameObject(), caster_);
 
     std::vector<Collider*> found = Physics::OverlapSphere(centre, 2, Physics::kAllLayers, true, body_);

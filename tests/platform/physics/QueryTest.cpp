@@ -28,8 +28,12 @@ TEST_F(QueryTest, LineTestIsBlockedOnlyByLayersInTheMaskAndNeverByTriggers) {
         const char* hit;  // nullptr: nothing
         float distance;
     };
-    const Case cases[] = {{~0, "Near", 1.5f},      {1 << 0, "Near", 1.5f},         {1 << 8, "Far", 3.5f},
-                          {1 << 9, "Crate", 5.5f}, {(1 << 8) | (1 << 9), "Far", 3.5f}, {1 << 5, nullptr, 0},
+    const Case cases[] = {{~0, "Near", 1.5f},
+                          {1 << 0, "Near", 1.5f},
+                          {1 << 8, "Far", 3.5f},
+                          {1 << 9, "Crate", 5.5f},
+                          {(1 << 8) | (1 << 9), "Far", 3.5f},
+                          {1 << 5, nullptr, 0},
                           {0, nullptr, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask);

@@ -41,8 +41,9 @@ TEST_F(RigidbodyTest, ContinuousForceForOneStepChangesVelocityByForceTimesStepOv
         bool gravity;
     };
     const Case cases[] = {
-        {1, {0, 0, 1}, false},     {5, {1, 0, 0}, false},          {1200, {0.6f, 0, -0.8f}, false},
-        {80, {-0.7071f, 0, 0.7071f}, false}, {1200, {0, 0, 1}, true}, {0.5f, {-1, 0, 0}, true},
+        {1, {0, 0, 1}, false},           {5, {1, 0, 0}, false},
+        {1200, {0.6f, 0, -0.8f}, false}, {80, {-0.7071f, 0, 0.7071f}, false},
+        {1200, {0, 0, 1}, true},         {0.5f, {-1, 0, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mass " << c.mass << " facing " << c.facing.x << "," << c.facing.z

@@ -94,8 +94,10 @@ TEST_F(SyncTest, IgnoredPairsEndWithTheColliderThatGoes) {
         const char* how;
         bool kept;  // a disabled collider keeps its pairs for when it comes back
     };
-    const Case cases[] = {{"object destroyed", false}, {"collider destroyed", false},
-                          {"collider disabled, then destroyed", false}, {"collider disabled", true}};
+    const Case cases[] = {{"object destroyed", false},
+                          {"collider destroyed", false},
+                          {"collider disabled, then destroyed", false},
+                          {"collider disabled", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         GameObject* a = Box("A", Vec3(0, 3, 0));

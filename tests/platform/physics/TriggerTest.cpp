@@ -69,7 +69,7 @@ TEST_F(TriggerTest, BodyWalkingThroughHearsEnterOnceStayEveryOverlappingStepAndE
 TEST_F(TriggerTest, SecondBodyLeavingWhileTheFirstStaysIsReportedAfterTheStays) {
     GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
     auto* ears = zone->AddComponent<Recorder>();
-    Walkerbox("Hero", Vec3(0, 0, 0), Vec3(0));          // stands still inside
+    Walkerbox("Hero", Vec3(0, 0, 0), Vec3(0));                   // stands still inside
     Walkerbox("Enemy", Vec3(0.05f, 0, 0.3f), Vec3(0.1f, 0, 0));  // walks out along +x
     std::vector<std::string> exitStep;
     int heroStays = 0;
@@ -94,7 +94,7 @@ TEST_F(TriggerTest, DynamicAndSleepingBodiesAreHeardStaticCollidersAndTriggersAr
     GameObject* pad = Trigger("Pad", Vec3(0, 0.5f, 0), Vec3(2, 1, 2));
     auto* ears = pad->AddComponent<Recorder>();
     StaticBox("Rock", Vec3(0.5f, 0.5f, 0.5f), Vec3(0.3f));  // static, inside the pad
-    Trigger("OtherZone", Vec3(0, 0.5f, 0), Vec3(1));       // trigger, inside the pad
+    Trigger("OtherZone", Vec3(0, 0.5f, 0), Vec3(1));        // trigger, inside the pad
     GameObject* crate = Box("Crate", Vec3(0, 2, 0), 1, Vec3(0.5f));
     auto* rb = crate->GetComponent<Rigidbody>();
     for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) Steps(1);
@@ -245,7 +245,10 @@ TEST_F(TriggerTest, EveryShapePairIsHeardExactlyWhileItOverlaps) {
     auto volume = [&](GameObject* g, Shape s, bool trigger) {
         Collider* c = nullptr;
         switch (s) {
-            case kBox: c = g->AddComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->size = Vec3(1); break;
+            case kBox:
+                c = g->AddComponent<BoxCollider>();
+                static_cast<BoxCollider*>(c)->size = Vec3(1);
+                break;
             case kSphere: c = g->AddComponent<SphereCollider>(); break;
             case kCapsule: {
                 auto* cap = g->AddComponent<CapsuleCollider>();
@@ -284,8 +287,8 @@ TEST_F(TriggerTest, EveryShapePairIsHeardExactlyWhileItOverlaps) {
                 Steps(1);
                 const float x = walker->transform()->position().x;
                 // Round triggers meet the off-centre parts by their distance, boxes by their face.
-                const bool inside = bs == kTwoSpheres && ts != kBox ? std::sqrt(x * x + 0.09f) < reach
-                                                                     : std::abs(x) < reach;
+                const bool inside =
+                    bs == kTwoSpheres && ts != kBox ? std::sqrt(x * x + 0.09f) < reach : std::abs(x) < reach;
                 overlapping += inside;
                 EXPECT_EQ(ears->triggerStay - before, inside ? parts : 0) << "x " << walker->transform()->position().x;
             }

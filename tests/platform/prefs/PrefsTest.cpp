@@ -91,8 +91,13 @@ TEST_F(PrefsTest, MissingFileStartsEmptyQuietlyAndIsNotCreatedUntilSomethingChan
 
 TEST_F(PrefsTest, WriteReadOverwriteAndReopen) {
     // Extremes catch range checks that are off by one when the file is read back.
-    const Values first = {{"zero", 0}, {"one", 1}, {"minus", -1}, {"max", std::numeric_limits<int32_t>::max()},
-                          {"min", std::numeric_limits<int32_t>::min()}, {"", 5}, {"with space \"q\"", 9}};
+    const Values first = {{"zero", 0},
+                          {"one", 1},
+                          {"minus", -1},
+                          {"max", std::numeric_limits<int32_t>::max()},
+                          {"min", std::numeric_limits<int32_t>::min()},
+                          {"", 5},
+                          {"with space \"q\"", 9}};
     Values expected;
     {
         eng::Prefs p(file);
@@ -265,8 +270,8 @@ TEST_P(DamagedFileTest, IsKeptAsideLoggedOnceAndNeverBecomesTheBackup) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest, ::testing::Combine(::testing::ValuesIn(kDamaged), ::testing::Bool()),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kDamaged), ::testing::Bool()), [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_WithBackup" : "_NoBackup");
                          });
@@ -415,9 +420,10 @@ TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
     RecordProperty("rounds_seen", static_cast<int>(roundsSeen.size()));
     RecordProperty("last_round", lastRound);
     RecordProperty("concurrent_reads", concurrentReads);
-    RecordProperty("ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - start)
-                                              .count()));
+    RecordProperty(
+        "ms",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
 }
 
 }  // namespace

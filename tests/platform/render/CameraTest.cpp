@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/core/Screen.h"
 
 using namespace eng;
 using testsupport::Step;

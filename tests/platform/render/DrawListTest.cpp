@@ -2,12 +2,12 @@
 // groups form, what each instance carries, and what the render system reports per frame.
 #include "TestSupport.h"
 
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/core/Screen.h"
 
 #include <functional>
 #include <map>
@@ -72,8 +72,8 @@ TEST_F(DrawListTest, RenderersOfThreeMeshesAndTwoBlendModesMakeSixGroupsWithThei
         uint32_t count;
     };
     const Want want[] = {
-        {PrimitiveKind::Box, false, 4},     {PrimitiveKind::Sphere, false, 4}, {PrimitiveKind::Capsule, false, 4},
-        {PrimitiveKind::Sphere, true, 3},   {PrimitiveKind::Box, true, 3},     {PrimitiveKind::Capsule, true, 3},
+        {PrimitiveKind::Box, false, 4},   {PrimitiveKind::Sphere, false, 4}, {PrimitiveKind::Capsule, false, 4},
+        {PrimitiveKind::Sphere, true, 3}, {PrimitiveKind::Box, true, 3},     {PrimitiveKind::Capsule, true, 3},
     };
     ASSERT_EQ(l.groups.size(), std::size(want));
     ASSERT_EQ(l.instances.size(), 21u);
@@ -148,7 +148,10 @@ TEST_F(DrawListTest, RenderersTheCameraMustNotShowAreLeftOut) {
         {"object being destroyed", [&](MeshRenderer* r) { world->Destroy(r->gameObject()); }},
         {"fully transparent", [](MeshRenderer* r) { r->color.a = 0; }},
         {"layer outside the culling mask", [](MeshRenderer* r) { r->gameObject()->layer = 5; }},
-        {"behind the camera", [](MeshRenderer* r) { r->transform()->SetPosition({0, 1, -40}); }},
+        {"behind the camera",
+         [](MeshRenderer* r) {
+             r->transform()->SetPosition({0, 1, -40});
+         }},
     };
     camera->cullingMask = ~(1 << 5);
     MeshRenderer* control = Make("sphere", 99, {0, 1, 0});

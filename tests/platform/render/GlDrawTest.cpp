@@ -4,12 +4,12 @@
 #include "GameProcess.h"
 #include "TestSupport.h"
 
+#include "platform/core/Screen.h"
+#include "platform/media/PictureFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/media/PictureFile.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/core/Screen.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "platform/media/PictureFile.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Fonts.h"
-#include "platform/media/PictureFile.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Widgets.h"
@@ -92,10 +92,10 @@ TEST(ScreenshotTest, HeadlessThereIsNothingToCaptureAndNoFileIsWritten) {
 TEST(FigurePoserTest, StateNamesPickStancesByKeyword) {
     using S = PrimitiveFigurePoser::Stance;
     const std::pair<const char*, S> cases[] = {
-        {"Idle", S::Idle},           {"Locomotion", S::Walk}, {"Walk_Forward", S::Walk}, {"Run", S::Run},
-        {"Punch_Left", S::Attack},   {"AttackStrong", S::Attack}, {"Kick", S::Kick}, {"Block", S::Block},
-        {"Jump", S::Jump},           {"Roll", S::Roll},       {"FlyForward", S::Fly},    {"Victory", S::Victory},
-        {"Dead", S::Dead},           {"DeathFall", S::Dead},  {"Taunt", S::Rest},        {"", S::Rest},
+        {"Idle", S::Idle},         {"Locomotion", S::Walk},     {"Walk_Forward", S::Walk}, {"Run", S::Run},
+        {"Punch_Left", S::Attack}, {"AttackStrong", S::Attack}, {"Kick", S::Kick},         {"Block", S::Block},
+        {"Jump", S::Jump},         {"Roll", S::Roll},           {"FlyForward", S::Fly},    {"Victory", S::Victory},
+        {"Dead", S::Dead},         {"DeathFall", S::Dead},      {"Taunt", S::Rest},        {"", S::Rest},
     };
     for (auto& [name, want] : cases) EXPECT_EQ(PrimitiveFigurePoser::StanceFor(name), want) << name;
 }

@@ -53,7 +53,7 @@ std::vector<Json> Changes(const Json& v) {
     if (v.is_number()) return {v.get<double>() + 0.5};
     // "music": a named choice; 1.5: a number written as text ("inf")
     if (v.is_string()) return {v.get<std::string>() + "x", "music", 1.5};
-    if (v.is_null()) return {Json{{"ref", "other"}}, "x"};          // a reference or a named clip
+    if (v.is_null()) return {Json{{"ref", "other"}}, "x"};  // a reference or a named clip
     if (v.is_object() && v.contains("ref")) return {Json{{"ref", v["ref"] == "other" ? "root" : "other"}}};
     if (v.is_array() && !v.empty()) {
         Json out = Json::array();
@@ -64,15 +64,17 @@ std::vector<Json> Changes(const Json& v) {
         return {out};
     }
     if (v.is_array())
-        return {Json::array({1}),
-                Json::array({0.5}),
-                Json::array({"x"}),
-                Json::array({true}),
-                Json::array({Json{{"ref", "other"}}}),
-                Json::array({Json::array({1.5, 2.5, 3.5})}),
-                Json::array({Json::array({0.5, 0.25, 0.75, 1})}),
-                Json::array({Json{{"target", Json{{"ref", "other"}}}, {"type", "GameObject"}, {"op", "SetActive"}, {"arg", true}}}),
-                Json::array({Json::object()})};
+        return {
+            Json::array({1}),
+            Json::array({0.5}),
+            Json::array({"x"}),
+            Json::array({true}),
+            Json::array({Json{{"ref", "other"}}}),
+            Json::array({Json::array({1.5, 2.5, 3.5})}),
+            Json::array({Json::array({0.5, 0.25, 0.75, 1})}),
+            Json::array(
+                {Json{{"target", Json{{"ref", "other"}}}, {"type", "GameObject"}, {"op", "SetActive"}, {"arg", true}}}),
+            Json::array({Json::object()})};
     return {};
 }
 
@@ -95,7 +97,9 @@ public:
 
     // The first changed value that reads, or null when none does.
     bool Find(const Json& current, Json& value) {
-        if (current.is_object() && !current.contains("ref")) return Struct(current, [](const Json& s) { return s; }, value);
+        if (current.is_object() && !current.contains("ref"))
+            return Struct(
+                current, [](const Json& s) { return s; }, value);
         if (current.is_array() && !current.empty() && current[0].is_object() && !current[0].contains("ref")) {
             // A list of described values: the first one's fields changed.
             auto wrap = [current](const Json& s) {
@@ -110,7 +114,9 @@ public:
                 // A list of described values: one element, then that element's fields changed.
                 Json written;
                 if (!TryTargets(c, &written) || !written.is_array() || written.size() != 1) continue;
-                if (Struct(written[0], [](const Json& s) { return Json::array({s}); }, value)) return true;
+                if (Struct(
+                        written[0], [](const Json& s) { return Json::array({s}); }, value))
+                    return true;
                 continue;
             }
             if (TryTargets(c, nullptr)) {
@@ -225,18 +231,21 @@ TEST_F(CloneFidelityTest, EveryRegisteredFieldSetInATemplateReachesItsSpawnedCop
             const Json before = probe.Default();
             Json value;
             if (!probe.Find(before, value)) {
-                ADD_FAILURE() << what << ": no changed value found that the field reads (default " << before.dump() << ")";
+                ADD_FAILURE() << what << ": no changed value found that the field reads (default " << before.dump()
+                              << ")";
                 continue;
             }
             Json other = {{"id", "other"}, {"name", "Other"}, {"parent", "root"}};
             if (!probe.otherType().empty()) other["components"] = Json::array({Json{{"type", probe.otherType()}}});
             // Inactive, so that nothing on the copy wakes and changes its own values.
-            Json doc = {{"objects", Json::array({Json{{"id", "root"},
-                                                      {"name", "Root"},
-                                                      {"active", false},
-                                                      {"components", Json::array({Json{{"type", typeName},
-                                                                                       {"fields", {{field.name, value}}}}})}},
-                                                 other})}};
+            Json doc = {
+                {"objects",
+                 Json::array(
+                     {Json{{"id", "root"},
+                           {"name", "Root"},
+                           {"active", false},
+                           {"components", Json::array({Json{{"type", typeName}, {"fields", {{field.name, value}}}}})}},
+                      other})}};
             const std::string name = "t" + std::to_string(templateNumber++);
             std::ofstream(dir.path() / "templates" / (name + ".json")) << doc.dump();
             std::vector<std::string> errors;
@@ -355,7 +364,8 @@ TEST_F(CloneFidelityTest, WrittenFieldsReadBackIntoAFreshComponent) {
         std::vector<std::string> errors;
         LoadContext ctx;
         ctx.errors = &errors;
-        for (auto& [k, v] : saved.items()) ASSERT_TRUE(info->FindField(k)->read(*fresh, v, ctx)) << info->name << "." << k;
+        for (auto& [k, v] : saved.items())
+            ASSERT_TRUE(info->FindField(k)->read(*fresh, v, ctx)) << info->name << "." << k;
         EXPECT_EQ(Registry::Get().WriteFields(*fresh).dump(), saved.dump()) << info->name;
     }
     EXPECT_EQ(Registry::Get().WriteFields(*tmpl->GetComponent<NavMeshAgent>())["speed"], 7.5);
@@ -392,7 +402,8 @@ TEST_F(ShippedTemplatesTest, EveryShippedTemplateSpawnsWithTheValuesItWasGiven) 
             }
         };
     int templates = 0;
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STORMCAPE_CONTENT_DIR) / "templates")) {
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(STORMCAPE_CONTENT_DIR) / "templates")) {
         if (entry.path().extension() != ".json") continue;
         const std::string name = entry.path().stem().string();
         GameObject* tmpl = Templates::Get().Find(name);

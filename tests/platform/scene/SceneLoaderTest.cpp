@@ -45,9 +45,7 @@ protected:
         Templates::Get().Clear();
         WorldTest::TearDown();
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir.path() / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.path() / rel) << text; }
     testsupport::TempDir dir;
 };
 
@@ -127,14 +125,19 @@ TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWholeWithTheFileAndObjectNamed)
     };
     const Case cases[] = {
         {R"({"objects": [ {"id": "a", )", "malformed JSON"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "NoSuchType"}]}]})", "object 'a': unknown component type 'NoSuchType'"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"sped": 1}}]}]})", "unknown field 'sped'"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"target": {"ref": "ghost"}}}]}]})", "unknown object id 'ghost'"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"speed": "fast"}}]}]})", "expected a number"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "NoSuchType"}]}]})",
+         "object 'a': unknown component type 'NoSuchType'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"sped": 1}}]}]})",
+         "unknown field 'sped'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"target": {"ref": "ghost"}}}]}]})",
+         "unknown object id 'ghost'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"speed": "fast"}}]}]})",
+         "expected a number"},
         {R"({"objects": [{"id": "a", "layer": 40}]})", "layer"},
         {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "cycle"},
         {R"({"objects": [{"id": "a", "colour": 1}]})", "unknown key 'colour'"},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"onHit": [{"target": "a", "type": "Linker", "op": "Fly"}]}}]}]})", "no operation 'Fly'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"onHit": [{"target": "a", "type": "Linker", "op": "Fly"}]}}]}]})",
+         "no operation 'Fly'"},
         {R"({"objects": [{"id": "a", "template": "missing"}]})", "missing"},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "duplicate object id"},
     };

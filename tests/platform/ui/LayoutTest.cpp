@@ -23,24 +23,33 @@ TEST(LayoutTest, AnchorsPivotsAndStretchResolveAgainstTheParent) {
         UiRect want;
     };
     const Case cases[] = {
-        {"centred, default pivot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {1, 1}},
+        {"centred, default pivot",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {1, 1}},
          {400, 200, 200, 100}},
-        {"centred, offset up and right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -20}, {200, 100}, {1, 1}},
+        {"centred, offset up and right",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -20}, {200, 100}, {1, 1}},
          {430, 180, 200, 100}},
-        {"bottom-left corner, pivot bottom-left", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 40}, {1, 1}},
+        {"bottom-left corner, pivot bottom-left",
+         {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 40}, {1, 1}},
          {110, 60, 50, 40}},
-        {"top-right corner, pivot top-right", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 40}, {1, 1}},
+        {"top-right corner, pivot top-right",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 40}, {1, 1}},
          {840, 400, 50, 40}},
-        {"top centre, pivot centre", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -70}, {900, 90}, {1, 1}},
+        {"top centre, pivot centre",
+         {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -70}, {900, 90}, {1, 1}},
          {50, 335, 900, 90}},
         {"full stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {1, 1}}, {100, 50, 800, 400}},
-        {"stretch with margins (sizeDelta shrinks)", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {1, 1}},
+        {"stretch with margins (sizeDelta shrinks)",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {1, 1}},
          {120, 60, 760, 380}},
-        {"horizontal stretch band at the bottom", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 60}, {1, 1}},
+        {"horizontal stretch band at the bottom",
+         {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 60}, {1, 1}},
          {100, 55, 800, 60}},
-        {"scaled twice around a centre pivot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {2, 2}},
+        {"scaled twice around a centre pivot",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {2, 2}},
          {400, 200, 200, 100}},
-        {"scaled around a left pivot keeps the left edge", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {100, 50}, {2, 1}},
+        {"scaled around a left pivot keeps the left edge",
+         {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {100, 50}, {2, 1}},
          {100, 225, 200, 50}},
     };
     for (const Case& c : cases) {
@@ -85,12 +94,10 @@ TEST(LayoutTest, FillAmountIsClampedAndTheDrawnPartGrowsFromItsOrigin) {
         UiRect uv;
     };
     const Case cases[] = {
-        {0.25f, 0, {10, 20, 50, 40}, {0, 0, 0.25f, 1}},
-        {0.25f, 2, {160, 20, 50, 40}, {0.75f, 0, 0.25f, 1}},
-        {0.5f, 1, {10, 20, 200, 20}, {0, 0, 1, 0.5f}},
-        {0.5f, 3, {10, 40, 200, 20}, {0, 0.5f, 1, 0.5f}},
-        {1.7f, 0, {10, 20, 200, 40}, {0, 0, 1, 1}},   // clamped to full
-        {-0.3f, 0, {10, 20, 0, 40}, {0, 0, 0, 1}},    // clamped to empty
+        {0.25f, 0, {10, 20, 50, 40}, {0, 0, 0.25f, 1}}, {0.25f, 2, {160, 20, 50, 40}, {0.75f, 0, 0.25f, 1}},
+        {0.5f, 1, {10, 20, 200, 20}, {0, 0, 1, 0.5f}},  {0.5f, 3, {10, 40, 200, 20}, {0, 0.5f, 1, 0.5f}},
+        {1.7f, 0, {10, 20, 200, 40}, {0, 0, 1, 1}},  // clamped to full
+        {-0.3f, 0, {10, 20, 0, 40}, {0, 0, 0, 1}},   // clamped to empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "amount " << c.amount << " origin " << c.origin);

@@ -1,8 +1,8 @@
 #pragma once
 // A canvas built in the test, and pointer / input frames driven through the UI system.
 #include "TestSupport.h"
-#include "platform/input/Input.h"
 #include "platform/core/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
