@@ -10,12 +10,9 @@
 
 namespace eng {
 
-namespace {
-
-using Json = nlohmann::json;
-
-constexpr double kMaxSeconds = 30;
-constexpr double kTwoPi = 6.283185307179586;
+// The checked recipe's parts: named (not file-local) because SynthRecipe, declared in the
+// header, holds them.
+namespace synth_detail {
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -35,6 +32,16 @@ struct Layer {
     double duty = 0.5;
     std::vector<Segment> segments;
 };
+
+}  // namespace synth_detail
+
+namespace {
+
+using Json = nlohmann::json;
+using namespace synth_detail;
+
+constexpr double kMaxSeconds = 30;
+constexpr double kTwoPi = 6.283185307179586;
 
 // Reads values with range checks; the first failure fills `error` and later reads are moot.
 class Reader {
@@ -215,6 +222,7 @@ void Render(const Layer& l, const Segment& s, int rate, NoiseGen& noise, std::ve
 }  // namespace
 
 struct SynthRecipe {
+    using Layer = synth_detail::Layer;
     int sampleRate = 22050;
     float peak = 0.9f;
     uint32_t seed = 1;
