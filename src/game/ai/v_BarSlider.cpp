@@ -33,8 +33,9 @@ void v_BarSlider::Apply() {
     eng::Vec3 p = f->localPosition();
     s.x = fullWidth * n;
     p.x = -fullWidth * (1 - n) * 0.5f;  // the left end stays where it was
-    f->SetLocalScale(s);
-    f->SetLocalPosition(p);
+    // Only a real change moves the fill (and marks it and its children for a new world pose).
+    if (s != f->localScale()) f->SetLocalScale(s);
+    if (p != f->localPosition()) f->SetLocalPosition(p);
 }
 
 STORMCAPE_REGISTER(v_BarSlider) {

@@ -37,7 +37,16 @@ void v_SpriteHealth::Start() {
 }
 
 void v_SpriteHealth::Update() {
-    if (eng::Camera* cam = eng::Camera::main()) transform()->LookAt(cam->transform()->position(), eng::math::Up());
+    if (eng::Camera* cam = eng::Camera::main()) {
+        eng::Transform* self = transform();
+        const eng::Vec3 to = cam->transform()->position();
+        if (!faced_ || to != facedTo_ || self->changeCount() != facedChange_) {
+            self->LookAt(to, eng::math::Up());
+            faced_ = true;
+            facedTo_ = to;
+            facedChange_ = self->changeCount();
+        }
+    }
     vCharacter* c = iChar.Get();
     if (!c || c->currentHealth <= 0) {
         eng::Destroy(gameObject());

@@ -13,6 +13,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -51,6 +52,11 @@ private:
     eng::Routine DamageDelay();
     bool inDelay = false;
     float burstDamage = 0;
+    // The camera position the bar last turned to, and this transform's change count right
+    // after: while neither moves, turning again would give the same rotation.
+    bool faced_ = false;
+    eng::Vec3 facedTo_{0};
+    uint64_t facedChange_ = 0;
 };
 
 }  // namespace Kestrova

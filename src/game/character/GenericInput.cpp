@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Registry.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -38,30 +39,44 @@ std::string GenericInput::PlatformName(const std::string& deviceName) {
     return it == table.end() ? deviceName : it->second;
 }
 
+std::array<eng::InputId, 3> GenericInput::Ids() const {
+    std::array<eng::InputId, 3> ids;
+    const std::string* names[3] = {&keyboard, &joystick, &mobile};
+    for (int i = 0; i < 3; ++i) {
+        Resolved& r = resolved_[i];
+        if (!r.id.valid() || r.from != *names[i]) {
+            r.from = *names[i];
+            r.id = names[i]->empty() ? eng::InputId{} : eng::Input::Id(PlatformName(*names[i]));
+        }
+        ids[i] = r.id;
+    }
+    return ids;
+}
+
 namespace {
 template <class F>
-bool AnyDevice(const GenericInput& g, F test) {
-    for (const std::string* n : {&g.keyboard, &g.joystick, &g.mobile})
-        if (!n->empty() && test(GenericInput::PlatformName(*n))) return true;
+bool AnyDevice(const std::array<eng::InputId, 3>& ids, F test) {
+    for (eng::InputId id : ids)
+        if (id.valid() && test(id)) return true;
     return false;
 }
 }  // namespace
 
 bool GenericInput::GetButtonDown() const {
-    return AnyDevice(*this, [](const std::string& n) { return eng::Input::GetButtonDown(n); });
+    return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButtonDown(id); });
 }
 bool GenericInput::GetButton() const {
-    return AnyDevice(*this, [](const std::string& n) { return eng::Input::GetButton(n); });
+    return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButton(id); });
 }
 bool GenericInput::GetButtonUp() const {
-    return AnyDevice(*this, [](const std::string& n) { return eng::Input::GetButtonUp(n); });
+    return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButtonUp(id); });
 }
 
 float GenericInput::GetAxis() const {
     float best = 0;
-    for (const std::string* n : {&keyboard, &joystick, &mobile}) {
-        if (n->empty()) continue;
-        float v = eng::Input::GetAxis(PlatformName(*n));
+    for (eng::InputId id : Ids()) {
+        if (!id.valid()) continue;
+        float v = eng::Input::GetAxis(id);
         if (std::abs(v) > std::abs(best)) best = v;
     }
     return best;

@@ -4,6 +4,9 @@
 // name is first translated to the platform input it stands for ("Mouse0" and "RB" are both
 // "Fire1"); a name the table does not know is read as a platform input of that very name,
 // which lets scene data and scripts use new names without code.
+#include "platform/input/Input.h"
+
+#include <array>
 #include <string>
 
 namespace eng {
@@ -41,6 +44,16 @@ struct GenericInput {
     static void Describe(eng::StructBuilder<GenericInput>& b);
 
 private:
+    // The platform inputs the three device names stand for, looked up once per name: a read
+    // then costs no string work. Kept with the names it was made from, so a changed field is
+    // looked up again; an input first seen in a read is interned then.
+    struct Resolved {
+        std::string from;
+        eng::InputId id;
+    };
+    std::array<eng::InputId, 3> Ids() const;
+    mutable Resolved resolved_[3];
+
     static inline float vibration_ = 0;
     static inline int vibrationRequests_ = 0;
 };

@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -75,11 +76,15 @@ struct AnimatorLayerPose {
 
 // A parameter name with its hash. Made once as a constant, or on the spot from a literal or a
 // string; the name is viewed, not copied, so it must outlive the call it is passed to.
+// A literal ("IsGrounded") is hashed by the compiler; other names when they are passed.
 struct AnimatorParam {
     std::string_view name;
     uint32_t hash;
     constexpr AnimatorParam(std::string_view n) : name(n), hash(Hash(n)) {}
-    constexpr AnimatorParam(const char* n) : AnimatorParam(std::string_view(n)) {}
+    template <size_t N>
+    consteval AnimatorParam(const char (&n)[N]) : AnimatorParam(std::string_view(n)) {}
+    template <class P, std::enable_if_t<std::is_same_v<P, const char*> || std::is_same_v<P, char*>, int> = 0>
+    constexpr AnimatorParam(P n) : AnimatorParam(std::string_view(n)) {}
     AnimatorParam(const std::string& n) : AnimatorParam(std::string_view(n)) {}
     // FNV-1a over the bytes of the name.
     static constexpr uint32_t Hash(std::string_view s) {

@@ -129,13 +129,16 @@ bool Animator::Holds(const AnimatorTransitionDef& t, const AnimatorStateDef& sou
                      bool fresh) const {
     for (const AnimatorConditionDef& c : t.conditions) {
         const ParamValue& p = params_[static_cast<size_t>(c.parameter)];
-        const bool isFloat = asset_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
+        // Only the comparisons need the type; bool tests, the most common, skip reading it.
+        auto isFloat = [&] {
+            return asset_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
+        };
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If: ok = p.b; break;
             case AnimatorConditionMode::IfNot: ok = !p.b; break;
-            case AnimatorConditionMode::Greater: ok = isFloat ? p.f > c.floatValue : p.i > c.intValue; break;
-            case AnimatorConditionMode::Less: ok = isFloat ? p.f < c.floatValue : p.i < c.intValue; break;
+            case AnimatorConditionMode::Greater: ok = isFloat() ? p.f > c.floatValue : p.i > c.intValue; break;
+            case AnimatorConditionMode::Less: ok = isFloat() ? p.f < c.floatValue : p.i < c.intValue; break;
             case AnimatorConditionMode::Equals: ok = p.i == c.intValue; break;
             case AnimatorConditionMode::NotEqual: ok = p.i != c.intValue; break;
         }

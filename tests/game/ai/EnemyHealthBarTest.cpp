@@ -74,6 +74,25 @@ TEST_F(EnemyHealthBarTest, BarTurnsToTheMainCamera) {
     Tick(2);
     const Vec3 f = e.bar->transform()->forward();
     EXPECT_NEAR(glm::length(f - Vec3(-1, 0, 0)), 0, 1e-3);
+
+    // It keeps facing the camera whatever moved: the camera, the enemy under it, or the bar
+    // itself turned by a script.
+    auto facing = [&] {
+        Vec3 to = cam->transform()->position() - e.bar->transform()->position();
+        to.y = 0;
+        Vec3 fwd = e.bar->transform()->forward();
+        fwd.y = 0;
+        return glm::dot(glm::normalize(to), glm::normalize(fwd));
+    };
+    cam->transform()->SetPosition({0, 2.3f, 5});
+    Tick();
+    EXPECT_NEAR(facing(), 1, 1e-3) << "after the camera moved";
+    e.go->transform()->SetRotation(math::Euler(0, 90, 0));
+    Tick();
+    EXPECT_NEAR(facing(), 1, 1e-3) << "after the enemy turned";
+    e.bar->transform()->SetRotation(math::Euler(0, 180, 0));
+    Tick();
+    EXPECT_NEAR(facing(), 1, 1e-3) << "after a script turned the bar";
 }
 
 TEST_F(EnemyHealthBarTest, BarGoesWithItsCharacterOrRemovesItselfWhenBroken) {

@@ -46,6 +46,34 @@ TEST(GenericInputTest, EachDeviceNameReadsThePlatformInputItStandsFor) {
     }
 }
 
+// A control looks its names up once; a name changed after a read, or a copy given other names,
+// must read the input it now names, not the one first looked up.
+TEST(GenericInputTest, ANameChangedAfterAReadReadsItsNewInput) {
+    Input::Reset();
+    Input::NewFrame();
+    Input::SetButton("Fire1", true, "pad");
+    GenericInput c{"Mouse0", "", ""};
+    EXPECT_TRUE(c.GetButton());
+    c.keyboard = "Mouse1";  // Block
+    EXPECT_FALSE(c.GetButton());
+    Input::SetButton("Block", true, "pad");
+    EXPECT_TRUE(c.GetButton());
+    GenericInput copy = c;
+    copy.keyboard.clear();
+    EXPECT_FALSE(copy.GetButton()) << "a cleared name reads nothing";
+    copy.mobile = "RB";  // Fire1
+    EXPECT_TRUE(copy.GetButton());
+    Input::NewFrame();
+    Input::SetButton("Fire1", false, "pad");
+    EXPECT_FALSE(copy.GetButton());
+    EXPECT_TRUE(c.GetButton()) << "the original keeps its own names";
+    Input::SetAxis("Vertical", 0.5f, "pad");
+    GenericInput axis{"Horizontal", "", ""};
+    EXPECT_FLOAT_EQ(axis.GetAxis(), 0);
+    axis.joystick = "LeftAnalogVertical";
+    EXPECT_FLOAT_EQ(axis.GetAxis(), 0.5f);
+}
+
 TEST(GenericInputTest, AnAxisReadsTheStrongestDevice) {
     Input::Reset();
     GenericInput h{"Horizontal", "LeftAnalogHorizontal", "Horizontal"};
