@@ -36,8 +36,20 @@ void v_SpriteHealth::Start() {
     if (eng::Text* t = damageCounter.Get()) t->text = "";
 }
 
+void v_SpriteHealth::FaceCamera(const eng::Vec3& camera) {
+    eng::Transform* t = transform();
+    const eng::Vec3 position = t->position();
+    const eng::Quat parentRotation = t->parent() ? t->parent()->rotation() : eng::Quat(1, 0, 0, 0);
+    const Facing& f = facing_;
+    if (f.valid && f.camera == camera && f.position == position && f.parentRotation == parentRotation &&
+        f.localRotation == t->localRotation())
+        return;
+    t->LookAt(camera, eng::math::Up());
+    facing_ = Facing{camera, position, parentRotation, t->localRotation(), true};
+}
+
 void v_SpriteHealth::Update() {
-    if (eng::Camera* cam = eng::Camera::main()) transform()->LookAt(cam->transform()->position(), eng::math::Up());
+    if (eng::Camera* cam = eng::Camera::main()) FaceCamera(cam->transform()->position());
     vCharacter* c = iChar.Get();
     if (!c || c->currentHealth <= 0) {
         eng::Destroy(gameObject());

@@ -49,8 +49,17 @@ public:
 
 private:
     eng::Routine DamageDelay();
+    void FaceCamera(const eng::Vec3& camera);
     bool inDelay = false;
     float burstDamage = 0;
+    // What the last turn to the camera was made from and what it gave: with all of it the same,
+    // turning again would set the same rotation, and a crowd's bars mostly stand still.
+    struct Facing {
+        eng::Vec3 camera{0}, position{0};
+        eng::Quat parentRotation{1, 0, 0, 0}, localRotation{1, 0, 0, 0};
+        bool valid = false;
+    };
+    Facing facing_;
 };
 
 }  // namespace Kestrova

@@ -3,6 +3,8 @@
 #include "AITestSupport.h"
 #include "platform/render/Camera.h"
 
+#include <functional>
+
 using namespace eng;
 using namespace Kestrova;
 using aitest::AITest;
@@ -74,6 +76,36 @@ TEST_F(EnemyHealthBarTest, BarTurnsToTheMainCamera) {
     Tick(2);
     const Vec3 f = e.bar->transform()->forward();
     EXPECT_NEAR(glm::length(f - Vec3(-1, 0, 0)), 0, 1e-3);
+    // A bar that stood still keeps its turn; whatever moves, it turns again.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        Vec3 facing;
+    };
+    const Change changes[] = {
+        {"nothing moved", [] {}, Vec3(-1, 0, 0)},
+        {"the camera moved",
+         [&] {
+             cam->transform()->SetPosition({0, 2.3f, 4});
+         },
+         Vec3(0, 0, 1)},
+        {"the enemy turned where it stands",
+         [&] {
+             e.ai->transform()->SetRotation(eng::math::Euler({0, 90, 0}));
+         },
+         Vec3(0, 0, 1)},
+        {"a script turned the bar",
+         [&] {
+             e.bar->transform()->SetLocalRotation(eng::math::Euler({0, 45, 0}));
+         },
+         Vec3(0, 0, 1)},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        Tick();
+        EXPECT_NEAR(glm::length(e.bar->transform()->forward() - c.facing), 0, 1e-3);
+    }
 }
 
 TEST_F(EnemyHealthBarTest, BarGoesWithItsCharacterOrRemovesItselfWhenBroken) {
