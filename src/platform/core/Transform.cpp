@@ -9,7 +9,24 @@ namespace eng {
 void Transform::Touch() {
     ++changes_;
     world_.valid = 0;
+    if (moves_ && movedAt_ == kNotMoved) {
+        movedAt_ = static_cast<uint32_t>(moves_->moved.size());
+        moves_->moved.push_back(this);
+    }
     for (Transform* c : children_) c->Touch();
+}
+
+Transform::~Transform() {
+    if (moves_ && movedAt_ != kNotMoved) moves_->moved[movedAt_] = nullptr;
+}
+
+void Transform::FollowMoves(const std::shared_ptr<TransformMoves>& moves, uint32_t tag) {
+    if (moves_ != moves) {
+        if (moves_ && movedAt_ != kNotMoved) moves_->moved[movedAt_] = nullptr;
+        movedAt_ = kNotMoved;
+        moves_ = moves;
+    }
+    moveTag_ = tag;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

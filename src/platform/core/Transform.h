@@ -3,10 +3,22 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+class Transform;
+
+// The transforms a reader follows (the physics world) that changed since it last read them:
+// each followed transform enters once at its first change and leaves again when the reader
+// takes it off (Transform::TakeMoved) or when it is destroyed (its entry reads null). Shared
+// between the reader and the transforms, so it outlives whichever of them goes first.
+struct TransformMoves {
+    std::vector<Transform*> moved;
+};
 
 class Transform final : public Component {
 public:
@@ -69,6 +81,17 @@ public:
     // (physics, render).
     uint64_t changeCount() const { return changes_; }
 
+    // Follow this transform's changes into `moves` under the reader's `tag` (null: follow no
+    // more). Replaces an earlier follower; the transform leaves that one's list.
+    void FollowMoves(const std::shared_ptr<TransformMoves>& moves, uint32_t tag);
+    // The reader's tag given with FollowMoves.
+    uint32_t moveTag() const { return moveTag_; }
+    // Takes this transform off its follower's list, so that its next change enters it again.
+    // The reader calls this for the entry it reads; the entry itself it clears with the list.
+    void TakeMoved() { movedAt_ = kNotMoved; }
+
+    ~Transform() override;
+
 private:
     friend class GameObject;
     void Touch();
@@ -89,6 +112,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t changes_ = 0;
+    static constexpr uint32_t kNotMoved = ~uint32_t{0};
+    std::shared_ptr<TransformMoves> moves_;
+    uint32_t movedAt_ = kNotMoved;  // this transform's entry in moves_->moved while listed
+    uint32_t moveTag_ = 0;
 };
 
 }  // namespace eng

@@ -43,6 +43,9 @@ Skip SkipOf(QueryIgnore ig) {
 // Objects worth narrowing down: not the skipped ones, not triggers (unless asked), and not
 // static ones on other layers. Checked before Bullet tests the shape.
 bool ObjectAccepts(const btBroadphaseProxy* proxy, int layerMask, bool triggers, const Skip& skip) {
+    // A crowd's sensor spheres cover every spot many times over: turn them away by a bit on the
+    // proxy Bullet already holds, before any pointer is followed.
+    if (!triggers && (proxy->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger)) return false;
     const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!p) return false;
     if (skip.body && p->body == skip.body) return false;

@@ -79,7 +79,7 @@ struct PhysicsWorld::RemovalScope {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()), moves_(std::make_shared<TransformMoves>()) {
     bt_->filter.owner = this;
     bt_->dispatcher.owner = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -138,6 +138,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
     RemovalScope scope(this);
     UnbuildCollider(*s, !quiet);
     std::erase(pendingColliders_, s);
+    if (s->triggerMoved) std::erase(triggersMoved_, s);
     c.physicsSlot = nullptr;
     SwapRemove(colliders_, s);
     watchesDirty_ = true;
@@ -297,7 +298,11 @@ void PhysicsWorld::UnbuildCollider(ColliderSlot& s, bool reportExit) {
 }
 
 void PhysicsWorld::AddObjectToBullet(ColliderSlot& s) {
-    bt_->world.addCollisionObject(s.object.get());
+    // Our pair filter and query callbacks decide everything; the group only marks trigger
+    // volumes, so that a query that skips them does so by a bit on the broadphase proxy.
+    const int group =
+        btBroadphaseProxy::DefaultFilter | (s.role == Role::Trigger ? btBroadphaseProxy::SensorTrigger : 0);
+    bt_->world.addCollisionObject(s.object.get(), group, btBroadphaseProxy::AllFilter);
     // Like Bullet's own static bodies, static geometry counts as asleep, so resting bodies cost
     // nothing; triggers stay awake to notice sleeping bodies inside them.
     s.object->forceActivationState(s.role == Role::Trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
@@ -453,22 +458,60 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) {
 
 void PhysicsWorld::RebuildWatches() {
     watches_.clear();
-    triggerWatches_.clear();
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
-        watches_.push_back({b.transform, b.seenChange, &b, nullptr});
+        watches_.push_back({b.transform, &b, nullptr, 0});
         for (ColliderSlot* p : b.parts)
-            if (p->transform != b.transform) watches_.push_back({p->transform, p->seenChange, &b, nullptr});
+            if (p->transform != b.transform) watches_.push_back({p->transform, &b, p, 0});
     }
-    for (auto& cp : colliders_) {
-        if (cp->role == Role::Static) watches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
-        if (cp->role == Role::Trigger) triggerWatches_.push_back({cp->transform, cp->seenChange, nullptr, cp.get()});
-    }
-    // In memory order the walk over the Transforms' counters streams instead of jumping about.
-    auto byAddress = [](const Watch& a, const Watch& b) { return a.t < b.t; };
-    std::sort(watches_.begin(), watches_.end(), byAddress);
-    std::sort(triggerWatches_.begin(), triggerWatches_.end(), byAddress);
+    for (auto& cp : colliders_)
+        if (cp->role == Role::Static || cp->role == Role::Trigger)
+            watches_.push_back({cp->transform, nullptr, cp.get(), 0});
+    // Grouped by Transform; on one Transform, bodies before colliders in member order, so that
+    // every run syncs in the same order.
+    for (size_t i = 0; i < watches_.size(); ++i) watches_[i].order = static_cast<uint32_t>(i);
+    std::sort(watches_.begin(), watches_.end(),
+              [](const Watch& a, const Watch& b) { return a.t != b.t ? a.t < b.t : a.order < b.order; });
+    for (size_t i = 0; i < watches_.size(); ++i)
+        if (i == 0 || watches_[i].t != watches_[i - 1].t) watches_[i].t->FollowMoves(moves_, static_cast<uint32_t>(i));
     watchesDirty_ = false;
+}
+
+void PhysicsWorld::ReadMoves(bool triggers, size_t& synced) {
+    std::vector<Transform*>& moved = moves_->moved;
+    // A sync may move a Transform again (a non-finite pose put back): it joins the end and is read too.
+    for (size_t i = 0; i < moved.size(); ++i) {
+        Transform* t = moved[i];
+        if (!t) continue;  // destroyed since it moved
+        t->TakeMoved();
+        size_t w = t->moveTag();
+        if (w >= watches_.size() || watches_[w].t != t) continue;  // followed once, no longer
+        for (; w < watches_.size() && watches_[w].t == t; ++w) {
+            const Watch& e = watches_[w];
+            if (!e.collider || e.body) {
+                const uint64_t seen = e.collider ? e.collider->seenChange : e.body->seenChange;
+                if (t->changeCount() == seen) continue;
+                SyncBody(*e.body, false), ++synced;
+                continue;
+            }
+            ColliderSlot& c = *e.collider;
+            if (t->changeCount() == c.seenChange) continue;
+            if (c.role == Role::Static || (c.role == Role::Trigger && triggers)) {
+                SyncCollider(c), ++synced;
+            } else if (c.role == Role::Trigger && !c.triggerMoved) {
+                c.triggerMoved = true;
+                triggersMoved_.push_back(&c);
+            }
+        }
+    }
+    moved.clear();
+    if (!triggers) return;
+    for (size_t i = 0; i < triggersMoved_.size(); ++i) {
+        ColliderSlot& c = *triggersMoved_[i];
+        c.triggerMoved = false;
+        if (c.role == Role::Trigger && c.transform->changeCount() != c.seenChange) SyncCollider(c), ++synced;
+    }
+    triggersMoved_.clear();
 }
 
 void PhysicsWorld::Sync(bool step, bool triggers) {
@@ -498,7 +541,11 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
         }
         synced += bodies_.size() + colliders_.size();
         for (auto& j : joints_) SyncJoint(*j, dt_);
-        watchesDirty_ = true;
+        // Everything is read; the moves listed meanwhile have nothing left to hand over (unless
+        // a pose put back above moved something already read).
+        if (watchesDirty_) RebuildWatches();
+        size_t again = 0;
+        ReadMoves(true, again);
     } else {
         // Members changed since the list was made: new bodies join Bullet, changed ones reshape.
         if (watchesDirty_) {
@@ -506,22 +553,7 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
                 if (!b->inBullet || b->shapeDirty) SyncBody(*b, false), ++synced;
             RebuildWatches();
         }
-        auto scan = [&](std::vector<Watch>& list) {
-            for (size_t i = 0; i < list.size(); ++i) {
-                Watch& w = list[i];
-                if (w.t->changeCount() == w.seen) continue;
-                ++synced;
-                if (w.collider) {
-                    if (w.collider->role == Role::Static || w.collider->role == Role::Trigger)
-                        SyncCollider(*w.collider);
-                } else {
-                    SyncBody(*w.body, false);
-                }
-                w.seen = w.t->changeCount();
-            }
-        };
-        scan(watches_);
-        if (triggers) scan(triggerWatches_);
+        ReadMoves(triggers, synced);
     }
     // Rebuilds above may have touched bodies (triggers turned solid join their body).
     if (step || watchesDirty_)
@@ -558,7 +590,6 @@ void PhysicsWorld::FixedStep(float dt) {
     ++bulletSteps_;
     ++step_;
     WriteBack();
-    watchesDirty_ = true;  // our write-back moved the bodies' Transforms
     CheckBrokenJoints();
     GatherContacts();
     DeliverStepEvents();

@@ -68,8 +68,9 @@ public:
     // Brings Bullet up to date with what changed since the last sync: new and removed members,
     // ignored pairs, layer rules, and the objects whose Transforms moved (with their shapes and
     // layers). Every query does this first (trigger volumes only for queries that report them);
-    // on an unchanged world it walks one list of move counters and hands nothing to Bullet. The
-    // step also reads every body's settings and every collider's shape and layer (scripts change
+    // the followed Transforms list themselves when they change, so on an unchanged world a query
+    // looks at nothing and hands nothing to Bullet, however many objects there are. The step
+    // also reads every body's settings and every collider's shape and layer (scripts change
     // those fields without telling anyone).
     void Flush() { SyncForQuery(true); }
     // Objects whose Bullet state the last Flush (or step's sync) looked at again; 0 when a query
@@ -131,6 +132,9 @@ private:
     void SyncBody(BodySlot& b, bool step);
     void SyncCollider(ColliderSlot& s);
     void RebuildWatches();
+    // Syncs the members whose Transforms listed themselves as moved; trigger volumes wait in
+    // triggersMoved_ unless `triggers`. Adds what it synced to `synced`.
+    void ReadMoves(bool triggers, size_t& synced);
     void SyncJoint(JointSlot& j, float dt);
     void WriteBack();
     void CheckBrokenJoints();
@@ -177,15 +181,18 @@ private:
         ColliderSlot* other;
     };
     std::vector<TriggerHit> triggerHits_;
-    // Transforms to watch for moves, with the change count last handed to Bullet.
+    // The Transforms followed for moves and who reads them: a body (body only), a part of a
+    // body on another Transform (both), a static or trigger collider (collider only). Sorted by
+    // Transform; a followed Transform's move tag is the index of its first entry.
     struct Watch {
-        const Transform* t;
-        uint64_t seen;
-        BodySlot* body;          // a body, or the body of a part on another transform
-        ColliderSlot* collider;  // a static or trigger collider
+        Transform* t;
+        BodySlot* body;
+        ColliderSlot* collider;
+        uint32_t order;  // place in member order
     };
-    std::vector<Watch> watches_;         // bodies, their parts elsewhere, static colliders
-    std::vector<Watch> triggerWatches_;  // trigger volumes: only queries that report them look
+    std::vector<Watch> watches_;
+    std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms
+    std::vector<ColliderSlot*> triggersMoved_;  // moved trigger volumes a query left for later
     bool watchesDirty_ = true;
     size_t lastSyncCount_ = 0;
     double bulletStepSeconds_ = 0;

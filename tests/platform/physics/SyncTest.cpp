@@ -75,6 +75,51 @@ TEST_F(SyncTest, AQueryOnAnUnchangedWorldHandsNothingToBullet) {
     EXPECT_EQ(Physics().lastSyncCount(), 0u);
 }
 
+TEST_F(SyncTest, ATriggerMovedWhileOnlyRaysAskedIsWhereItWentForTheNextQueryThatReportsTriggers) {
+    Ground(0);
+    GameObject* zone = Trigger("Zone", Vec3(0, 0.5f, 0), Vec3(1));
+    Steps(1);
+    auto zonesAt = [&](float x) {
+        std::vector<Collider*> found = eng::Physics::OverlapSphere(Vec3(x, 0.5f, 0), 0.1f, Physics::kAllLayers, true);
+        return std::count(found.begin(), found.end(), zone->GetComponent<Collider>());
+    };
+    ASSERT_EQ(zonesAt(0), 1);
+    zone->transform()->SetPosition(Vec3(5, 0.5f, 0));
+    // Rays never see trigger volumes; they leave the move for a query that does.
+    EXPECT_EQ(AlongZ(0), "");
+    EXPECT_EQ(AlongZ(5), "");
+    EXPECT_EQ(zonesAt(0), 0);
+    EXPECT_EQ(zonesAt(5), 1);
+    zone->transform()->SetPosition(Vec3(-5, 0.5f, 0));
+    EXPECT_EQ(AlongZ(-5), "");
+    Steps(1);  // the step reads every collider, the moved trigger with them
+    EXPECT_EQ(zonesAt(5), 0);
+    EXPECT_EQ(zonesAt(-5), 1);
+}
+
+TEST_F(SyncTest, AnObjectDestroyedAfterItMovedIsForgottenByTheNextQuery) {
+    Ground(0);
+    GameObject* post = StaticBox("Post", Vec3(0, 0.5f, 0), Vec3(1));
+    // Falling boxes: the step's write-back lists their moves, and then the frame destroys them.
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Box("Box", Vec3(static_cast<float>(i) * 1.5f + 3, 4, 0)));
+    Steps(2);
+    for (GameObject* b : boxes) eng::Destroy(b);
+    Steps(1);
+    // And one moved by a script, destroyed before any query looked at it.
+    GameObject* late = StaticBox("Late", Vec3(-3, 0.5f, 0), Vec3(1));
+    EXPECT_EQ(AlongZ(-3), "Late");
+    late->transform()->SetPosition(Vec3(-4, 0.5f, 0));
+    eng::Destroy(late);
+    testsupport::Step(*world, 1, 0.001);  // too short a frame for a fixed step; it still destroys
+    EXPECT_EQ(AlongZ(0), "Post");
+    EXPECT_EQ(AlongZ(4.5f), "");
+    EXPECT_EQ(AlongZ(-4), "");
+    post->transform()->SetPosition(Vec3(1, 0.5f, 0));
+    EXPECT_EQ(AlongZ(1), "Post");
+    EXPECT_EQ(Physics().lastSyncCount(), 1u);
+}
+
 TEST_F(SyncTest, FieldChangesReachBulletByTheNextStep) {
     Ground(0);
     GameObject* post = StaticBox("Post", Vec3(0, 0.5f, 0), Vec3(1));
