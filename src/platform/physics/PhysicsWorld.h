@@ -187,7 +187,6 @@ private:
         Transform* t;
         BodySlot* body;
         ColliderSlot* collider;
-        uint32_t order;  // place in member order
     };
     std::vector<Watch> watches_;
     std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms
