@@ -119,7 +119,7 @@ bool PhysicsWorld::HasListeners(ColliderSlot& s) {
 
 void PhysicsWorld::PushStepEvent(const ContactEvent& e) { stepEvents_[static_cast<size_t>(e.type)].push_back(e); }
 
-void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint& pt, bool aIsBody0) {
+void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint* pt, bool aIsBody0) {
     auto [it, fresh] = pairs_.try_emplace(PairKey(a->id, b->id));
     PairState& p = it->second;
     if (fresh) {
@@ -133,36 +133,16 @@ void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, con
     }
     p.seenStep = step_;
     ContactEvent e = MakeEvent(p, trigger ? EventType::TriggerStay : EventType::CollisionStay);
-    // Bullet's normal points from the manifold's second object toward its first.
-    const bool pAIsBody0 = (p.a == a) == aIsBody0;
-    e.normalOnA = ToVec(pAIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
-    e.point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-    e.separation = pt.getDistance();
+    if (pt) {
+        // Bullet's normal points from the manifold's second object toward its first.
+        const bool pAIsBody0 = (p.a == a) == aIsBody0;
+        e.normalOnA = ToVec(pAIsBody0 ? pt->m_normalWorldOnB : -pt->m_normalWorldOnB);
+        e.point = ToVec((pt->getPositionWorldOnA() + pt->getPositionWorldOnB()) * 0.5f);
+        e.separation = pt->getDistance();
+    }
     if (fresh) {
         ContactEvent enter = e;
         enter.type = trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
-        PushStepEvent(enter);
-    }
-    PushStepEvent(e);
-}
-
-void PhysicsWorld::TouchTrigger(ColliderSlot* t, ColliderSlot* o) {
-    auto [it, fresh] = pairs_.try_emplace(PairKey(t->id, o->id));
-    PairState& p = it->second;
-    if (fresh) {
-        p.a = t;
-        p.b = o;
-        p.trigger = true;
-        ++t->pairCount;
-        ++o->pairCount;
-    } else if (p.seenStep == step_) {
-        return;
-    }
-    p.seenStep = step_;
-    ContactEvent e = MakeEvent(p, EventType::TriggerStay);  // triggers hand on no contact point
-    if (fresh) {
-        ContactEvent enter = e;
-        enter.type = EventType::TriggerEnter;
         PushStepEvent(enter);
     }
     PushStepEvent(e);
@@ -172,7 +152,7 @@ void PhysicsWorld::GatherContacts() {
     for (auto& bucket : stepEvents_) bucket.clear();
     // Overlaps the dispatcher found for trigger volumes, in its pair order.
     for (const TriggerHit& h : triggerHits_)
-        if (HasListeners(*h.trigger) || HasListeners(*h.other)) TouchTrigger(h.trigger, h.other);
+        if (HasListeners(*h.trigger) || HasListeners(*h.other)) TouchPair(h.trigger, h.other, true, nullptr, true);
     triggerHits_.clear();
     btCollisionDispatcher& d = bt_->dispatcher;
     const int n = d.getNumManifolds();
@@ -199,9 +179,9 @@ void PhysicsWorld::GatherContacts() {
             if (!s0 || !s1) continue;
             if (HasListeners(*s0) || HasListeners(*s1)) {
                 if (t1)
-                    TouchPair(s1, s0, true, pt, false);
+                    TouchPair(s1, s0, true, &pt, false);
                 else
-                    TouchPair(s0, s1, t0, pt, true);
+                    TouchPair(s0, s1, t0, &pt, true);
             }
             if (single) break;
         }

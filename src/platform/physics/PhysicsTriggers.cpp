@@ -128,14 +128,11 @@ bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisio
     const btCollisionShape* os = oo->getCollisionShape();
     if (!ts->isConvex()) return false;
     const auto* compound = os->isCompound() ? static_cast<const btCompoundShape*>(os) : nullptr;
-    if (compound) {
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-            const btCollisionShape* c = compound->getChildShape(i);
-            if (!c->isConvex() || Boxes(ts, c)) return false;
-        }
-    } else if (!os->isConvex() || Boxes(ts, os)) {
-        return false;
-    }
+    // The other side's parts: a compound's children, or the whole shape as its only part.
+    const int parts = compound ? compound->getNumChildShapes() : 1;
+    auto part = [&](int i) { return compound ? compound->getChildShape(i) : os; };
+    for (int i = 0; i < parts; ++i)
+        if (!part(i)->isConvex() || Boxes(ts, part(i))) return false;
     if (!bt_->dispatcher.needsCollision(o0, o1)) return true;
     if (!ProxyListens(tp) && !ProxyListens(op)) return true;  // nobody would hear it
     ColliderSlot* t = tp.collider;
@@ -143,15 +140,10 @@ bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisio
     const auto* tc = static_cast<const btConvexShape*>(ts);
     const btTransform& tt = to->getWorldTransform();
     const btTransform& ot = oo->getWorldTransform();
-    if (!compound) {
-        if (Overlap(tc, tt, static_cast<const btConvexShape*>(os), ot))
-            if (ColliderSlot* o = ResolveCollider(op, -1)) triggerHits_.push_back({t, o});
-        return true;
-    }
-    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-        const auto* c = static_cast<const btConvexShape*>(compound->getChildShape(i));
-        if (Overlap(tc, tt, c, ot * compound->getChildTransform(i)))
-            if (ColliderSlot* o = ResolveCollider(op, i)) triggerHits_.push_back({t, o});
+    for (int i = 0; i < parts; ++i) {
+        const btTransform pose = compound ? ot * compound->getChildTransform(i) : ot;
+        if (Overlap(tc, tt, static_cast<const btConvexShape*>(part(i)), pose))
+            if (ColliderSlot* o = ResolveCollider(op, compound ? i : -1)) triggerHits_.push_back({t, o});
     }
     return true;
 }

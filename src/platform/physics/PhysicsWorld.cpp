@@ -460,18 +460,16 @@ void PhysicsWorld::RebuildWatches() {
     watches_.clear();
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
-        watches_.push_back({b.transform, &b, nullptr, 0});
+        watches_.push_back({b.transform, &b, nullptr});
         for (ColliderSlot* p : b.parts)
-            if (p->transform != b.transform) watches_.push_back({p->transform, &b, p, 0});
+            if (p->transform != b.transform) watches_.push_back({p->transform, &b, p});
     }
     for (auto& cp : colliders_)
         if (cp->role == Role::Static || cp->role == Role::Trigger)
-            watches_.push_back({cp->transform, nullptr, cp.get(), 0});
+            watches_.push_back({cp->transform, nullptr, cp.get()});
     // Grouped by Transform; on one Transform, bodies before colliders in member order, so that
     // every run syncs in the same order.
-    for (size_t i = 0; i < watches_.size(); ++i) watches_[i].order = static_cast<uint32_t>(i);
-    std::sort(watches_.begin(), watches_.end(),
-              [](const Watch& a, const Watch& b) { return a.t != b.t ? a.t < b.t : a.order < b.order; });
+    std::stable_sort(watches_.begin(), watches_.end(), [](const Watch& a, const Watch& b) { return a.t < b.t; });
     for (size_t i = 0; i < watches_.size(); ++i)
         if (i == 0 || watches_[i].t != watches_[i - 1].t) watches_[i].t->FollowMoves(moves_, static_cast<uint32_t>(i));
     watchesDirty_ = false;

@@ -147,9 +147,8 @@ private:
     void Deliver(const physics_detail::ContactEvent& e);
     void PushStepEvent(const physics_detail::ContactEvent& e);
     // Records that `a` and `b` touch this step; `aIsBody0` says which manifold side `a` is on.
-    void TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint& pt, bool aIsBody0);
-    // The same for a trigger `t` found overlapping `o` without a manifold.
-    void TouchTrigger(ColliderSlot* t, ColliderSlot* o);
+    // `pt` is null for a trigger found overlapping without a manifold (no contact point then).
+    void TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, const btManifoldPoint* pt, bool aIsBody0);
     void Receive(const physics_detail::ContactEvent& e, const physics_detail::Side& self,
                  const physics_detail::Side& other, bool selfIsA);
     void MarkIgnores(const Collider* c);
@@ -188,7 +187,6 @@ private:
         Transform* t;
         BodySlot* body;
         ColliderSlot* collider;
-        uint32_t order;  // place in member order
     };
     std::vector<Watch> watches_;
     std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms
