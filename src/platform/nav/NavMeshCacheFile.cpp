@@ -122,8 +122,6 @@ void NavMeshCache::SetDirectory(fs::path dir) {
     D().writeFailureLogged = false;
 }
 
-const fs::path& NavMeshCache::Directory() { return D().dir; }
-
 fs::path NavMeshCache::FileFor(uint64_t key) {
     if (D().dir.empty()) return {};
     return D().dir / fmt::format("navmesh-{:016x}.bin", key);
