@@ -41,9 +41,8 @@ public:
     static void Clear();  // the memory side only
     static size_t Size();
 
-    // The folder for cache files; empty turns the disk side off. Valid until changed.
+    // The folder for cache files; empty turns the disk side off.
     static void SetDirectory(std::filesystem::path dir);
-    static const std::filesystem::path& Directory();
     static std::filesystem::path FileFor(uint64_t key);  // empty without a folder
     // Reads the file for `key` into `out`. False when there is no folder or no file, or when
     // the file is damaged (then logged once and removed).

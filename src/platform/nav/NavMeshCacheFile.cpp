@@ -1,6 +1,7 @@
 // The disk side of NavMeshCache: one file per bake input in the cache folder.
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshCache.h"
+#include "platform/prefs/AtomicFile.h"
 
 #include <DetourNavMesh.h>
 
@@ -56,18 +57,6 @@ bool ReadAll(int fd, void* buf, size_t n) {
         if (got <= 0) return false;
         p += got;
         n -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const void* buf, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(buf);
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        p += put;
-        n -= static_cast<size_t>(put);
     }
     return true;
 }
@@ -133,8 +122,6 @@ void NavMeshCache::SetDirectory(fs::path dir) {
     D().writeFailureLogged = false;
 }
 
-const fs::path& NavMeshCache::Directory() { return D().dir; }
-
 fs::path NavMeshCache::FileFor(uint64_t key) {
     if (D().dir.empty()) return {};
     return D().dir / fmt::format("navmesh-{:016x}.bin", key);
@@ -165,10 +152,6 @@ bool NavMeshCache::Save(uint64_t key, const std::vector<unsigned char>& data) {
         }
         return false;
     };
-    std::error_code ec;
-    fs::create_directories(D().dir, ec);
-    if (ec) return fail(ec.message());
-
     FileHeader h;
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kFileVersion;
@@ -177,27 +160,11 @@ bool NavMeshCache::Save(uint64_t key, const std::vector<unsigned char>& data) {
     h.payloadSize = data.size();
     h.checksum = Checksum(data.data(), data.size());
 
-    // Written beside the final name and renamed over it, so a reader never sees half a file.
-    std::string tmp = (D().dir / fmt::format(".navmesh-{:016x}.bin.XXXXXX", key)).string();
-    Fd f;
-    f.fd = ::mkstemp(tmp.data());
-    if (f.fd < 0) return fail(std::string("cannot create a file: ") + std::strerror(errno));
-    const bool written = WriteAll(f.fd, &h, sizeof h) && WriteAll(f.fd, data.data(), data.size()) && ::fsync(f.fd) == 0;
-    const int err = errno;
-    ::close(f.fd);
-    f.fd = -1;
-    if (!written) {
-        ::unlink(tmp.c_str());
-        return fail(std::string("cannot write a file: ") + std::strerror(err));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int renameErr = errno;
-        ::unlink(tmp.c_str());
-        return fail("cannot replace " + path.filename().string() + ": " + std::strerror(renameErr));
-    }
-    Fd dir;
-    dir.fd = ::open(D().dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir.fd >= 0) ::fsync(dir.fd);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
+    // A reader never sees half a file, and a crash leaves the old bake or the new one.
+    std::string error;
+    if (!files::WriteAtomic(path, bytes, error)) return fail(error);
     return true;
 }
 
