@@ -103,10 +103,10 @@ void Animator::Load() {
                    gameObject() ? gameObject()->name : std::string("?"), controller);
         return;
     }
-    BuildRuntime(nullptr);
+    BuildRuntime();
 }
 
-void Animator::BuildRuntime(const Animator* copyFrom) {
+void Animator::BuildRuntime() {
     IndexParameters();
     params_.assign(asset_->parameters.size(), {});
     for (size_t i = 0; i < params_.size(); ++i) {
@@ -124,12 +124,9 @@ void Animator::BuildRuntime(const Animator* copyFrom) {
         layers_[l].weight = def.weight;
         stateBase_.push_back(static_cast<int>(behaviours_.size()));
         for (const AnimatorStateDef& s : def.states) {
-            const size_t flat = behaviours_.size();
             behaviours_.emplace_back();
-            // A copy takes the original's instances (their values may have been changed by
-            // code); a fresh load takes the file's prototypes.
-            const auto& source = copyFrom ? copyFrom->behaviours_[flat] : s.behaviours;
-            for (auto& b : source)
+            // Each animator owns its instances, made from the file's prototypes.
+            for (auto& b : s.behaviours)
                 if (auto c = StateBehaviourRegistry::Get().Clone(*b)) behaviours_.back().push_back(std::move(c));
         }
     }

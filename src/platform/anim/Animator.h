@@ -213,7 +213,7 @@ private:
     enum class Notice { Enter, Update, Exit };
 
     void Load();
-    void BuildRuntime(const Animator* copyBehavioursFrom);
+    void BuildRuntime();
     void Attach();
     void Detach();
 
