@@ -23,6 +23,7 @@
 // untimed so attacks under way finish (off) or everyone is swinging again (on); a batch with
 // combat off in which any hit lands fails the run, as does a timed run with combat on in which
 // the hero or the enemies land nothing.
+#include "BenchWorld.h"
 #include "game/ai/v_AIController.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "game/character/vThirdPersonMotor.h"
@@ -68,11 +69,7 @@ constexpr float kFirstRing = 1.0f;  // metres from the hero
 constexpr float kRingStep = 0.75f;  // metres between rings and between neighbours
 constexpr int kPressEvery = 12;     // frames between attack presses (held for half)
 
-double ThreadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadSeconds;
 
 // Health (and the hero's stamina) raised on the templates the scene is built from, restored
 // when the fight is over; the template cache outlives every world of the run.
@@ -107,13 +104,9 @@ private:
     float enemyHealth_ = 0, heroHealth_ = 0, heroStamina_ = 0;
 };
 
-class Fight {
+class Fight : bench::BenchWorld {
 public:
-    Fight() : dir_(std::filesystem::temp_directory_path() / ("stormcape-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(dir_);
-        prefs_ = std::make_unique<eng::Prefs>(dir_ / "prefs.json");
-        eng::PlayerPrefs::Use(prefs_.get());
-        eng::Input::Reset();
+    Fight() : BenchWorld(std::filesystem::temp_directory_path() / ("stormcape-bench-" + std::to_string(::getpid()))) {
         eng::Random::Seed(7);
         world_ = std::make_unique<eng::World>();
         eng::SceneManager::Configure(world_.get(), STORMCAPE_CONTENT_DIR, {"training"});
@@ -121,15 +114,6 @@ public:
         if (!eng::SceneManager::LoadSceneNow("training", &error)) return;
         ok = Populate();
     }
-    ~Fight() {
-        world_.reset();
-        eng::SceneManager::ResetForTests();
-        eng::PlayerPrefs::Use(nullptr);
-        eng::Input::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
     bool ok = false;
     std::string error;
     // Damage events since the last ResetCounts: taken by the hero (the enemies' hits) and by
@@ -237,10 +221,7 @@ private:
         ++frame_;
     }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<eng::Prefs> prefs_;
     StaminaAndHealth templates_;
-    std::unique_ptr<eng::World> world_;
     eng::Ref<Kestrova::vThirdPersonMotor> heroMotor_;
     eng::Ref<Kestrova::vMeleeCombatInput> heroInput_;
     std::vector<eng::Ref<v_AIController>> enemies_;

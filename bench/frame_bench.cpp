@@ -16,6 +16,7 @@
 // that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
 // is the same with frame(N) / N. A batch fails when the hero did not walk his circle (training),
 // the mission clock did not run (play scene) or an enemy fell (yards).
+#include "BenchWorld.h"
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/level/level_setting.h"
@@ -54,22 +55,14 @@ constexpr float kGridStep = 1.6f;    // metres between standing enemies
 constexpr float kHeroClearance = 7;  // metres; an enemy's sensor reaches 5
 constexpr float kYardHalf = 28;      // the ground is 60 m square; keep a metre and more off its edge
 
-double ThreadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadSeconds;
 
 enum class Scene { Training, Play, Yard };
 
 // One loaded scene with its own preference store, torn down with the object.
-class Game {
+class Game : bench::BenchWorld {
 public:
-    Game(Scene scene, int enemies) : scene_(scene), dir_(TempFolder()) {
-        std::filesystem::create_directories(dir_);
-        prefs_ = std::make_unique<eng::Prefs>(dir_ / "prefs.json");
-        eng::PlayerPrefs::Use(prefs_.get());
-        eng::Input::Reset();
+    Game(Scene scene, int enemies) : BenchWorld(TempFolder()), scene_(scene) {
         eng::Audio::Init(false);
         eng::Random::Seed(11);
         eng::Time::SetTimeScale(1);
@@ -78,15 +71,6 @@ public:
         ok = scene == Scene::Play ? LoadPlay() : LoadTraining() && (scene == Scene::Training || FillYard(enemies));
         if (ok) Frames(kWarmUpFrames);
     }
-    ~Game() {
-        world_.reset();
-        eng::SceneManager::ResetForTests();
-        eng::PlayerPrefs::Use(nullptr);
-        eng::Input::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
     bool ok = false;
     std::string error;
 
@@ -203,9 +187,6 @@ private:
     }
 
     Scene scene_;
-    std::filesystem::path dir_;
-    std::unique_ptr<eng::Prefs> prefs_;
-    std::unique_ptr<eng::World> world_;
     std::vector<eng::Ref<Kestrova::v_AIMotor>> enemies_;
     eng::Ref<eng::GameObject> hero_;
     double heroPath_ = 0;

@@ -40,9 +40,8 @@ void v_SpriteHealth::Update() {
     if (eng::Camera* cam = eng::Camera::main()) {
         eng::Transform* self = transform();
         const eng::Vec3 to = cam->transform()->position();
-        if (!faced_ || to != facedTo_ || self->changeCount() != facedChange_) {
+        if (to != facedTo_ || self->changeCount() != facedChange_) {
             self->LookAt(to, eng::math::Up());
-            faced_ = true;
             facedTo_ = to;
             facedChange_ = self->changeCount();
         }

@@ -53,10 +53,10 @@ private:
     bool inDelay = false;
     float burstDamage = 0;
     // The camera position the bar last turned to, and this transform's change count right
-    // after: while neither moves, turning again would give the same rotation.
-    bool faced_ = false;
+    // after: while neither moves, turning again would give the same rotation. A change count
+    // no transform reaches stands for "not turned yet".
     eng::Vec3 facedTo_{0};
-    uint64_t facedChange_ = 0;
+    uint64_t facedChange_ = UINT64_MAX;
 };
 
 }  // namespace Kestrova

@@ -85,18 +85,8 @@ void vRagdoll::FindCharacter() {
 
 void vRagdoll::Start() {
     FindCharacter();
-    if (vCharacter* c = character.Get()) {
-        eng::Ref<vRagdoll> self(this);
-        onActiveRagdollListener_ = c->onActiveRagdoll.AddListener([self] {
-            if (self) self->ActivateRagdoll();
-        });
-    }
-}
-
-void vRagdoll::OnDestroy() {
-    if (vCharacter* c = character.Get(); c && onActiveRagdollListener_)
-        c->onActiveRagdoll.RemoveListener(onActiveRagdollListener_);
-    onActiveRagdollListener_ = 0;
+    // Bound to this component: once it is destroyed the character no longer calls it.
+    if (vCharacter* c = character.Get()) c->onActiveRagdoll.AddListener(*this, [this] { ActivateRagdoll(); });
 }
 
 eng::Rigidbody* vRagdoll::LimbBody(HumanBodyBones bone) const {

@@ -39,7 +39,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     // A hit on one of the limb volumes while the ragdoll is active: passed to the character as
     // TakeDamage(damage, true), at most once per hitInterval. Ignored when inactive.
@@ -77,7 +76,6 @@ private:
     bool animatorWasEnabled_ = false;
     double lastHitTime_ = -1e9;
     double activeSince_ = 0;
-    int onActiveRagdollListener_ = 0;
 };
 
 }  // namespace Kestrova

@@ -14,17 +14,9 @@ void vHitDamageParticle::Start() { StartCoroutine(BindWhenFrameEnds()); }
 
 eng::Routine vHitDamageParticle::BindWhenFrameEnds() {
     co_await eng::EndOfFrame{};
-    character_ = GetComponent<vCharacter>();
-    vCharacter* c = character_;
-    if (!c) co_return;
-    eng::Ref<vHitDamageParticle> self = this;
-    listener_ = c->onReceiveDamage.AddListener([self](Damage d) {
-        if (self) self->OnReceiveDamage(d);
-    });
-}
-
-void vHitDamageParticle::OnDestroy() {
-    if (vCharacter* c = character_) c->onReceiveDamage.RemoveListener(listener_);
+    // Bound to this component: once it is destroyed the character no longer calls it.
+    if (vCharacter* c = GetComponent<vCharacter>())
+        c->onReceiveDamage.AddListener(*this, [this](Damage d) { OnReceiveDamage(d); });
 }
 
 void vHitDamageParticle::OnReceiveDamage(Damage damage) {

@@ -26,7 +26,6 @@ public:
     std::vector<HitEffect> customHitEffects;
 
     void Start() override;
-    void OnDestroy() override;
 
     void OnReceiveDamage(Damage damage);
     void TriggerHitParticle(const vHitParticleInfo& info);
@@ -38,8 +37,6 @@ public:
 
 private:
     eng::Routine BindWhenFrameEnds();
-    eng::Ref<vCharacter> character_;
-    int listener_ = 0;
 };
 
 }  // namespace Kestrova

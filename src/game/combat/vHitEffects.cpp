@@ -14,27 +14,12 @@ namespace Kestrova {
 vHitEffects::~vHitEffects() = default;
 
 void vHitEffects::Start() {
-    weapon_ = GetComponent<vMeleeWeapon>();
-    vMeleeWeapon* w = weapon_;
+    vMeleeWeapon* w = GetComponent<vMeleeWeapon>();
     if (!w) return;
-    eng::Ref<vHitEffects> self = this;
-    hitListener_ = w->onDamageHit.AddListener([self](const vHitContact& c) {
-        if (self) self->PlayHitEffects(c);
-    });
-    recoilListener_ = w->onRecoilHit.AddListener([self](const vHitContact& c) {
-        if (self) self->PlayRecoilEffects(c);
-    });
-    defenseListener_ = w->onDefense.AddListener([self] {
-        if (self) self->PlayDefenseEffects();
-    });
-}
-
-void vHitEffects::OnDestroy() {
-    if (vMeleeWeapon* w = weapon_) {
-        w->onDamageHit.RemoveListener(hitListener_);
-        w->onRecoilHit.RemoveListener(recoilListener_);
-        w->onDefense.RemoveListener(defenseListener_);
-    }
+    // Bound to this component: once it is destroyed the weapon no longer calls it.
+    w->onDamageHit.AddListener(*this, [this](const vHitContact& c) { PlayHitEffects(c); });
+    w->onRecoilHit.AddListener(*this, [this](const vHitContact& c) { PlayRecoilEffects(c); });
+    w->onDefense.AddListener(*this, [this] { PlayDefenseEffects(); });
 }
 
 void vHitEffects::PlaySound(const std::vector<eng::AudioClipRef>& clips) {

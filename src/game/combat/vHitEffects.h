@@ -24,7 +24,6 @@ public:
     std::vector<eng::AudioClipRef> defSounds;
 
     void Start() override;
-    void OnDestroy() override;
 
     void PlayHitEffects(const vHitContact& contact);
     void PlayRecoilEffects(const vHitContact& contact);
@@ -32,8 +31,6 @@ public:
 
 private:
     void PlaySound(const std::vector<eng::AudioClipRef>& clips);
-    eng::Ref<vMeleeWeapon> weapon_;
-    int hitListener_ = 0, recoilListener_ = 0, defenseListener_ = 0;
 };
 
 }  // namespace Kestrova
