@@ -324,10 +324,9 @@ def panels(s):
                                                           "#e5e7eb")], name="Body")
     button(s, "rateNowBtn", box, "RATE NOW", (-150, -100), (260, 80), "#2a9d8f", [gc("Rate_now")], font=32,
            name="RateNow")
-    # Rate_later closes the prompt and the panel it came from; the pause panel is put back so
-    # the player is not left on a frozen screen with nothing to press.
-    button(s, "rateLaterBtn", box, "LATER", (150, -100), (260, 80), "#4a4e69",
-           [gc("Rate_later"), call("pausePanel", "GameObject", "SetActive", True)], font=32, name="RateLater")
+    # Rate_later closes the prompt and puts back the panel it was opened from.
+    button(s, "rateLaterBtn", box, "LATER", (150, -100), (260, 80), "#4a4e69", [gc("Rate_later")], font=32,
+           name="RateLater")
 
 
 def controller(s, heroes, levels):
