@@ -256,7 +256,8 @@ def panel_canvas(s, id, name, order, box, title, title_colour, active=False):
 
 
 def hud(s):
-    s.add("hud", template="hud")
+    # The goal line (defeated / target, the key) takes the place of the plain kill counter.
+    s.add("hud", template="hud", overrides=[{"path": "Kills", "active": False}, {"path": "Goal", "active": True}])
     s.add("gameUi", name="Game UI", components=[{"type": "Canvas", "fields": {"sortingOrder": 7}}])
     s.add("timerBack", "gameUi", [rect((0, -22), (190, 58), (0.5, 1), pivot=(0.5, 1)),
                                   image("#111827b0", raycastTarget=False)], name="TimerBack")
@@ -281,17 +282,19 @@ def touch_controls(s):
         s.add(bid + "Label", bid, [stretch(), label(caption, 18, "#ffffff", True)], name="Label")
 
 
-def panels(s):
-    box = panel_canvas(s, "instructions", "Instruction_Pannel", 20, (860, 500), "MISSION", "#ffd166", active=True)
-    s.add("instructionsText", box, [rect((0, 95), (780, 90)),
-                                    text("Defeat the enemies before the clock runs out.", 34, "#f3f4f6", True)],
+def panels(s, statements):
+    box = panel_canvas(s, "instructions", "Instruction_Pannel", 20, (860, 520), "MISSION", "#ffd166", active=True)
+    # The level's statement types in here, top down, so its lines do not jump as they fill.
+    s.add("instructionsText", box, [rect((0, 75), (780, 150)), text("", 32, "#f3f4f6", True, 1),
+                                    {"type": "MissonStatements", "fields": {
+                                        "missionStatements": statements, "tik": {"ref": TIK}}}],
           name="Objective")
-    s.add("instructionsControls", box, [rect((0, -45), (780, 170)), text(
+    s.add("instructionsControls", box, [rect((0, -78), (780, 130)), text(
         "Move: W A S D or the left stick     Look: mouse or the right stick\n"
         "Attack: J or left click     Strong: K     Block: L or right click\n"
         "Jump: Space     Sprint: Shift     Roll: C     Fly: F     Powers: 1, 2\n"
-        "Pause: the II button", 24, "#cbd5e1")], name="Controls")
-    button(s, "continueBtn", box, "CONTINUE", (0, -180), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
+        "Pause: the II button", 22, "#cbd5e1")], name="Controls")
+    button(s, "continueBtn", box, "CONTINUE", (0, -195), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
            name="Continue")
 
     box = panel_canvas(s, "missionComplete", "canvas_MC", 20, (780, 440), "MISSION COMPLETE", "#ffd166")
@@ -347,6 +350,153 @@ def controller(s, heroes, levels):
         "win_sound": ref("winSound"), "fail_sound": ref("failSound"), "background_sound": ref("music")}}])
 
 
+# ---- Narration: mission statements, story moments and rescues ---------------------------
+# Kept apart from the level layouts: these add objects to a level after it is laid out and
+# raise its kill target by the enemies a story brings in. {n} is the level's kill target,
+# {wave} the size of the group a story releases.
+KEY_LEVELS = {1, 4, 9, 10, 15, 17}  # the win also waits for the key
+RESCUE_LEVELS = {7, 13, 18}
+STATEMENTS = {
+    1: "Crooks have taken over the old depot. Knock out all {n} and grab the key they are guarding.",
+    2: "A street gang is robbing the market. Take down all {n} before the clock runs out.",
+    3: "Smugglers are unloading at the docks. Stop all {n} of them. They did not come alone.",
+    4: "The Vipers keep their loot behind a locked door. Beat all {n} and find the key.",
+    5: "Car thieves are working the parking lot. Put all {n} of them on the ground.",
+    6: "Someone is selling stolen guns in the square. Bring down all {n} dealers.",
+    7: "The Iron Fist gang holds a reporter by the green beacon. Fight through and touch the beacon "
+       "to get her out, or knock out all {n}.",
+    8: "Bank robbers are making a run for it. Catch all {n} before they get away.",
+    9: "The boss keeps the key to his vault on one of his men. Defeat all {n} and take it.",
+    10: "Prison break! {n} convicts are loose. Beat them all and find the key to lock the gate.",
+    11: "Arsonists are torching the warehouses. Stop all {n} before the fire spreads.",
+    12: "The Red Masks are shaking down the shop owners. Show all {n} of them the door.",
+    13: "Kidnappers hold the mayor's son by the green beacon. Fight your way in and touch it to "
+        "free him, or knock out all {n}.",
+    14: "A hacker crew is hiding behind hired muscle. Take down all {n}.",
+    15: "The weapons cache is locked tight. Defeat all {n} guards and find the key.",
+    16: "Gang war in the industrial zone. End it: all {n} go down.",
+    17: "The crime lord's right hand carries the key to the hideout. Beat all {n} and grab it.",
+    18: "A doctor is held by the green beacon. Reach it and touch it to bring her home, or knock "
+        "out all {n}.",
+    19: "The crime lord's elite guard stands in your way. Defeat all {n}.",
+    20: "This is it: the crime lord and his whole army. Take down all {n} and end this.",
+}
+STORIES = {
+    2: "That was too easy. A van just pulled up with {wave} more of them. Get ready!",
+    3: "Their friends heard the fight. {wave} more smugglers are coming off the boat!",
+    5: "The real crew is back from a job, and they saw you. {wave} more thieves!",
+    6: "The dealers called for backup. {wave} more are on their way!",
+    8: "The getaway driver brought help. {wave} more robbers!",
+    11: "More fire-starters at the back door. {wave} of them!",
+    12: "The Red Masks' bosses want a word with you. {wave} more!",
+    14: "The hacker called in his bodyguards. {wave} more!",
+    16: "The rival gang joins the fight. {wave} more!",
+    19: "The elite guard's captains step out. {wave} more!",
+    20: "The crime lord's last men storm in. {wave} more. Finish it!",
+}
+TIK = "tik"  # the shared typing tick (an AudioSource object)
+
+
+def wave_size(n):
+    return 2 + n % 2
+
+
+def kill_target(n, lay):
+    return lay.count + (wave_size(n) if n in STORIES else 0)
+
+
+def open_spot(lay, rng, taken, ring, min_gap=1.6, clearance=1.0):
+    """A ground point in the arena's far half at about `ring` metres from its centre, clear of
+    the boxes, the start marker and every point in `taken`."""
+    for _ in range(2000):
+        a = rng.uniform(-math.pi / 2, math.pi / 2)  # the far half: away from the start
+        r = ring + rng.uniform(-0.5, 0.5)
+        x, z = lay.world(r * math.sin(a), r * math.cos(a))
+        if math.hypot(x - lay.start[0], z - lay.start[1]) < MIN_START_DISTANCE:
+            continue
+        if any(math.hypot(x - tx, z - tz) < min_gap for tx, tz in taken):
+            continue
+        if lay.clear_of_boxes(x, z, clearance):
+            return x, z
+    raise AssertionError("no open spot in level %d" % lay.count)
+
+
+def set_target(s, lid, target):
+    for o in s.objects:
+        if o["id"] == lid:
+            for c in o["components"]:
+                if c["type"] == "level_setting":
+                    c["fields"]["enemies"] = target
+                    c["fields"]["mission_time"] = mission_time(target)
+
+
+def story_moment(s, n, lid, lay):
+    """When the first enemies are all down the clock stops, the story types in, and on continue
+    a second group comes out at the far side of the arena."""
+    rng = random.Random(5000 + n)
+    wave = wave_size(n)
+    sid = lid + "Story"
+    group = s.add(lid + "Wave2", lid, name="Second Wave", active=False)
+    taken = list(lay.enemies)
+    for i in range(wave):
+        x, z = open_spot(lay, rng, taken, lay.radius * 0.8)
+        taken.append((x, z))
+        s.add(lid + "Wave2Enemy%d" % (i + 1), group, template="enemy", name="Enemy %d" % (lay.count + i + 1),
+              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.centre[0] - x, lay.centre[1] - z)), 0])
+    s.add(sid + "Continue", lid, name="Story Continue", components=[
+        {"type": "story_can_enem_contr", "fields": {"story_canvas": {"ref": sid + "Panel"}}}])
+    box = panel_canvas(s, sid + "Panel", "Story Panel", 15, (820, 380), "INCOMING!", "#fca5a5")
+    for o in s.objects:  # the panel lives and dies with its level
+        if o["id"] == sid + "Panel":
+            o["parent"] = lid
+    s.add(sid + "Text", box, [rect((0, 10), (740, 160)), text("", 32, "#f3f4f6", True, 1)], name="Story Text")
+    button(s, sid + "Button", box, "CONTINUE", (0, -125), (300, 80), "#e76f51",
+           [call(sid + "Continue", "story_can_enem_contr", "story_continue")], font=34, name="StoryContinue")
+    s.add(sid, lid, name="Story", components=[{"type": "Story", "fields": {
+        "story_canvas": {"ref": sid + "Panel"}, "mobile_control": {"ref": "touch"},
+        "story_statement_text": {"ref": sid + "Text"}, "tik": {"ref": TIK},
+        "missionStatements": STORIES[n].format(wave=wave), "story_start_on_enemies": lay.count,
+        "new_enemies_on": {"ref": group}}}])
+
+
+def rescue_site(s, n, lid, lay):
+    """A hostage beside a green beacon at the back of the arena; the hero touching the beacon
+    ends the mission."""
+    rng = random.Random(7000 + n)
+    bx, bz = open_spot(lay, rng, lay.enemies, lay.radius * 0.9, min_gap=2.0, clearance=1.4)
+    rid = lid + "Rescue"
+    person = s.add(rid + "Hostage", lid, name="Hostage", position=[r2(bx + 0.9), 0, r2(bz)],
+                   rotation=[0, r2(yaw_of(lay.start[0] - bx, lay.start[1] - bz)), 0])
+    s.add(rid + "HostageBody", person, name="Body", position=[0, 0.8, 0], scale=[0.45, 0.8, 0.45],
+          components=[{"type": "MeshRenderer", "fields": {"mesh": "capsule", "color": "#f8fafc"}}])
+    s.add(rid + "HostageHead", person, name="Head", position=[0, 1.75, 0], scale=[0.3, 0.3, 0.3],
+          components=[{"type": "MeshRenderer", "fields": {"mesh": "sphere", "color": "#fcd34d"}}])
+    s.add(rid, lid, name="Rescue Beacon", position=[r2(bx), 0.75, r2(bz)], scale=[0.6, 1.5, 0.6], components=[
+        {"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#22c55e"}},
+        {"type": "Rescue_Complete", "fields": {
+            "canvas_MC": {"ref": "missionComplete"}, "mobile_control": {"ref": "touch"},
+            "win_sound": {"ref": "winSound"}, "rescue_person": {"ref": person}}}])
+    s.add(rid + "Light", rid, name="Light", position=[0, 0.62, 0], scale=[1.3, 0.25, 1.3],
+          components=[{"type": "MeshRenderer", "fields": {"mesh": "sphere", "color": "#86efac"}}])
+
+
+def narration(s, n, lid, lay):
+    if n in STORIES:
+        story_moment(s, n, lid, lay)
+    if n in RESCUE_LEVELS:
+        rescue_site(s, n, lid, lay)
+    set_target(s, lid, kill_target(n, lay))
+
+
+def statement(n, lay):
+    return STATEMENTS[n].format(n=kill_target(n, lay))
+
+
+def narration_sounds(s):
+    s.add(TIK, name="Typing Tick", components=[{"type": "AudioSource", "fields": {
+        "clip": "tik", "playOnAwake": False, "volume": 0.5}}])
+
+
 def main():
     s = Scene("5. MainScene")
     world_objects(s)
@@ -356,15 +506,19 @@ def main():
         s.add(hid, template=tpl, name=h[0], active=False)
         heroes.append(hid)
     levels = []
+    statements = []
     table = []
     for n in range(1, LEVELS + 1):
         lid, lay = level(s, n)
+        narration(s, n, lid, lay)
+        statements.append(statement(n, lay))
         levels.append(lid)
-        table.append((n, lay.count, mission_time(lay.count), len(lay.enemies), len(lay.boxes)))
+        table.append((n, kill_target(n, lay), mission_time(kill_target(n, lay)), len(lay.enemies), len(lay.boxes)))
     sounds(s)
+    narration_sounds(s)
     hud(s)
     touch_controls(s)
-    panels(s)
+    panels(s, statements)
     s.add("ads", name="Adverts glue", components=[{"type": "Implementation", "fields": {"useBanner": False}}])
     controller(s, heroes, levels)
     write(s)
