@@ -235,4 +235,30 @@ TEST_F(PlaySceneNarrationTest, TheHudShowsDefeatedAgainstTargetAndOnKeyLevelsThe
     }
 }
 
+TEST_F(PlaySceneNarrationTest, OnARescueLevelTheHeroReachingTheBeaconCompletesTheMissionWithNoKills) {
+    vGameController* ctl = Play(7);
+    ASSERT_NE(ctl, nullptr);
+    auto rescues = ctl->level[6]->GetComponentsInChildren<Rescue_Complete>();
+    ASSERT_EQ(rescues.size(), 1u);
+    Rescue_Complete* beacon = rescues[0];
+    Click("Continue");
+    Seconds(0.5);
+    // Put the hero beside the beacon, just touching its side; the physics reports the contact.
+    GameObject* hero = ctl->currentPlayer.Get();
+    const Vec3 at = beacon->transform()->position();
+    hero->transform()->SetPosition(Vec3(at.x - 0.58f, 0, at.z));
+    LogCapture log;
+    Seconds(0.5);
+    EXPECT_FALSE(beacon->condition_checker);
+    EXPECT_TRUE(log.Contains("Mission Complete Level Set"));
+    EXPECT_FALSE(Shown(beacon->rescue_person));
+    EXPECT_EQ(v_AIMotor::kill, 0);
+    Seconds(4);
+    EXPECT_TRUE(Shown(ctl->canvas_MC));
+    EXPECT_FALSE(vGameController::time_run);
+    EXPECT_EQ(ctl->ending(), vGameController::Ending::Complete);
+    Click("Next");
+    EXPECT_EQ(PlayerPrefs::GetInt(game::keys::Level(7), 0), 1);
+}
+
 }  // namespace

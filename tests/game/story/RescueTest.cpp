@@ -2,6 +2,7 @@
 // reports the contact. Also the button that records a level and returns to the first scene.
 #include "TestSupport.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/level/level_setting.h"
 #include "game/level/vGameController.h"
 #include "game/story/Rescue_Complete.h"
 #include "game/story/missionComplete.h"
@@ -142,6 +143,7 @@ TEST_F(RescueTest, TheJingleAndTheCheerComeTwoSecondsAfterTheTouchAndThePanelFou
 
 TEST_F(RescueTest, ARescueAfterTheMissionEndedChangesNothing) {
     Build(true);
+    Kestrova::level_setting::missiontime = 100;  // no time-out of its own in this scene
     Frames(1);
     ASSERT_TRUE(ctl->ClaimEnding(vGameController::Ending::Failed));
     Touch(hero, -3);
