@@ -449,7 +449,7 @@ def story_moment(s, n, lid, lay):
     for o in s.objects:  # the panel lives and dies with its level
         if o["id"] == sid + "Panel":
             o["parent"] = lid
-    s.add(sid + "Text", box, [rect((0, 10), (740, 160)), text("", 32, "#f3f4f6", True, 1)], name="Story Text")
+    s.add(sid + "Text", box, [rect((0, -5), (740, 160)), text("", 32, "#f3f4f6", True, 1)], name="Story Text")
     button(s, sid + "Button", box, "CONTINUE", (0, -125), (300, 80), "#e76f51",
            [call(sid + "Continue", "story_can_enem_contr", "story_continue")], font=34, name="StoryContinue")
     s.add(sid, lid, name="Story", components=[{"type": "Story", "fields": {
