@@ -63,6 +63,9 @@ float v_AIMotor::GetRandonSide() { return eng::Random::Range(0, 2) == 0 ? 1.0f :
 void v_AIMotor::Start() {
     vCharacter::Start();
     Init();
+    StartCoroutine(StateRoutine());
+    StartCoroutine(FindTargetRoutine());
+    StartCoroutine(DestinationRoutine());
 }
 
 void v_AIMotor::Init() {
@@ -89,6 +92,8 @@ void v_AIMotor::Init() {
         ag->updateRotation = false;
         ag->SetEnabled(false);
     }
+    waypointBag = vRandomBag();
+    subPointBag = vRandomBag();
     attackFinished = true;
     sideSign = GetRandonSide();
 }
@@ -177,6 +182,10 @@ void v_AIMotor::HealthRecovery() {
 }
 
 void v_AIMotor::RegisterDeath() {
+    if (offNavMesh_) {  // taken out of play, not killed (CheckNavMesh)
+        isDead = true;
+        return;
+    }
     kill = WrapAdd(kill, 1);
     const int32_t score = eng::PlayerPrefs::GetInt(game::keys::Score, game::keys::kScoreDefault);
     eng::PlayerPrefs::SetInt(game::keys::Score, WrapAdd(score, killScore));
