@@ -129,6 +129,7 @@ TEST_F(EnemyPatrolTest, WithoutAnAreaTheEnemyGoesBackToWhereItStarted) {
     Tick(40);
     EXPECT_EQ(p.ai->currentState, AIStates::PatrolWaypoints);
     EXPECT_EQ(p.ai->destination, Vec3(2, 0, 2));
+    EXPECT_LT(glm::distance(p.agent->destination(), Vec3(2, 0, 2)), 0.2f) << "handed to the agent";
     EXPECT_EQ(p.agent->stoppingDistance, p.ai->patrollingStopDistance);
 }
 
