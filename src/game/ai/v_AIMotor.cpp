@@ -1,5 +1,6 @@
 #include "game/ai/v_AIMotor.h"
 
+#include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AISphereSensor.h"
 #include "game/ai/v_SpriteHealth.h"
 #include "game/combat/vHitDamageParticle.h"
@@ -62,6 +63,9 @@ float v_AIMotor::GetRandonSide() { return eng::Random::Range(0, 2) == 0 ? 1.0f :
 void v_AIMotor::Start() {
     vCharacter::Start();
     Init();
+    StartCoroutine(StateRoutine());
+    StartCoroutine(FindTargetRoutine());
+    StartCoroutine(DestinationRoutine());
 }
 
 void v_AIMotor::Init() {
@@ -88,6 +92,8 @@ void v_AIMotor::Init() {
         ag->updateRotation = false;
         ag->SetEnabled(false);
     }
+    waypointBag = vRandomBag();
+    subPointBag = vRandomBag();
     attackFinished = true;
     sideSign = GetRandonSide();
 }
@@ -176,6 +182,10 @@ void v_AIMotor::HealthRecovery() {
 }
 
 void v_AIMotor::RegisterDeath() {
+    if (offNavMesh_) {  // taken out of play, not killed (CheckNavMesh)
+        isDead = true;
+        return;
+    }
     kill = WrapAdd(kill, 1);
     const int32_t score = eng::PlayerPrefs::GetInt(game::keys::Score, game::keys::kScoreDefault);
     eng::PlayerPrefs::SetInt(game::keys::Score, WrapAdd(score, killScore));
@@ -280,6 +290,7 @@ STORMCAPE_REGISTER(v_AIMotor) {
     r.Field("randomWaypoints", &v_AIMotor::randomWaypoints);
     r.Field("distanceToChangeWaypoint", &v_AIMotor::distanceToChangeWaypoint);
     r.Field("patrollingStopDistance", &v_AIMotor::patrollingStopDistance);
+    r.Field("pathArea", &v_AIMotor::pathArea);
     r.Field("strafeSideways", &v_AIMotor::strafeSideways);
     r.Field("strafeBackward", &v_AIMotor::strafeBackward);
     r.Field("strafeDistance", &v_AIMotor::strafeDistance);

@@ -9,6 +9,7 @@
 // -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
 // lowered it). Each enemy is counted exactly once; nothing clears isDead.
 #include "game/ai/AIStates.h"
+#include "game/ai/vRandomBag.h"
 #include "game/combat/vCharacter.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -21,6 +22,7 @@
 
 namespace eng {
 class CapsuleCollider;
+class Collider;
 class NavMeshAgent;
 class Rigidbody;
 }  // namespace eng
@@ -30,6 +32,9 @@ namespace Kestrova {
 class v_AISphereSensor;
 class v_SpriteHealth;
 class vMeleeManager;
+class vPoint;
+class vWaypoint;
+class vWaypointArea;
 
 class v_AIMotor : public vCharacter {
 public:
@@ -144,6 +149,71 @@ private:
     void RegisterDeath();
     int32_t killScore = 100;
     bool componentsRemoved_ = false;
+
+    // ---- Sensing and patrol
+public:
+    eng::Ref<vWaypointArea> pathArea;  // the area to patrol; none: stay at (or walk back to) the start
+
+    // The target: picked up from the sensor, dropped when dead or beyond distanceToLostTarget.
+    void UpdateTarget();
+    // Straight distance to currentTarget; maxDetectDistance + 1 without one.
+    float TargetDistance() const;
+    // currentTarget has a character with health above 0.
+    bool TargetIsAlive() const;
+    // The sight test: range, cone (or closer than minDetectDistance), then one line test from
+    // the head to the next probe point of the target's volume (top, feet, centre in turn).
+    void CheckTarget();
+    // The target's yaw relative to the enemy's (stored in fovAngle) lies inside the cone.
+    bool onFovAngle();
+    // An enabled agent that did not find the navigation mesh: the enemy is taken out of play.
+    void CheckNavMesh();
+
+protected:
+    // The three routines of an enemy's life, started at start-up; they end with the enemy.
+    eng::Routine StateRoutine();
+    eng::Routine FindTargetRoutine();
+    eng::Routine DestinationRoutine();
+    // One pass of each state (the state routine awaits it).
+    eng::Routine IdleRoutine();
+    eng::Routine PatrolWaypointsRoutine();
+    eng::Routine PatrolSubPointsRoutine();
+    eng::Routine ChaseRoutine();
+    // The next valid waypoint (in order or from the bag); null, with the agent stopped, without one.
+    vWaypoint* NextWaypoint();
+    // The next valid sub point of w not yet visited; null when none (or already visited).
+    vPoint* NextSubPoint(vWaypoint* w);
+    // Hands destination to the agent while it stands on the navigation mesh.
+    void UpdateDestination();
+    // The agent is enabled on an active object.
+    bool AgentEnabled() const;
+    // Speed toward `goal` at smoothSpeed per second (agent speed is a fraction, see patrolSpeed).
+    void SmoothAgentSpeed(float goal);
+    // State entered: v_AIController raises onIdle / onPatrol / onChase on a change.
+    virtual void OnStateDispatched(AIStates /*state*/) {}
+    // The routine pauses and the speed rate (v_AIController's fields).
+    virtual float StateRoutineIteration() const { return 0.15f; }
+    virtual float DestinationRoutineIteration() const { return 0.25f; }
+    virtual float FindTargetIteration() const { return 0.25f; }
+    virtual float SmoothSpeed() const { return 5; }
+
+    bool canSeeTarget = false;
+    eng::Ref<eng::Collider> targetCollider;  // the target's own volume, looked up when the target changes
+    float fovAngle = 0;                      // degrees: the target's yaw at the last cone test
+    int32_t lineOfSightStep = 0;             // probe point of the next line test: 0 top, 1 feet, 2 centre
+    eng::Ref<vWaypoint> targetWaypoint;
+    eng::Ref<vPoint> targetSubPoint;
+    std::vector<eng::Ref<vPoint>> visitedSubPoints;  // sub points of targetWaypoint done this round
+    int32_t waypointIndex = 0;
+    int32_t subPointIndex = 0;
+    float remainingStay = 0;  // seconds left at the registered point (one frame time per pass)
+    vRandomBag waypointBag, subPointBag;
+
+private:
+    bool SeesAlongLine(const eng::Vec3& from, const eng::Vec3& to);
+    eng::Ref<eng::Transform> colliderOwner_;  // the target targetCollider was looked up for
+    bool offNavMesh_ = false;                 // taken out of play for standing off the mesh
+    std::vector<vWaypoint*> validWaypoints_;  // scratch lists, kept for their capacity
+    std::vector<vPoint*> validSubPoints_;
 };
 
 }  // namespace Kestrova
