@@ -33,9 +33,12 @@ public:
 
     // The attack request: fires "WeakAttack" when the animator works and the enemy is neither
     // locked nor rolling.
-    void MeleeAttack();
+    void MeleeAttack() override;
     // For animation events and scene bindings: attackFinished = true.
     void FinishAttack();
+
+protected:
+    float SmoothSpeed() const override { return smoothSpeed; }
 };
 
 }  // namespace Kestrova
