@@ -5,6 +5,7 @@
 #include "ChaseTestSupport.h"
 #include "game/combat/vMeleeWeapon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -118,16 +119,13 @@ TEST_F(EnemyComboTest, AtArmsLengthTheEnemyStrikesInCombosAndBacksOffBetweenThem
             sizes.insert(combo.size());
             EXPECT_GE(static_cast<int>(combo.size()), c.minSize);
             EXPECT_LE(static_cast<int>(combo.size()), c.maxSize);
-            for (size_t j = 1; j < combo.size() && c.blockChance == 0; ++j)
+            for (size_t j = 1; j < combo.size(); ++j)
                 EXPECT_LT(req[combo[j]].time - req[combo[j - 1]].time, 1.0) << "strikes in a row";
             if (n + 1 < combos.size()) {
                 const double pause = req[combos[n + 1].front()].time - req[combo.back()].time;
                 EXPECT_GE(pause, 4.0);
-                if (c.blockChance == 0) {
-                    EXPECT_LE(pause, 7.5);
-                }
+                EXPECT_LE(pause, 7.5);
             }
-            if (c.blockChance > 0) continue;
             // The states the strikes played: the controller's chain, or the weapon's attack.
             for (size_t j = 0; j < combo.size(); ++j) {
                 auto it = std::lower_bound(starts.begin(), starts.end(), req[combo[j]].time,

@@ -1,5 +1,5 @@
-// The enemy's strikes in the game's own content: "WeakAttack" from the idle, running and
-// strafing states starts the chain (or the weapon's attack), the attack states tell the
+// The enemy's strikes in the game's own content: "WeakAttack" from the idle, running,
+// strafing and guarding states starts the chain (or the weapon's attack), the attack states tell the
 // enemy's fighter when a strike starts and when it is over, and a combo of the shipped enemy
 // lands on the shipped hero through the hit boxes and the hero's fighter.
 #include "ChaseTestSupport.h"
@@ -43,8 +43,8 @@ TEST_F(EnemyStrikeTest, WeakAttackStartsTheChainFromEveryStateTheChaseIsIn) {
         const char* from;
         bool weapon;
     };
-    const Case cases[] = {{"Idle", false}, {"Locomotion", false}, {"Strafe Locomotion", false},
-                          {"Idle", true},  {"Locomotion", true},  {"Strafe Locomotion", true}};
+    const Case cases[] = {{"Idle", false}, {"Locomotion", false}, {"Strafe Locomotion", false}, {"Block", false},
+                          {"Idle", true},  {"Locomotion", true},  {"Strafe Locomotion", true},  {"Block", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + (c.weapon ? ", with a weapon" : ""));
         Fresh();
@@ -58,6 +58,7 @@ TEST_F(EnemyStrikeTest, WeakAttackStartsTheChainFromEveryStateTheChaseIsIn) {
         // What the locomotion would set for the running and strafing states.
         e.anim->SetFloat("InputMagnitude", std::string(c.from) == "Idle" ? 0.0f : 0.5f);
         e.anim->SetBool("IsStrafing", std::string(c.from) == "Strafe Locomotion");
+        e.ai->isBlocking = std::string(c.from) == "Block";  // the guard stays up through the strikes
         e.anim->Play(c.from, 0);
         Tick();
         ASSERT_EQ(e.anim->GetCurrentAnimatorStateInfo(0).name, c.from);
