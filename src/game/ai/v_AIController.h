@@ -33,7 +33,7 @@ public:
 
     // The attack request: fires "WeakAttack" when the animator works and the enemy is neither
     // locked nor rolling.
-    void MeleeAttack();
+    void MeleeAttack() override;
     // For animation events and scene bindings: attackFinished = true.
     void FinishAttack();
 

@@ -145,6 +145,33 @@ protected:
     eng::Vec3 oldPosition_{0};  // where the enemy stood when the ragdoll handed it back
     int32_t attackCount = 0;    // attacks left in the current combo
 
+    // ---- Chase and attack
+public:
+    // The attack request; v_AIController fires the animator's "WeakAttack".
+    virtual void MeleeAttack() {}
+
+protected:
+    // One pass of the Chase state (the state routine awaits it, then pauses): the guard chance,
+    // an attack while in reach, the combo refill, and where to go next.
+    eng::Routine ChaseRoutine();
+    // One attack of the current combo, if the enemy is free to strike.
+    eng::Routine MeleeAttackRoutine();
+    // The pause between combos, then the size of the next one.
+    eng::Routine ResetAttackCountRoutine();
+    // The attack weapon's reach, 1 m without a melee manager.
+    float distanceToAttack();
+    // Close enough, level enough and angry enough to circle the target.
+    bool OnCombatArea();
+    // Circling the target; keeps inStrafeArea so a circling enemy only lets go 2 m further out.
+    bool OnStrafeArea();
+    // -1 back off (or 0 without strafeBackward) inside the attack reach, +1 beyond it.
+    void UpdateForwardSign();
+    float forwardSign = 0;         // -1 back off, 0 hold, +1 close in
+    bool inStrafeArea = false;     // the enemy is circling its target
+    bool resettingAttack = false;  // the combo refill is waiting
+    bool firstAttack = true;       // no combo has been granted yet
+    float strafeTimer = 0;         // seconds (one frame time per pass) until the side is drawn again
+
 private:
     void RegisterDeath();
     int32_t killScore = 100;
@@ -177,7 +204,6 @@ protected:
     eng::Routine IdleRoutine();
     eng::Routine PatrolWaypointsRoutine();
     eng::Routine PatrolSubPointsRoutine();
-    eng::Routine ChaseRoutine();
     // The next valid waypoint (in order or from the bag); null, with the agent stopped, without one.
     vWaypoint* NextWaypoint();
     // The next valid sub point of w not yet visited; null when none (or already visited).

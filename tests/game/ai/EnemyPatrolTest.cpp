@@ -153,9 +153,9 @@ TEST_F(EnemyPatrolTest, StateEventsAreRaisedOnlyWhenADifferentStateIsEntered) {
         {"first Idle: nothing", AIStates::Idle, false, 0, 0, 0},
         {"waypoints", AIStates::PatrolWaypoints, false, 0, 1, 0},
         {"sub points after waypoints", AIStates::PatrolSubPoints, false, 0, 2, 0},
-        {"chase", AIStates::Chase, false, 0, 2, 1},
-        {"locked: no dispatch", AIStates::Idle, true, 0, 2, 1},
-        {"idle", AIStates::Idle, false, 1, 2, 1},
+        {"locked: no dispatch", AIStates::PatrolWaypoints, true, 0, 2, 0},
+        // With no target the chase pass itself turns the enemy back to Idle.
+        {"chase without a target, then idle", AIStates::Chase, false, 1, 2, 1},
         {"idle again", AIStates::Idle, false, 1, 2, 1},
     };
     for (const auto& s : steps) {
