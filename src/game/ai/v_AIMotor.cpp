@@ -1,5 +1,6 @@
 #include "game/ai/v_AIMotor.h"
 
+#include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AISphereSensor.h"
 #include "game/ai/v_SpriteHealth.h"
 #include "game/combat/vHitDamageParticle.h"
@@ -280,6 +281,7 @@ STORMCAPE_REGISTER(v_AIMotor) {
     r.Field("randomWaypoints", &v_AIMotor::randomWaypoints);
     r.Field("distanceToChangeWaypoint", &v_AIMotor::distanceToChangeWaypoint);
     r.Field("patrollingStopDistance", &v_AIMotor::patrollingStopDistance);
+    r.Field("pathArea", &v_AIMotor::pathArea);
     r.Field("strafeSideways", &v_AIMotor::strafeSideways);
     r.Field("strafeBackward", &v_AIMotor::strafeBackward);
     r.Field("strafeDistance", &v_AIMotor::strafeDistance);

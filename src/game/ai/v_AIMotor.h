@@ -30,6 +30,7 @@ namespace Kestrova {
 class v_AISphereSensor;
 class v_SpriteHealth;
 class vMeleeManager;
+class vWaypointArea;
 
 class v_AIMotor : public vCharacter {
 public:
@@ -144,6 +145,10 @@ private:
     void RegisterDeath();
     int32_t killScore = 100;
     bool componentsRemoved_ = false;
+
+    // ---- Sensing and patrol
+public:
+    eng::Ref<vWaypointArea> pathArea;  // the area to patrol; none: stay at (or walk back to) the start
 };
 
 }  // namespace Kestrova
