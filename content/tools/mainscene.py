@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the play scene "5. MainScene": the arena, the camera, the five heroes (all switched
 off: the level controller switches on the one bought), twenty level roots (each with its
-level_setting, start marker, enemies and a few boxes of its own; also switched off), the HUD,
-the touch controls, the panels and the sounds.
+level_setting, start marker, enemies, their patrol areas and a few boxes of its own; also
+switched off), the HUD, the touch controls, the panels and the sounds.
 
 Run it from anywhere:
     python3 content/tools/mainscene.py
@@ -27,6 +27,13 @@ GC = "vGameController"
 MIN_START_DISTANCE = 8.0
 ENEMY_SPACING = 1.6   # metres between enemies
 BOX_CLEARANCE = 0.7   # metres between a box's footprint and an enemy or the start marker
+
+# Patrol points. An enemy on its beat must not come into sight of the hero waiting on the
+# start marker (sensor 6 m, arrival radius 1 m, and some room to spare), and a point needs
+# room around it for the agent (radius 0.35 m) to stand on the mesh, not against a box.
+PATROL_START_DISTANCE = 10.0
+POINT_CLEARANCE = 1.2
+WAYPOINT_SPACING = 2.5  # metres between the waypoints of one area, so a beat is a walk
 
 
 def enemy_count(n):
@@ -173,6 +180,125 @@ def build_layout(n):
     return lay
 
 
+class Patrol:
+    """One level's beats: the enemies split by bearing into one to three groups, each with an
+    area of two to four waypoints in its part of the arena; some waypoints hold sub points.
+    Drawn from a generator of its own, so the layout above stays as it was."""
+
+    def __init__(self, lay, n):
+        self.lay = lay
+        self.rng = random.Random(5000 + n)
+        self.points = []  # (x, z) of every point placed so far, waypoints and sub points
+        self.areas = []   # [{"enemies": [index], "waypoints": [wp]}]; wp: x, z, stay, visitors, radius, subs, random
+        count = lay.count
+        groups = 1 if count <= 4 else 2 if count <= 7 else 3
+        bearing = sorted(range(count), key=lambda i: self.local_angle(*lay.enemies[i]))
+        turn = self.rng.randrange(count)  # where the first group starts around the arena
+        bearing = bearing[turn:] + bearing[:turn]
+        for g in range(groups):
+            members = bearing[g * count // groups:(g + 1) * count // groups]
+            self.areas.append({"enemies": members, "waypoints": self.beat(members, groups)})
+
+    def local_angle(self, x, z):
+        # Bearing around the arena's centre in its own frame (0 away from the start).
+        dx, dz = x - self.lay.centre[0], z - self.lay.centre[1]
+        lx = dx * self.lay.right[0] + dz * self.lay.right[1]
+        lz = dx * self.lay.fwd[0] + dz * self.lay.fwd[1]
+        return math.atan2(lx, lz) % (2 * math.pi)
+
+    def free(self, x, z, spacing):
+        lay = self.lay
+        return (math.hypot(x - lay.start[0], z - lay.start[1]) >= PATROL_START_DISTANCE
+                and lay.clear_of_boxes(x, z, POINT_CLEARANCE)
+                and max(abs(x), abs(z)) < 37
+                and all(math.hypot(x - px, z - pz) >= spacing for px, pz in self.points))
+
+    def pick(self, near, reach, spacing, within=None):
+        """A free point within `reach` of `near` (and inside the arena when `within`)."""
+        for _ in range(400):
+            a = self.rng.uniform(0, 2 * math.pi)
+            r = reach * math.sqrt(self.rng.uniform(0, 1))
+            x, z = near[0] + r * math.sin(a), near[1] + r * math.cos(a)
+            if within and math.hypot(x - self.lay.centre[0], z - self.lay.centre[1]) > within:
+                continue
+            if self.free(x, z, spacing):
+                self.points.append((x, z))
+                return x, z
+        return None
+
+    def beat(self, members, groups):
+        lay, rng = self.lay, self.rng
+        # The group's own part of the arena: around the middle of its members.
+        gx = sum(lay.enemies[i][0] for i in members) / len(members)
+        gz = sum(lay.enemies[i][1] for i in members) / len(members)
+        reach = lay.radius * (1.0 if groups == 1 else 0.8)
+        wanted = rng.randint(2, 4) if groups == 1 else rng.randint(2, 3)
+        waypoints = []
+        for _ in range(wanted):
+            p = self.pick((gx, gz), reach, WAYPOINT_SPACING, within=lay.radius + 0.5)
+            if p:
+                waypoints.append(p)
+        assert len(waypoints) >= 2, "no room for a beat"
+        # The route: around the group's middle, or crossing back and forth.
+        if rng.random() < 0.6:
+            waypoints.sort(key=lambda p: math.atan2(p[0] - gx, p[1] - gz))
+        out = []
+        room = 0
+        for i, (x, z) in enumerate(waypoints):
+            visitors = rng.choice([1, 1, 2])
+            room += visitors
+            subs = []
+            if rng.random() < 0.4:
+                for _ in range(rng.randint(2, 3)):
+                    q = self.pick((x, z), 2.2, 1.2)
+                    if q:
+                        subs.append((q[0], q[1], r2(rng.uniform(1, 3))))
+                if len(subs) < 2:
+                    subs = []
+            out.append({"x": x, "z": z, "stay": r2(rng.uniform(1, 3)), "visitors": visitors,
+                        "radius": r2(rng.uniform(0.8, 1.2)), "subs": subs, "random": rng.random() < 0.5})
+        # Room for every member at once and one spare, or the last to arrive finds every
+        # point taken and keeps turning away.
+        i = 0
+        while room < len(members) + 1:
+            out[i % len(out)]["visitors"] += 1
+            room += 1
+            i += 1
+        return out
+
+
+def patrol(s, lid, lay, n):
+    """The level's waypoint areas (children of the level root); returns each enemy's area id
+    and whether it picks its waypoints at random."""
+    plan = Patrol(lay, n)
+    orders = {}
+    for a, area in enumerate(plan.areas):
+        aid = "%sArea%d" % (lid, a + 1)
+        wids = []
+        ax = sum(w["x"] for w in area["waypoints"]) / len(area["waypoints"])
+        az = sum(w["z"] for w in area["waypoints"]) / len(area["waypoints"])
+        s.add(aid, lid, name="Patrol Area %d" % (a + 1), position=[r2(ax), 0, r2(az)],
+              components=[{"type": "vWaypointArea", "fields": {"waypoints": [{"ref": "%sWaypoint%d" % (aid, w + 1)}
+                                                                             for w in range(len(area["waypoints"]))]}}])
+        for w, wp in enumerate(area["waypoints"]):
+            wid = "%sWaypoint%d" % (aid, w + 1)
+            wids.append(wid)
+            wx, wz = r2(wp["x"]), r2(wp["z"])
+            sids = ["%sSub%d" % (wid, k + 1) for k in range(len(wp["subs"]))]
+            fields = {"timeToStay": wp["stay"], "maxVisitors": wp["visitors"], "areaRadius": wp["radius"]}
+            if sids:
+                fields["subPoints"] = [{"ref": i} for i in sids]
+                fields["randomPatrolPoint"] = wp["random"]
+            s.add(wid, aid, name="Waypoint %d" % (w + 1), position=[r2(wx - r2(ax)), 0, r2(wz - r2(az))],
+                  components=[{"type": "vWaypoint", "fields": fields}])
+            for k, (sx, sz, stay) in enumerate(wp["subs"]):
+                s.add(sids[k], wid, name="Point %d" % (k + 1), position=[r2(r2(sx) - wx), 0, r2(r2(sz) - wz)],
+                      components=[{"type": "vPoint", "fields": {"timeToStay": stay, "maxVisitors": 1}}])
+        for i in area["enemies"]:
+            orders[i] = (aid, plan.rng.random() < 0.35)
+    return orders
+
+
 def level(s, n):
     lay = build_layout(n)
     lid = "level%d" % n
@@ -181,9 +307,15 @@ def level(s, n):
         {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count),
                                              "Position": {"ref": sid}}}])
     s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
+    orders = patrol(s, lid, lay, n)
     for i, (x, z) in enumerate(lay.enemies):
+        area, shuffled = orders[i]
+        fields = {"pathArea": {"ref": area}}
+        if shuffled:
+            fields["randomWaypoints"] = True
         s.add(lid + "Enemy%d" % (i + 1), lid, template="enemy", name="Enemy %d" % (i + 1),
-              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0])
+              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0],
+              components=[{"type": "v_AIController", "fields": fields}])
     for i, (name, x, z, w, h, d, yaw, y, colour) in enumerate(lay.boxes):
         s.add(lid + "Box%d" % (i + 1), lid, name=name, position=[r2(x), r2(y), r2(z)], rotation=[0, r2(yaw), 0],
               scale=[r2(w), r2(h), r2(d)],
