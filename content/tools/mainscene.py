@@ -29,11 +29,15 @@ ENEMY_SPACING = 1.6   # metres between enemies
 BOX_CLEARANCE = 0.7   # metres between a box's footprint and an enemy or the start marker
 
 # Patrol points. An enemy on its beat must not come into sight of the hero waiting on the
-# start marker (sensor 6 m, arrival radius 1 m, and some room to spare), and a point needs
-# room around it for the agent (radius 0.35 m) to stand on the mesh, not against a box.
+# start marker (sensor 6 m, arrival radius up to 1.8 m, and some room to spare), and a point
+# needs room around it for the agent (radius 0.35 m) to stand on the mesh, not against a box.
 PATROL_START_DISTANCE = 10.0
 POINT_CLEARANCE = 1.2
 WAYPOINT_SPACING = 2.5  # metres between the waypoints of one area, so a beat is a walk
+# timeToStay of every point, drawn in this range. The enemy counts a stay down by one frame
+# time per pass of its patrol routine (a pass every 0.15 s or so), so at 60 frames a second
+# one second of stay keeps it there for about nine.
+STAY = (1.0, 3.0)
 
 
 def enemy_count(n):
@@ -181,17 +185,20 @@ def build_layout(n):
 
 
 class Patrol:
-    """One level's beats: the enemies split by bearing into one to three groups, each with an
-    area of two to four waypoints in its part of the arena; some waypoints hold sub points.
-    Drawn from a generator of its own, so the layout above stays as it was."""
+    """One level's beats: the enemies split by bearing into groups of up to three, each with an
+    area of its own in its part of the arena; some waypoints hold sub points. Every point takes
+    one visitor at a time (two agents cannot both stand on one spot: they would shove each other
+    there for good), so an area has a waypoint more than its group has enemies, or the last to
+    arrive finds every point taken and keeps turning away. Drawn from a generator of its own, so
+    the layout above stays as it was."""
 
     def __init__(self, lay, n):
         self.lay = lay
         self.rng = random.Random(5000 + n)
         self.points = []  # (x, z) of every point placed so far, waypoints and sub points
-        self.areas = []   # [{"enemies": [index], "waypoints": [wp]}]; wp: x, z, stay, visitors, radius, subs, random
+        self.areas = []   # [{"enemies": [index], "waypoints": [wp]}]; wp: x, z, stay, radius, subs, random
         count = lay.count
-        groups = 1 if count <= 4 else 2 if count <= 7 else 3
+        groups = (count + 2) // 3
         bearing = sorted(range(count), key=lambda i: self.local_angle(*lay.enemies[i]))
         turn = self.rng.randrange(count)  # where the first group starts around the arena
         bearing = bearing[turn:] + bearing[:turn]
@@ -231,39 +238,35 @@ class Patrol:
         # The group's own part of the arena: around the middle of its members.
         gx = sum(lay.enemies[i][0] for i in members) / len(members)
         gz = sum(lay.enemies[i][1] for i in members) / len(members)
-        reach = lay.radius * (1.0 if groups == 1 else 0.8)
-        wanted = rng.randint(2, 4) if groups == 1 else rng.randint(2, 3)
+        wanted = len(members) + 1 + (rng.random() < 0.4)
         waypoints = []
-        for _ in range(wanted):
-            p = self.pick((gx, gz), reach, WAYPOINT_SPACING, within=lay.radius + 0.5)
-            if p:
+        # Closely packed arenas leave less room: the spacing gives way before the count does.
+        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5)]:
+            while len(waypoints) < wanted:
+                p = self.pick((gx, gz), lay.radius * (1.0 if groups == 1 else reach), spacing,
+                              within=lay.radius + 0.5)
+                if not p:
+                    break
                 waypoints.append(p)
-        assert len(waypoints) >= 2, "no room for a beat"
+        assert len(waypoints) > len(members), "no room for a beat"
+        waypoints = waypoints[:wanted]
         # The route: around the group's middle, or crossing back and forth.
         if rng.random() < 0.6:
             waypoints.sort(key=lambda p: math.atan2(p[0] - gx, p[1] - gz))
         out = []
-        room = 0
-        for i, (x, z) in enumerate(waypoints):
-            visitors = rng.choice([1, 1, 2])
-            room += visitors
+        for x, z in waypoints:
             subs = []
             if rng.random() < 0.4:
                 for _ in range(rng.randint(2, 3)):
                     q = self.pick((x, z), 2.2, 1.2)
                     if q:
-                        subs.append((q[0], q[1], r2(rng.uniform(1, 3))))
+                        subs.append((q[0], q[1], r2(rng.uniform(*STAY))))
                 if len(subs) < 2:
                     subs = []
-            out.append({"x": x, "z": z, "stay": r2(rng.uniform(1, 3)), "visitors": visitors,
-                        "radius": r2(rng.uniform(0.8, 1.2)), "subs": subs, "random": rng.random() < 0.5})
-        # Room for every member at once and one spare, or the last to arrive finds every
-        # point taken and keeps turning away.
-        i = 0
-        while room < len(members) + 1:
-            out[i % len(out)]["visitors"] += 1
-            room += 1
-            i += 1
+            # A wide arrival radius: a patroller held off by the one standing there still learns
+            # that the point is taken, and turns to another.
+            out.append({"x": x, "z": z, "stay": r2(rng.uniform(*STAY)), "radius": r2(rng.uniform(1.4, 1.8)),
+                        "subs": subs, "random": rng.random() < 0.5})
         return out
 
 
@@ -285,7 +288,7 @@ def patrol(s, lid, lay, n):
             wids.append(wid)
             wx, wz = r2(wp["x"]), r2(wp["z"])
             sids = ["%sSub%d" % (wid, k + 1) for k in range(len(wp["subs"]))]
-            fields = {"timeToStay": wp["stay"], "maxVisitors": wp["visitors"], "areaRadius": wp["radius"]}
+            fields = {"timeToStay": wp["stay"], "maxVisitors": 1, "areaRadius": wp["radius"]}
             if sids:
                 fields["subPoints"] = [{"ref": i} for i in sids]
                 fields["randomPatrolPoint"] = wp["random"]
@@ -294,8 +297,11 @@ def patrol(s, lid, lay, n):
             for k, (sx, sz, stay) in enumerate(wp["subs"]):
                 s.add(sids[k], wid, name="Point %d" % (k + 1), position=[r2(r2(sx) - wx), 0, r2(r2(sz) - wz)],
                       components=[{"type": "vPoint", "fields": {"timeToStay": stay, "maxVisitors": 1}}])
+        # One of the group walks the beat in order, the others pick waypoints from their bags:
+        # patrollers that all walked the same order would queue behind each other.
+        walker = plan.rng.choice(area["enemies"])
         for i in area["enemies"]:
-            orders[i] = (aid, plan.rng.random() < 0.35)
+            orders[i] = (aid, i != walker)
     return orders
 
 

@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/scene/Registry.h"
 
+#include <algorithm>
+
 namespace game {
 
 void TrainingGround::Start() {
@@ -18,7 +20,7 @@ void TrainingGround::Start() {
 }
 
 eng::Routine TrainingGround::GetUpLater() {
-    co_await eng::Seconds(getUpDelay);
+    co_await eng::Seconds(std::max(getUpDelay, 0.0f));
     GetUp();
 }
 

@@ -13,7 +13,7 @@ namespace game {
 
 class TrainingGround : public eng::Behaviour {
 public:
-    float getUpDelay = 3;                        // seconds from the death to the get-up
+    float getUpDelay = 3;                        // seconds from the death to the get-up [>= 0]
     eng::Ref<Kestrova::vThirdPersonMotor> hero;  // found by the "Player" tag when empty
     eng::Ref<eng::Transform> startPoint;         // empty: where the hero stood at the start
 

@@ -17,6 +17,7 @@
 
 #include <DetourCrowd.h>
 
+#include <map>
 #include <set>
 
 using namespace eng;
@@ -100,6 +101,7 @@ protected:
     void CheckPatrols(GameObject* root, const std::string& where) {
         NavMeshSystem& nav = world->GetSystem<NavMeshSystem>();
         std::set<vWaypointArea*> areas;
+        std::map<vWaypointArea*, int> patrollers;
         int enemies = 0;
         for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy")) {
             auto* ai = e->GetComponent<v_AIController>();
@@ -114,6 +116,7 @@ protected:
             }
             ASSERT_GE(area->GetValidPoints().size(), 2u) << "a beat needs two waypoints at least";
             const bool first = areas.insert(area).second;
+            ++patrollers[area];
             const Vec3 from = e->transform()->position();
             for (vWaypoint* w : area->GetValidPoints()) {
                 EXPECT_GE(w->timeToStay, 1.0f);
@@ -131,6 +134,13 @@ protected:
         }
         EXPECT_GT(enemies, 0);
         enemies_ += enemies;
+        // Room for the whole group at once and one spare: else the last to arrive finds every
+        // point taken and turns from one to the next for good.
+        for (vWaypointArea* area : areas) {
+            int room = 0;
+            for (vWaypoint* w : area->GetValidPoints()) room += w->maxVisitors;
+            EXPECT_GT(room, patrollers[area]) << where << ", " << area->gameObject()->name;
+        }
     }
     int enemies_ = 0, randomised_ = 0;  // over every scene checked
 };
