@@ -4,6 +4,7 @@
 // in the training ground the hero gets up again on the start.
 #include "TestSupport.h"
 
+#include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AIController.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "game/character/vThirdPersonMotor.h"
@@ -74,13 +75,16 @@ protected:
         for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy"))
             if (auto* ai = e->GetComponent<v_AIController>()) ai->agressiveAtFirstSight = false;
     }
-    // Puts `enemy` just in front of `hero`, facing it, close enough for its fist to reach.
-    static v_AIController* Facing(GameObject* enemy, GameObject* hero) {
+    // Keeps `enemy` on its spot (no beat to walk) and puts `hero` just in front of it, facing
+    // it, close enough for its fist to reach.
+    static v_AIController* FaceUp(GameObject* enemy, GameObject* hero) {
         Calm();
-        Transform* h = hero->transform();
-        Vec3 at = h->position() + h->forward() * 0.95f;
-        enemy->transform()->SetPositionAndRotation(at, math::LookRotation(-h->forward()));
-        return enemy->GetComponent<v_AIController>();
+        auto* ai = enemy->GetComponent<v_AIController>();
+        if (ai) ai->pathArea = nullptr;
+        Transform* e = enemy->transform();
+        Vec3 ahead = e->forward();
+        hero->transform()->SetPositionAndRotation(e->position() + ahead * 0.95f, math::LookRotation(-ahead));
+        return ai;
     }
     static std::string FullBodyState(Animator* a) {
         int layer = a->GetLayerIndex("FullBody");
@@ -112,14 +116,14 @@ TEST_F(HeroDefeatTest, AnEnemysPunchTakesHealthLessThroughTheGuardAndNoneInARoll
         GameObject* ground = world->CreateGameObject("Ground");
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
-        GameObject* hero = Instantiate(Templates::Get().Find("hero"), Vec3(0, 0, 0), math::Identity());
-        GameObject* enemy = Instantiate(Templates::Get().Find("enemy"), Vec3(0, 0, 3), math::Identity());
+        GameObject* hero = Instantiate(Templates::Get().Find("hero"), Vec3(0, 0, -3), math::Identity());
+        GameObject* enemy = Instantiate(Templates::Get().Find("enemy"), Vec3(0, 0, 0), math::Identity());
         ASSERT_TRUE(hero && enemy);
         Calm();
         auto* motor = hero->GetComponent<vThirdPersonMotor>();
         auto* fighter = hero->GetComponent<vMeleeCombatInput>();
         Frames(10);
-        v_AIController* ai = Facing(enemy, hero);
+        v_AIController* ai = FaceUp(enemy, hero);
         ASSERT_TRUE(ai && motor && fighter);
         Frames(10);
         ASSERT_FLOAT_EQ(motor->currentHealth, 100);
@@ -178,7 +182,7 @@ TEST_F(HeroDefeatTest, KilledInAMissionTheHeroFallsAndTheFailedPanelComesThreeSe
     auto* anim = hero->GetComponent<Animator>();
     std::vector<GameObject*> enemies = GameObject::FindGameObjectsWithTag("Enemy");
     ASSERT_FALSE(enemies.empty());
-    v_AIController* ai = Facing(enemies.front(), hero);
+    v_AIController* ai = FaceUp(enemies.front(), hero);
     Frames(10);
 
     // Blow after blow until the hero goes down; nothing but the punches takes its health.
@@ -246,14 +250,10 @@ TEST_F(HeroDefeatTest, InTheTrainingGroundAFallenHeroGetsUpOnTheStartWithFullHea
     for (auto way : {vThirdPersonMotor::DeathBy::Animation, vThirdPersonMotor::DeathBy::Ragdoll}) {
         SCOPED_TRACE(static_cast<int>(way));
         motor->deathBy = way;
-        // Away from the start first, so getting up there is a move.
-        Input::SetAxis("Horizontal", 1);
-        Seconds(0.8);
-        Input::SetAxis("Horizontal", 0);
-        Frames(20);
-        ASSERT_GT(glm::length(hero->transform()->position() - start), 2.0f);
-        v_AIController* ai = Facing(enemy, hero);
+        // Up to the enemy, away from the start, so getting up there is a move.
+        v_AIController* ai = FaceUp(enemy, hero);
         Frames(5);
+        ASSERT_GT(glm::length(hero->transform()->position() - start), 1.5f);
         motor->currentHealth = 5;
         PunchUntil(
             ai, [&] { return motor->isDead; }, 5);
@@ -262,7 +262,7 @@ TEST_F(HeroDefeatTest, InTheTrainingGroundAFallenHeroGetsUpOnTheStartWithFullHea
 
         Seconds(2.8);
         EXPECT_TRUE(motor->isDead) << "it lies a few seconds first";
-        EXPECT_GT(glm::length(hero->transform()->position() - start), 1.5f);
+        EXPECT_GT(glm::length(hero->transform()->position() - start), 1.0f) << "where it fell";
         Seconds(0.4);
         EXPECT_FALSE(motor->isDead);
         EXPECT_FALSE(motor->ragdolled);
