@@ -272,7 +272,7 @@ class Patrol:
 
 def patrol(s, lid, lay, n):
     """The level's waypoint areas (children of the level root); returns each enemy's area id
-    and whether it picks its waypoints at random."""
+    and whether it picks its waypoints at random, and the plan (for the -v table)."""
     plan = Patrol(lay, n)
     orders = {}
     for a, area in enumerate(plan.areas):
@@ -302,7 +302,7 @@ def patrol(s, lid, lay, n):
         walker = plan.rng.choice(area["enemies"])
         for i in area["enemies"]:
             orders[i] = (aid, i != walker)
-    return orders
+    return orders, plan
 
 
 def level(s, n):
@@ -313,7 +313,7 @@ def level(s, n):
         {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count),
                                              "Position": {"ref": sid}}}])
     s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
-    orders = patrol(s, lid, lay, n)
+    orders, lay.patrol = patrol(s, lid, lay, n)
     for i, (x, z) in enumerate(lay.enemies):
         area, shuffled = orders[i]
         fields = {"pathArea": {"ref": area}}
@@ -499,7 +499,9 @@ def main():
     for n in range(1, LEVELS + 1):
         lid, lay = level(s, n)
         levels.append(lid)
-        table.append((n, lay.count, mission_time(lay.count), len(lay.enemies), len(lay.boxes)))
+        areas = lay.patrol.areas
+        table.append((n, lay.count, mission_time(lay.count), len(lay.enemies), len(lay.boxes), len(areas),
+                      sum(len(a["waypoints"]) for a in areas), sum(len(w["subs"]) for a in areas for w in a["waypoints"])))
     sounds(s)
     hud(s)
     touch_controls(s)
@@ -508,9 +510,9 @@ def main():
     controller(s, heroes, levels)
     write(s)
     if "-v" in sys.argv:
-        print("level  target  time  enemies  boxes")
+        print("level  target  time  enemies  boxes  areas  waypoints  subpoints")
         for row in table:
-            print("%5d  %6d  %4d  %7d  %5d" % row)
+            print("%5d  %6d  %4d  %7d  %5d  %5d  %9d  %9d" % row)
 
 
 def write(s):
