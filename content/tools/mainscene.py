@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the play scene "5. MainScene": the arena, the camera, the five heroes (all switched
 off: the level controller switches on the one bought), twenty level roots (each with its
-level_setting, start marker, enemies and a few boxes of its own; also switched off), the HUD,
-the touch controls, the panels and the sounds.
+level_setting, start marker, enemies, their patrol areas and a few boxes of its own; also
+switched off), the HUD, the touch controls, the panels and the sounds.
 
 Run it from anywhere:
     python3 content/tools/mainscene.py
@@ -27,6 +27,17 @@ GC = "vGameController"
 MIN_START_DISTANCE = 8.0
 ENEMY_SPACING = 1.6   # metres between enemies
 BOX_CLEARANCE = 0.7   # metres between a box's footprint and an enemy or the start marker
+
+# Patrol points. An enemy on its beat must not come into sight of the hero waiting on the
+# start marker (sensor 6 m, arrival radius up to 1.8 m, and some room to spare), and a point
+# needs room around it for the agent (radius 0.35 m) to stand on the mesh, not against a box.
+PATROL_START_DISTANCE = 10.0
+POINT_CLEARANCE = 1.2
+WAYPOINT_SPACING = 2.5  # metres between the waypoints of one area, so a beat is a walk
+# timeToStay of every point, drawn in this range. The enemy counts a stay down by one frame
+# time per pass of its patrol routine (a pass every 0.15 s or so), so at 60 frames a second
+# one second of stay keeps it there for about nine: these stand about 1 to 3 s.
+STAY = (0.12, 0.35)
 
 
 def enemy_count(n):
@@ -173,6 +184,128 @@ def build_layout(n):
     return lay
 
 
+class Patrol:
+    """One level's beats: the enemies split by bearing into groups of up to three, each with an
+    area of its own in its part of the arena; some waypoints hold sub points. Every point takes
+    one visitor at a time (two agents cannot both stand on one spot: they would shove each other
+    there for good), so an area has a waypoint more than its group has enemies, or the last to
+    arrive finds every point taken and keeps turning away. Drawn from a generator of its own, so
+    the layout above stays as it was."""
+
+    def __init__(self, lay, n):
+        self.lay = lay
+        self.rng = random.Random(5000 + n)
+        self.points = []  # (x, z) of every point placed so far, waypoints and sub points
+        self.areas = []   # [{"enemies": [index], "waypoints": [wp]}]; wp: x, z, stay, radius, subs, random
+        count = lay.count
+        groups = (count + 2) // 3
+        bearing = sorted(range(count), key=lambda i: self.local_angle(*lay.enemies[i]))
+        turn = self.rng.randrange(count)  # where the first group starts around the arena
+        bearing = bearing[turn:] + bearing[:turn]
+        for g in range(groups):
+            members = bearing[g * count // groups:(g + 1) * count // groups]
+            self.areas.append({"enemies": members, "waypoints": self.beat(members, groups)})
+
+    def local_angle(self, x, z):
+        # Bearing around the arena's centre in its own frame (0 away from the start).
+        dx, dz = x - self.lay.centre[0], z - self.lay.centre[1]
+        lx = dx * self.lay.right[0] + dz * self.lay.right[1]
+        lz = dx * self.lay.fwd[0] + dz * self.lay.fwd[1]
+        return math.atan2(lx, lz) % (2 * math.pi)
+
+    def free(self, x, z, spacing):
+        lay = self.lay
+        return (math.hypot(x - lay.start[0], z - lay.start[1]) >= PATROL_START_DISTANCE
+                and lay.clear_of_boxes(x, z, POINT_CLEARANCE)
+                and max(abs(x), abs(z)) < 37
+                and (lay.rescue is None or math.hypot(x - lay.rescue[0], z - lay.rescue[1]) >= RESCUE_CLEARANCE)
+                and all(math.hypot(x - px, z - pz) >= spacing for px, pz in self.points))
+
+    def pick(self, near, reach, spacing, within=None):
+        """A free point within `reach` of `near` (and inside the arena when `within`)."""
+        for _ in range(400):
+            a = self.rng.uniform(0, 2 * math.pi)
+            r = reach * math.sqrt(self.rng.uniform(0, 1))
+            x, z = near[0] + r * math.sin(a), near[1] + r * math.cos(a)
+            if within and math.hypot(x - self.lay.centre[0], z - self.lay.centre[1]) > within:
+                continue
+            if self.free(x, z, spacing):
+                self.points.append((x, z))
+                return x, z
+        return None
+
+    def beat(self, members, groups):
+        lay, rng = self.lay, self.rng
+        # The group's own part of the arena: around the middle of its members.
+        gx = sum(lay.enemies[i][0] for i in members) / len(members)
+        gz = sum(lay.enemies[i][1] for i in members) / len(members)
+        wanted = len(members) + 1 + (rng.random() < 0.4)
+        waypoints = []
+        # Closely packed arenas leave less room: the spacing gives way before the count does.
+        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5)]:
+            while len(waypoints) < wanted:
+                p = self.pick((gx, gz), lay.radius * (1.0 if groups == 1 else reach), spacing,
+                              within=lay.radius + 0.5)
+                if not p:
+                    break
+                waypoints.append(p)
+        assert len(waypoints) > len(members), "no room for a beat"
+        waypoints = waypoints[:wanted]
+        # The route: around the group's middle, or crossing back and forth.
+        if rng.random() < 0.6:
+            waypoints.sort(key=lambda p: math.atan2(p[0] - gx, p[1] - gz))
+        out = []
+        for x, z in waypoints:
+            subs = []
+            if rng.random() < 0.4:
+                for _ in range(rng.randint(2, 3)):
+                    q = self.pick((x, z), 2.2, 1.2)
+                    if q:
+                        subs.append((q[0], q[1], r2(rng.uniform(*STAY))))
+                if len(subs) < 2:
+                    subs = []
+            # A wide arrival radius: a patroller held off by the one standing there still learns
+            # that the point is taken, and turns to another.
+            out.append({"x": x, "z": z, "stay": r2(rng.uniform(*STAY)), "radius": r2(rng.uniform(1.4, 1.8)),
+                        "subs": subs, "random": rng.random() < 0.5})
+        return out
+
+
+def patrol(s, lid, lay, n):
+    """The level's waypoint areas (children of the level root); returns each enemy's area id
+    and whether it picks its waypoints at random, and the plan (for the -v table)."""
+    plan = Patrol(lay, n)
+    orders = {}
+    for a, area in enumerate(plan.areas):
+        aid = "%sArea%d" % (lid, a + 1)
+        wids = []
+        ax = sum(w["x"] for w in area["waypoints"]) / len(area["waypoints"])
+        az = sum(w["z"] for w in area["waypoints"]) / len(area["waypoints"])
+        s.add(aid, lid, name="Patrol Area %d" % (a + 1), position=[r2(ax), 0, r2(az)],
+              components=[{"type": "vWaypointArea", "fields": {"waypoints": [{"ref": "%sWaypoint%d" % (aid, w + 1)}
+                                                                             for w in range(len(area["waypoints"]))]}}])
+        for w, wp in enumerate(area["waypoints"]):
+            wid = "%sWaypoint%d" % (aid, w + 1)
+            wids.append(wid)
+            wx, wz = r2(wp["x"]), r2(wp["z"])
+            sids = ["%sSub%d" % (wid, k + 1) for k in range(len(wp["subs"]))]
+            fields = {"timeToStay": wp["stay"], "maxVisitors": 1, "areaRadius": wp["radius"]}
+            if sids:
+                fields["subPoints"] = [{"ref": i} for i in sids]
+                fields["randomPatrolPoint"] = wp["random"]
+            s.add(wid, aid, name="Waypoint %d" % (w + 1), position=[r2(wx - r2(ax)), 0, r2(wz - r2(az))],
+                  components=[{"type": "vWaypoint", "fields": fields}])
+            for k, (sx, sz, stay) in enumerate(wp["subs"]):
+                s.add(sids[k], wid, name="Point %d" % (k + 1), position=[r2(r2(sx) - wx), 0, r2(r2(sz) - wz)],
+                      components=[{"type": "vPoint", "fields": {"timeToStay": stay, "maxVisitors": 1}}])
+        # One of the group walks the beat in order, the others pick waypoints from their bags:
+        # patrollers that all walked the same order would queue behind each other.
+        walker = plan.rng.choice(area["enemies"])
+        for i in area["enemies"]:
+            orders[i] = (aid, i != walker)
+    return orders, plan
+
+
 def level(s, n):
     lay = build_layout(n)
     lid = "level%d" % n
@@ -181,9 +314,17 @@ def level(s, n):
         {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count),
                                              "Position": {"ref": sid}}}])
     s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
+    # The rescue beacon's spot is chosen first, so that the patrols keep clear of it.
+    lay.rescue = rescue_spot(lay, n) if n in RESCUE_LEVELS else None
+    orders, lay.patrol = patrol(s, lid, lay, n)
     for i, (x, z) in enumerate(lay.enemies):
+        area, shuffled = orders[i]
+        fields = {"pathArea": {"ref": area}}
+        if shuffled:
+            fields["randomWaypoints"] = True
         s.add(lid + "Enemy%d" % (i + 1), lid, template="enemy", name="Enemy %d" % (i + 1),
-              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0])
+              position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0],
+              components=[{"type": "v_AIController", "fields": fields}])
     for i, (name, x, z, w, h, d, yaw, y, colour) in enumerate(lay.boxes):
         s.add(lid + "Box%d" % (i + 1), lid, name=name, position=[r2(x), r2(y), r2(z)], rotation=[0, r2(yaw), 0],
               scale=[r2(w), r2(h), r2(d)],
@@ -356,6 +497,7 @@ def controller(s, heroes, levels):
 # {wave} the size of the group a story releases.
 KEY_LEVELS = {1, 4, 9, 10, 15, 17}  # the win also waits for the key
 RESCUE_LEVELS = {7, 13, 18}
+RESCUE_CLEARANCE = 1.8  # metres from the beacon's middle to any patrol point
 STATEMENTS = {
     1: "Crooks have taken over the old depot. Knock out all {n} and grab the key they are guarding.",
     2: "A street gang is robbing the market. Take down all {n} before the clock runs out.",
@@ -459,11 +601,15 @@ def story_moment(s, n, lid, lay):
         "new_enemies_on": {"ref": group}}}])
 
 
+def rescue_spot(lay, n):
+    rng = random.Random(7000 + n)
+    return open_spot(lay, rng, lay.enemies, lay.radius * 0.9, min_gap=2.0, clearance=1.4)
+
+
 def rescue_site(s, n, lid, lay):
     """A hostage beside a green beacon at the back of the arena; the hero touching the beacon
     ends the mission."""
-    rng = random.Random(7000 + n)
-    bx, bz = open_spot(lay, rng, lay.enemies, lay.radius * 0.9, min_gap=2.0, clearance=1.4)
+    bx, bz = lay.rescue
     rid = lid + "Rescue"
     person = s.add(rid + "Hostage", lid, name="Hostage", position=[r2(bx + 0.9), 0, r2(bz)],
                    rotation=[0, r2(yaw_of(lay.start[0] - bx, lay.start[1] - bz)), 0])
@@ -513,7 +659,10 @@ def main():
         narration(s, n, lid, lay)
         statements.append(statement(n, lay))
         levels.append(lid)
-        table.append((n, kill_target(n, lay), mission_time(kill_target(n, lay)), len(lay.enemies), len(lay.boxes)))
+        areas = lay.patrol.areas
+        target = kill_target(n, lay)
+        table.append((n, target, mission_time(target), len(lay.enemies), len(lay.boxes), len(areas),
+                      sum(len(a["waypoints"]) for a in areas), sum(len(w["subs"]) for a in areas for w in a["waypoints"])))
     sounds(s)
     narration_sounds(s)
     hud(s)
@@ -523,9 +672,9 @@ def main():
     controller(s, heroes, levels)
     write(s)
     if "-v" in sys.argv:
-        print("level  target  time  enemies  boxes")
+        print("level  target  time  enemies  boxes  areas  waypoints  subpoints")
         for row in table:
-            print("%5d  %6d  %4d  %7d  %5d" % row)
+            print("%5d  %6d  %4d  %7d  %5d  %5d  %9d  %9d" % row)
 
 
 def write(s):

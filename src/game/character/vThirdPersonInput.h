@@ -36,7 +36,8 @@ public:
     void LateUpdate() override;
 
 protected:
-    // One frame of controls: movement, sprint, crouch, strafe, jump, roll.
+    // One frame of controls: movement, sprint, crouch, strafe, jump, roll (none, and no
+    // movement left over, while the hero is dead).
     virtual void InputHandle();
     void MoveCharacter();
     void SprintInput();

@@ -174,6 +174,26 @@ void vThirdPersonMotor::TakeDamage(Damage d, bool hitReaction) {
     if (d.activeRagdoll) onActiveRagdoll.Invoke();
 }
 
+void vThirdPersonMotor::Revive() {
+    if (ragdolled) ResetRagdoll();
+    currentHealth = maxHealth;
+    currentStamina = maxStamina;
+    currentHealthRecoveryDelay = currentStaminaRecoveryDelay = 0;
+    isDead = false;
+    deathRagdollDone_ = false;
+    isRolling = isJumping = isSprinting = isCrouching = false;
+    rollStarting_ = false;
+    rollTimeLeft_ = jumpCounter = 0;
+    input = {0, 0};
+    if (links_.rigidbody) links_.rigidbody->SetVelocity({0, 0, 0});
+    eng::Animator* a = animator.Get();
+    if (!a || !a->hasController()) return;
+    a->SetBool("isDead", false);
+    // "Dead" has no way out: put both layers back where a living hero stands.
+    if (int full = a->GetLayerIndex("FullBody"); full >= 0 && a->HasState(full, "Empty")) a->Play("Empty", full, 0);
+    if (a->HasState(0, "Idle")) a->Play("Idle", 0, 0);
+}
+
 void vThirdPersonMotor::EnableRagdoll() {
     if (links_.ragdoll && !links_.ragdoll->isActive) {
         links_.ragdoll->ActivateRagdoll();  // calls back here once it is active
@@ -238,6 +258,7 @@ STORMCAPE_REGISTER(vThirdPersonMotor) {
     r.Op("Sprint", &vThirdPersonMotor::Sprint);
     r.Op("EnableRagdoll", &vThirdPersonMotor::EnableRagdoll);
     r.Op("ResetRagdoll", &vThirdPersonMotor::ResetRagdoll);
+    r.Op("Revive", &vThirdPersonMotor::Revive);
 }
 
 }  // namespace Kestrova
