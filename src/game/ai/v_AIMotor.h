@@ -92,6 +92,26 @@ public:
     float strafeRotationSpeed = 5;       // turn rate toward the target (fraction per second)
     float attackRotationSpeed = 0.5f;    // the same while attacking
 
+    // ---- Locomotion
+    // The agent's speed holds a fraction of the top speed (0.5 walk, 1 run); the body moves at
+    // walkSpeed up to 0.5 and from walkSpeed to runningSpeed between 0.5 and 1 (strafeWalkSpeed
+    // at 1 while strafing). The crowd steers at that speed in m/s (the agent's speedScale).
+    float walkSpeed = 1.5f;                // m/s at agent speed 0.5
+    float runningSpeed = 4.0f;             // m/s at agent speed 1
+    float strafeWalkSpeed = 2.0f;          // m/s at agent speed 1 while strafing
+    float rollSpeed = 3.5f;                // m/s along rollDirection while rolling
+    float moveAcceleration = 10.0f;        // m/s², speeding up toward the agent's wish
+    float moveDeceleration = 30.0f;        // m/s², slowing down (a stop takes a few steps)
+    float runRotationSpeed = 540.0f;       // degrees per second toward the way of travel
+    float groundMaxDistance = 0.5f;        // metres: once grounded, still grounded up to this
+    float extraGravity = -10.0f;           // m/s² added while airborne
+    bool isGrounded = false;               // feet on the ground (0.1 m, or 0.5 m once grounded)
+    bool isStrafing = false;               // facing the target and sidestepping, this step
+    float inputMagnitude = 0;              // speed over ground as an agent speed (0.5 walk, 1 run)
+    eng::Vec2 inputDirection{0, 0};        // the same split into (sideways, forward) of the body
+    float forwardSign = 0;                 // -1 back off, 0 hold, +1 close in (chase)
+    bool inStrafeArea = false;             // circling the target (chase)
+
     // Coins added to "Score" when this enemy dies (not scene-set).
     int32_t KillScore() const { return killScore; }
 
@@ -126,9 +146,22 @@ protected:
     eng::Routine HoldBlock();
     // Recovery while alive (or already dead), else the one-time death registration.
     void HealthRecovery();
-    // Ground distance and turning toward the target.
+    // ---- Locomotion
+    // One physics step: ground, agent switch, movement and facing from the agent's wish, the
+    // animator's locomotion parameters.
     void ControlLocomotion();
     void CheckGroundDistance();
+    // Switches the agent on once the enemy stands on the ground, alive and not ragdolled.
+    void UpdateAgentSwitch();
+    // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
+    float SpeedFor(float agentSpeed) const;
+    // The horizontal velocity the enemy wants this step (m/s), and whether it is held still.
+    eng::Vec3 WishVelocity();
+    void FaceTarget(float rate, float dt);
+    void FaceTravel(const eng::Vec3& dir, float dt);
+    void UpdateLocomotionAnimator(float dt);
+    bool arrivalHold_ = false;    // arrived: stays put until the goal moves or it is pushed away
+    eng::Vec3 arrivalGoal_{0};    // the agent's destination when it arrived
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;
