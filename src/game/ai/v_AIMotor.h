@@ -99,7 +99,9 @@ public:
     float walkSpeed = 1.5f;                // m/s at agent speed 0.5
     float runningSpeed = 4.0f;             // m/s at agent speed 1
     float strafeWalkSpeed = 2.0f;          // m/s at agent speed 1 while strafing
-    float rollSpeed = 3.5f;                // m/s along rollDirection while rolling
+    // m/s along rollDirection while rolling. 0: the dodge rolls on the spot (an enemy that rolls
+    // away needs a chase pass to come back; scene-set where it has one).
+    float rollSpeed = 0.0f;
     float moveAcceleration = 10.0f;        // m/s², speeding up toward the agent's wish
     float moveDeceleration = 30.0f;        // m/s², slowing down (a stop takes a few steps)
     float runRotationSpeed = 540.0f;       // degrees per second toward the way of travel

@@ -285,6 +285,7 @@ TEST_F(EnemyLocomotionTest, HeldEnemiesStayPutAndARollCarriesAlongItsDirection) 
     Walker* w = MakeWalker({-8, 0, 8}, {0, 90, 0});
     Tick(2);
     ASSERT_TRUE(w->GoTo({8, 0, 8}, 1.0f));
+    w->rollSpeed = 3.5f;
     w->rollDirection = {0, 0, -1};
     Anim(w)->CrossFadeInFixedTime("Roll", 0.1f, 0);
     const Vec3 at = w->transform()->position();
