@@ -78,7 +78,8 @@ void v_AIMotor::Init() {
     if (eng::CapsuleCollider* c = capsule_.Get())
         for (eng::Collider* other : GetComponentsInChildren<eng::Collider>(true))
             if (other != c) eng::Physics::IgnoreCollision(c, other, true);
-    // The animation moves and turns the enemy; the agent only plans, and starts switched off.
+    // The locomotion moves and turns the enemy; the agent only plans and steers, and starts
+    // switched off (the locomotion switches it on once the enemy stands on the ground).
     if (eng::NavMeshAgent* ag = agent_.Get()) {
         ag->updatePosition = false;
         ag->updateRotation = false;

@@ -53,8 +53,8 @@ void v_AIMotor::ControlLocomotion() {
     eng::Rigidbody* b = body_.Get();
     const bool bodyWorks = b && b->isActiveAndEnabled() && !b->isKinematic;
     const float vy = bodyWorks ? b->velocity().y : 0.0f;
-    isGrounded = groundDistance <= kGroundMinDistance ||
-                 (isGrounded && groundDistance <= groundMaxDistance && vy <= 0.5f);
+    isGrounded =
+        groundDistance <= kGroundMinDistance || (isGrounded && groundDistance <= groundMaxDistance && vy <= 0.5f);
     UpdateAgentSwitch();
 
     const bool alive = currentHealth > 0 && !isDead;
@@ -98,9 +98,10 @@ void v_AIMotor::ControlLocomotion() {
                 h = wish;  // the dodge leaps off at once
             else
                 h += eng::math::ClampMagnitude(wish - h, (slowing ? moveDeceleration : moveAcceleration) * dt);
-            // Gravity stays; a step down is followed rather than walked off into the air.
+            // Gravity stays; a step down is followed (half the gap a step) rather than walked off
+            // into the air.
             float y = v.y;
-            if (groundDistance > 0.02f && y <= 0) y = std::min(y, -groundDistance / std::max(dt, 1e-3f));
+            if (groundDistance > 0.02f && y <= 0) y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
             b->SetVelocity({h.x, y, h.z});
         }
     }

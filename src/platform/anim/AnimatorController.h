@@ -62,7 +62,8 @@ struct AnimatorStateDef {
     std::string motion;  // what a poser shows; empty: nothing (the layer lets lower layers through)
     float length = 1;    // seconds at speed 1 [Limit: > 0]
     float speed = 1;     // [Limit: >= 0]
-    int speedParameter = -1;  // float parameter multiplying the speed (negative values as 0); -1: none
+    // Index of a float parameter multiplying the speed (negative values count as 0); -1: none.
+    int speedParameter = -1;
     bool loop = false;
     int shortNameHash = 0, fullPathHash = 0, tagHash = 0;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;  // prototypes, fields read

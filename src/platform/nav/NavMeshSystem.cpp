@@ -380,8 +380,7 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     float maxSpeed = std::max(0.0f, a->speed * a->speedScale);
     if (a->stopped_ || a->arrived_) {
         maxSpeed = 0;
-    } else if (following && a->autoBraking && a->acceleration > 0 &&
-               std::isfinite(remaining)) {
+    } else if (following && a->autoBraking && a->acceleration > 0 && std::isfinite(remaining)) {
         maxSpeed =
             std::min(maxSpeed, std::sqrt(2.0f * a->acceleration * std::max(0.0f, remaining - a->stoppingDistance)));
     }

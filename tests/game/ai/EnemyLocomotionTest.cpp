@@ -107,7 +107,8 @@ TEST_F(EnemyLocomotionTest, WalksAroundTheWallAndStopsWithoutSlidingOrSteppingBa
         for (int f = 0; f < 25 * 50 && arrivedAt < 0; ++f) {
             Tick();
             const Vec3 p = t->position();
-            ASSERT_FALSE(std::abs(p.x) < 0.25f + 0.3f && std::abs(p.z) < 4.0f) << "in the wall at " << p.x << ", " << p.z;
+            ASSERT_FALSE(std::abs(p.x) < 0.25f + 0.3f && std::abs(p.z) < 4.0f)
+                << "in the wall at " << p.x << ", " << p.z;
             if ((prev.x < 0) != (p.x < 0)) {
                 EXPECT_GT(std::abs(p.z), 4.0f) << "crossed the wall line at z " << p.z;
             }
@@ -173,6 +174,29 @@ TEST_F(EnemyLocomotionTest, TwoEnemiesCrossingPassEachOtherOnTheGround) {
     EXPECT_GT(closest, 2 * 0.3f - 0.05f) << "the capsules were pushed into each other";
     EXPECT_LT(Flat(a->transform()->position(), {6, 0, 7}), kStop + 0.35f);
     EXPECT_LT(Flat(b->transform()->position(), {-6, 0, 7.1f}), kStop + 0.35f);
+}
+
+TEST_F(EnemyLocomotionTest, AnEnemySentOntoAnotherStopsBesideItWithoutClimbingOrShoving) {
+    // The goal is the standing enemy's own spot: the walker can only get as close as the two
+    // capsules allow. It must neither ride up onto the other nor keep pushing into it.
+    Walker* standing = MakeWalker({6, 0, 7});
+    Walker* w = MakeWalker({-6, 0, 7}, {0, 90, 0});
+    Tick(2);
+    ASSERT_TRUE(w->GoTo({6, 0, 7}, 1.0f));
+    float highest = 0;
+    for (int f = 0; f < 6 * 50; ++f) {
+        Tick();
+        highest = std::max({highest, w->transform()->position().y, standing->transform()->position().y});
+    }
+    EXPECT_LT(highest, 0.08f) << "climbed onto the other";
+    EXPECT_LT(Flat(w->transform()->position(), {6, 0, 7}), 1.2f) << "stopped short";
+    EXPECT_LT(Flat(standing->transform()->position(), {6, 0, 7}), 0.3f) << "shoved the other away";
+    // Settled: neither of them keeps moving.
+    const Vec3 a = w->transform()->position(), b = standing->transform()->position();
+    Tick(50);
+    EXPECT_LT(Flat(w->transform()->position(), a), 0.02f);
+    EXPECT_LT(Flat(standing->transform()->position(), b), 0.02f);
+    EXPECT_LT(FlatSpeed(Body(w)), 0.05f);
 }
 
 struct StrafeCase {

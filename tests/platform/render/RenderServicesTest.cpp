@@ -96,13 +96,14 @@ TEST(FigurePoserTest, StateNamesPickStancesByKeyword) {
         {"Punch_Left", S::Attack}, {"AttackStrong", S::Attack}, {"Kick", S::Kick},         {"Block", S::Block},
         {"Jump", S::Jump},         {"Roll", S::Roll},           {"FlyForward", S::Fly},    {"Victory", S::Victory},
         {"Dead", S::Dead},         {"DeathFall", S::Dead},      {"Taunt", S::Rest},        {"", S::Rest},
-        {"Strafe Locomotion", S::Strafe},
     };
     for (auto& [name, want] : cases) EXPECT_EQ(PrimitiveFigurePoser::StanceFor(name), want) << name;
 }
 
 TEST(FigurePoserTest, LocomotionRunsWhenFastAndAStrafeStepsSideways) {
     using S = PrimitiveFigurePoser::Stance;
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Strafe Locomotion"), S::Strafe);
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Strafe_Left"), S::Strafe);
     // A quarter into the stride the legs are furthest apart.
     const float walk = PrimitiveFigurePoser::BoneAngles(S::Walk, "LeftUpperLeg", 0.25f).x;
     const float run = PrimitiveFigurePoser::BoneAngles(S::Run, "LeftUpperLeg", 0.25f).x;
