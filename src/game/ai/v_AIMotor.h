@@ -162,8 +162,13 @@ protected:
     void FaceTarget(float rate, float dt);
     void FaceTravel(const eng::Vec3& dir, float dt);
     void UpdateLocomotionAnimator(float dt);
-    bool arrivalHold_ = false;  // arrived: stays put until the goal moves or it is pushed away
+    // Arrival: held still until the goal moves or the enemy is pushed beyond holdReach_ of it.
+    bool arrivalHold_ = false;
     eng::Vec3 arrivalGoal_{0};  // the agent's destination when it arrived
+    float holdReach_ = 0;       // metres
+    // Progress toward the goal, to tell a goal taken by others (no way closer) from a long walk.
+    float bestDistance_ = 0;  // metres along the path, the closest so far to arrivalGoal_
+    float stalled_ = 0;       // seconds without getting closer
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

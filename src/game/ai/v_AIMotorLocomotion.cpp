@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Kestrova {
@@ -29,6 +30,11 @@ constexpr float kWishDeadBand = 0.05f;
 // beyond the stopping distance, so it does not step back and forth around the point.
 constexpr float kArrivalDeadBand = 0.3f;
 constexpr float kSameGoal = 0.05f;  // metres: a destination asked for again is the same goal
+// Closer than this (metres beyond the stopping distance) to a goal it has not got nearer to
+// for kStallTime seconds (by kProgress metres), an enemy stops where it is.
+constexpr float kCrowdedReach = 2.0f;
+constexpr float kStallTime = 0.75f;
+constexpr float kProgress = 0.05f;
 // While running, the body speeds up along its facing: turned away by more than this (cosine)
 // it mostly turns on the spot first.
 constexpr float kMinAlong = 0.3f;
@@ -137,21 +143,45 @@ eng::Vec3 v_AIMotor::WishVelocity() {
     if (!ag || !ag->isActiveAndEnabled() || !ag->isOnNavMesh()) return eng::Vec3(0);
 
     const eng::Vec3 goal = ag->destination();
-    const eng::Vec3 off = Flat(goal - transform()->position());
-    const float reach = ag->stoppingDistance + kArrivalDeadBand;
-    const bool near = glm::dot(off, off) <= reach * reach;
+    const float distance = glm::length(Flat(goal - transform()->position()));
+    const bool sameGoal = glm::length(goal - arrivalGoal_) < kSameGoal;
     if (arrivalHold_) {
-        if (near && glm::length(goal - arrivalGoal_) < kSameGoal) return eng::Vec3(0);
+        if (sameGoal && distance <= holdReach_) return eng::Vec3(0);
         arrivalHold_ = false;
     }
+    // Progress is measured along the path, and only near the goal (where a path round a wall
+    // may lead away from it for a while, the straight distance would not do).
+    const bool close = distance <= ag->stoppingDistance + kCrowdedReach;
+    const float along = close ? ag->remainingDistance() : std::numeric_limits<float>::infinity();
+    if (!sameGoal || !std::isfinite(along) || along < bestDistance_ - kProgress) {
+        arrivalGoal_ = goal;
+        bestDistance_ = along;
+        stalled_ = 0;
+    } else {
+        stalled_ += eng::Time::deltaTime();
+    }
+    auto hold = [&](float reach) {
+        arrivalHold_ = true;
+        holdReach_ = reach;
+        return eng::Vec3(0);
+    };
     const eng::Vec3 want = Flat(ag->desiredVelocity());
+    const bool settled = ag->hasPath() && !ag->pathPending();
     if (glm::length(want) < kWishDeadBand) {
-        if (near && ag->hasPath() && !ag->pathPending()) {
-            arrivalHold_ = true;
-            arrivalGoal_ = goal;
-        }
+        if (settled && distance <= ag->stoppingDistance + kArrivalDeadBand)
+            return hold(ag->stoppingDistance + kArrivalDeadBand);
         return eng::Vec3(0);
     }
+    // At the goal, a wish that brings it no closer is the crowd jostling (separation from an
+    // enemy already there), not a way to go.
+    const float band = ag->stoppingDistance + kArrivalDeadBand;
+    if (settled && distance <= band && distance > 1e-3f) {
+        const eng::Vec3 toGoal = Flat(goal - transform()->position()) / distance;
+        if (glm::dot(want, toGoal) < kWishDeadBand && ag->remainingDistance() <= band) return hold(band);
+    }
+    // Others stand on the goal (or crowd round it): as close as it gets counts as arrived,
+    // rather than shoving round them for ever.
+    if (settled && close && stalled_ >= kStallTime) return hold(distance + kArrivalDeadBand);
     return eng::math::ClampMagnitude(want, SpeedFor(ag->speed));
 }
 

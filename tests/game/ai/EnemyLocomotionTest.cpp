@@ -86,17 +86,23 @@ struct WalkCase {
     const char* name;
     float agentSpeed;
     float mps;  // the speed the body should reach on the straight
+    Vec3 start, goal;
 };
 
 TEST_F(EnemyLocomotionTest, WalksAroundTheWallAndStopsWithoutSlidingOrSteppingBack) {
-    const WalkCase cases[] = {{"walk", 0.5f, 1.5f}, {"run", 1.0f, 4.0f}};
+    const WalkCase cases[] = {
+        {"walk", 0.5f, 1.5f, {-4, 0, 0.5f}, {4, 0, 0.5f}},
+        {"run", 1.0f, 4.0f, {-4, 0, 0.5f}, {4, 0, 0.5f}},
+        // 2 m apart as the crow flies, 8 m round the wall: the walk leads away from the goal.
+        {"run to a goal just behind the wall", 1.0f, 4.0f, {-1, 0, 0}, {1, 0, 0}},
+    };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Walker* w = MakeWalker({-4, 0, 0.5f}, {0, 90, 0});
+        Walker* w = MakeWalker(c.start, {0, 90, 0});
         Tick(2);
         ASSERT_TRUE(w->agent()->enabled()) << "standing on the ground switches the agent on";
         ASSERT_TRUE(w->agent()->isOnNavMesh());
-        const Vec3 goal{4, 0, 0.5f};
+        const Vec3 goal = c.goal;
         ASSERT_TRUE(w->GoTo(goal, c.agentSpeed));
 
         Transform* t = w->transform();
@@ -197,6 +203,26 @@ TEST_F(EnemyLocomotionTest, AnEnemySentOntoAnotherStopsBesideItWithoutClimbingOr
     EXPECT_LT(Flat(w->transform()->position(), a), 0.02f);
     EXPECT_LT(Flat(standing->transform()->position(), b), 0.02f);
     EXPECT_LT(FlatSpeed(Body(w)), 0.05f);
+}
+
+TEST_F(EnemyLocomotionTest, TwoEnemiesSentToOnePointBothSettleBesideIt) {
+    Walker* a = MakeWalker({-6, 0, 6}, {0, 90, 0});
+    Walker* b = MakeWalker({-6, 0, 9}, {0, 90, 0});
+    Tick(2);
+    const Vec3 goal{5, 0, 7.5f};
+    ASSERT_TRUE(a->GoTo(goal, 1.0f));
+    ASSERT_TRUE(b->GoTo(goal, 0.5f));
+    Tick(10 * 50);
+    const Vec3 pa = a->transform()->position(), pb = b->transform()->position();
+    EXPECT_LT(Flat(pa, goal), 1.5f);
+    EXPECT_LT(Flat(pb, goal), 1.5f);
+    EXPECT_GT(Flat(pa, pb), 2 * 0.3f - 0.05f);
+    float drift = 0;
+    for (int f = 0; f < 100; ++f) {
+        Tick();
+        drift = std::max({drift, Flat(a->transform()->position(), pa), Flat(b->transform()->position(), pb)});
+    }
+    EXPECT_LT(drift, 0.03f) << "they keep jostling for the point";
 }
 
 struct StrafeCase {
