@@ -23,6 +23,7 @@ namespace eng {
 class CapsuleCollider;
 class NavMeshAgent;
 class Rigidbody;
+struct RaycastHit;
 }  // namespace eng
 
 namespace Kestrova {
@@ -162,6 +163,7 @@ protected:
     void FaceTarget(float rate, float dt);
     void FaceTravel(const eng::Vec3& dir, float dt);
     void UpdateLocomotionAnimator(float dt);
+    void GroundFound(const eng::RaycastHit& hit);  // CheckGroundDistance's hit below the feet
     // Arrival: held still until the goal moves or the enemy is pushed beyond holdReach_ of it.
     bool arrivalHold_ = false;
     eng::Vec3 arrivalGoal_{0};  // the agent's destination when it arrived
@@ -169,6 +171,9 @@ protected:
     // Progress toward the goal, to tell a goal taken by others (no way closer) from a long walk.
     float bestDistance_ = 0;  // metres along the path, the closest so far to arrivalGoal_
     float stalled_ = 0;       // seconds without getting closer
+    // The ground probe found another character's body under the feet (never a place to stand):
+    // the flat way off it, zero otherwise.
+    eng::Vec3 offCharacter_{0};
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

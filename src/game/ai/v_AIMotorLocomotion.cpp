@@ -35,8 +35,8 @@ constexpr float kSameGoal = 0.05f;  // metres: a destination asked for again is 
 constexpr float kCrowdedReach = 2.0f;
 constexpr float kStallTime = 0.75f;
 constexpr float kProgress = 0.05f;
-// While running, the body speeds up along its facing: turned away by more than this (cosine)
-// it mostly turns on the spot first.
+// While running, the speed follows how well the facing points the way to go (the cosine, at
+// least this much), so an enemy turned away mostly turns before it runs off.
 constexpr float kMinAlong = 0.3f;
 constexpr float kParamDamp = 0.1f;  // seconds the animator's move parameters take to follow
 
@@ -85,6 +85,8 @@ void v_AIMotor::ControlLocomotion() {
             b->AddForce({0, extraGravity, 0}, eng::ForceMode::Acceleration);
         } else {
             eng::Vec3 wish = WishVelocity();
+            // On another character's head: step off it, whatever else was wished.
+            if (glm::dot(offCharacter_, offCharacter_) > 0 && !ragdolled) wish = offCharacter_ * walkSpeed;
             const bool turnable = alive && !lockMovement && !isRolling;
             const bool moving = glm::length(wish) > kWishDeadBand;
             if (turnable && isStrafing)
@@ -93,7 +95,7 @@ void v_AIMotor::ControlLocomotion() {
                 FaceTravel(wish, dt);
             else if (turnable)
                 FaceTarget(strafeRotationSpeed, dt);  // standing: keeps an eye on its target, if any
-            if (!isStrafing && !isRolling && glm::length(wish) > kWishDeadBand) {
+            if (!isStrafing && !isRolling && moving) {
                 const eng::Vec3 f = Flat(transform()->forward());
                 const float along = glm::length(f) > 1e-4f ? glm::dot(glm::normalize(f), glm::normalize(wish)) : 1.0f;
                 wish *= std::clamp(along, kMinAlong, 1.0f);
@@ -244,19 +246,30 @@ void v_AIMotor::CheckGroundDistance() {
     };
     // The nearest hit past the enemy's own body. Only when that is still one of its own volumes
     // (a part with a body of its own, as a ragdoll's) does the probe list every hit.
+    offCharacter_ = eng::Vec3(0);
     eng::RaycastHit hit;
     if (!eng::Physics::Raycast(from, {0, -1, 0}, hit, reach, eng::Physics::kAllLayers, body_.Get())) return;
     if (!own(hit)) {
-        groundDistance = hit.distance - kGroundProbeLift;
+        GroundFound(hit);
         return;
     }
     static thread_local std::vector<eng::RaycastHit> hits;  // scratch, kept for its capacity
     eng::Physics::RaycastAll(from, {0, -1, 0}, hits, reach, eng::Physics::kAllLayers, body_.Get());
     for (const eng::RaycastHit& h : hits) {
         if (own(h)) continue;
-        groundDistance = h.distance - kGroundProbeLift;
+        GroundFound(h);
         break;
     }
+}
+
+void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
+    groundDistance = hit.distance - kGroundProbeLift;
+    // Standing close above another character's body: the way off is away from its middle.
+    eng::Rigidbody* under = hit.rigidbody;
+    if (!under || groundDistance > groundMaxDistance || !under->GetComponent<vCharacter>()) return;
+    eng::Vec3 away = Flat(transform()->position() - under->position());
+    if (glm::dot(away, away) < 1e-6f) away = Flat(transform()->forward());
+    offCharacter_ = glm::dot(away, away) > 1e-8f ? glm::normalize(away) : eng::Vec3(0, 0, 1);
 }
 
 }  // namespace Kestrova

@@ -205,6 +205,19 @@ TEST_F(EnemyLocomotionTest, AnEnemySentOntoAnotherStopsBesideItWithoutClimbingOr
     EXPECT_LT(FlatSpeed(Body(w)), 0.05f);
 }
 
+TEST_F(EnemyLocomotionTest, AnEnemyLandingOnAnotherStepsOffIt) {
+    // Dropped onto another's head (a spawn or a knock-back gone wrong): it does not stand there.
+    Walker* below = MakeWalker({-8, 0, 10});
+    Walker* above = MakeWalker({-8, 1.85f, 10.05f});
+    Tick(100);
+    EXPECT_LT(above->transform()->position().y, 0.08f) << "still on the other's head";
+    EXPECT_LT(below->transform()->position().y, 0.08f);
+    EXPECT_GT(Flat(above->transform()->position(), below->transform()->position()), 2 * 0.3f - 0.05f);
+    const Vec3 at = above->transform()->position();
+    Tick(25);
+    EXPECT_LT(Flat(above->transform()->position(), at), 0.02f) << "stands once off";
+}
+
 TEST_F(EnemyLocomotionTest, TwoEnemiesSentToOnePointBothSettleBesideIt) {
     Walker* a = MakeWalker({-6, 0, 6}, {0, 90, 0});
     Walker* b = MakeWalker({-6, 0, 9}, {0, 90, 0});
