@@ -110,7 +110,10 @@ void v_AIMotor::ControlLocomotion() {
             // into the air.
             float y = v.y;
             if (groundDistance > 0.02f && y <= 0) y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
-            b->SetVelocity({h.x, y, h.z});
+            // Setting a velocity wakes the body: one standing still is left to fall asleep, so
+            // that the physics stops writing its pose (and its whole figure) back every step.
+            const eng::Vec3 next(h.x, y, h.z);
+            if (glm::length(next - v) > 1e-4f) b->SetVelocity(next);
         }
     }
     UpdateLocomotionAnimator(dt);
