@@ -50,10 +50,6 @@ bool IsEnginePart(const eng::Component& c) {
     return status == 0 && name && std::string_view(name.get()).starts_with("eng::");
 }
 
-// How far below the feet the ground probe looks, metres.
-constexpr float kGroundProbe = 10.0f;
-constexpr float kGroundProbeLift = 0.1f;
-
 }  // namespace
 
 v_AIMotor::~v_AIMotor() = default;
@@ -86,7 +82,8 @@ void v_AIMotor::Init() {
     if (eng::CapsuleCollider* c = capsule_.Get())
         for (eng::Collider* other : GetComponentsInChildren<eng::Collider>(true))
             if (other != c) eng::Physics::IgnoreCollision(c, other, true);
-    // The animation moves and turns the enemy; the agent only plans, and starts switched off.
+    // The locomotion moves and turns the enemy; the agent only plans and steers, and starts
+    // switched off (the locomotion switches it on once the enemy stands on the ground).
     if (eng::NavMeshAgent* ag = agent_.Get()) {
         ag->updatePosition = false;
         ag->updateRotation = false;
@@ -228,46 +225,6 @@ void v_AIMotor::ResetRagdoll() {
     }
 }
 
-// ---- Locomotion --------------------------------------------------------------------------
-
-void v_AIMotor::ControlLocomotion() {
-    CheckGroundDistance();
-    eng::Transform* target = currentTarget.Get();
-    if (!target || isDead || ragdolled || lockMovement || isRolling) return;
-    eng::Vec3 to = target->position() - transform()->position();
-    to.y = 0;
-    if (glm::dot(to, to) < 1e-8f) return;
-    const float rate = isAttacking ? attackRotationSpeed : strafeRotationSpeed;
-    const eng::Quat want = eng::math::LookRotation(to);
-    transform()->SetRotation(eng::math::Slerp(transform()->rotation(), want, rate * eng::Time::deltaTime()));
-}
-
-void v_AIMotor::CheckGroundDistance() {
-    eng::Transform* self = transform();
-    const eng::Vec3 from = self->position() + eng::Vec3(0, kGroundProbeLift, 0);
-    groundDistance = kGroundProbe;
-    const float reach = kGroundProbe + kGroundProbeLift;
-    auto own = [self](const eng::RaycastHit& hit) {
-        eng::Transform* t = hit.transform();
-        return t && (t == self || t->IsChildOf(self));
-    };
-    // The nearest hit past the enemy's own body. Only when that is still one of its own volumes
-    // (a part with a body of its own, as a ragdoll's) does the probe list every hit.
-    eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(from, {0, -1, 0}, hit, reach, eng::Physics::kAllLayers, body_.Get())) return;
-    if (!own(hit)) {
-        groundDistance = hit.distance - kGroundProbeLift;
-        return;
-    }
-    static thread_local std::vector<eng::RaycastHit> hits;  // scratch, kept for its capacity
-    eng::Physics::RaycastAll(from, {0, -1, 0}, hits, reach, eng::Physics::kAllLayers, body_.Get());
-    for (const eng::RaycastHit& h : hits) {
-        if (own(h)) continue;
-        groundDistance = h.distance - kGroundProbeLift;
-        break;
-    }
-}
-
 STORMCAPE_REGISTER(v_AIMotor) {
     r.Inherit("vCharacter");
     r.Field("passiveToDamage", &v_AIMotor::passiveToDamage);
@@ -305,6 +262,14 @@ STORMCAPE_REGISTER(v_AIMotor) {
     r.Field("lowerShield", &v_AIMotor::lowerShield);
     r.Field("strafeRotationSpeed", &v_AIMotor::strafeRotationSpeed);
     r.Field("attackRotationSpeed", &v_AIMotor::attackRotationSpeed);
+    // Locomotion.
+    r.Field("walkSpeed", &v_AIMotor::walkSpeed);
+    r.Field("runningSpeed", &v_AIMotor::runningSpeed);
+    r.Field("strafeWalkSpeed", &v_AIMotor::strafeWalkSpeed);
+    r.Field("rollSpeed", &v_AIMotor::rollSpeed);
+    r.Field("moveAcceleration", &v_AIMotor::moveAcceleration);
+    r.Field("moveDeceleration", &v_AIMotor::moveDeceleration);
+    r.Field("runRotationSpeed", &v_AIMotor::runRotationSpeed);
     r.Op("SetAgressive", &v_AIMotor::SetAgressive);
     r.Op("RemoveComponents", &v_AIMotor::RemoveComponents);
 }

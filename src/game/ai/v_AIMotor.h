@@ -2,8 +2,8 @@
 // The enemy's body, first link of v_AIMotor -> v_AIAnimator -> v_AIController: health, the
 // damage path (dodge roll, chance to raise the guard, the hit particle, the health bar), the
 // death registration with the process-wide kill counters and the coin reward, the removal of
-// the working parts after death, the ragdoll switch, and a small locomotion step (ground
-// distance, turning to face the target).
+// the working parts after death, the ragdoll switch, and the locomotion (v_AIMotorLocomotion.cpp:
+// the navigation agent's wish moves and turns the body).
 //
 // One physics step: locomotion -> animator update (v_AIAnimator; ends with the death handling)
 // -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
@@ -25,6 +25,7 @@ class CapsuleCollider;
 class Collider;
 class NavMeshAgent;
 class Rigidbody;
+struct RaycastHit;
 }  // namespace eng
 
 namespace Kestrova {
@@ -97,6 +98,28 @@ public:
     float strafeRotationSpeed = 5;       // turn rate toward the target (fraction per second)
     float attackRotationSpeed = 0.5f;    // the same while attacking
 
+    // ---- Locomotion
+    // The agent's speed holds a fraction of the top speed (0.5 walk, 1 run); the body moves at
+    // walkSpeed up to 0.5 and from walkSpeed to runningSpeed between 0.5 and 1 (strafeWalkSpeed
+    // at 1 while strafing). The crowd steers at that speed in m/s (the agent's speedScale).
+    float walkSpeed = 1.5f;        // m/s at agent speed 0.5
+    float runningSpeed = 4.0f;     // m/s at agent speed 1
+    float strafeWalkSpeed = 2.0f;  // m/s at agent speed 1 while strafing
+    // m/s along rollDirection while rolling. 0: the dodge rolls on the spot (an enemy that rolls
+    // away needs a chase pass to come back; scene-set where it has one).
+    float rollSpeed = 0.0f;
+    float moveAcceleration = 10.0f;   // m/s², speeding up toward the agent's wish
+    float moveDeceleration = 30.0f;   // m/s², slowing down (a stop takes a few steps)
+    float runRotationSpeed = 540.0f;  // degrees per second toward the way of travel
+    float groundMaxDistance = 0.5f;   // metres: once grounded, still grounded up to this
+    float extraGravity = -10.0f;      // m/s² added while airborne
+    bool isGrounded = false;          // feet on the ground (0.1 m, or 0.5 m once grounded)
+    bool isStrafing = false;          // facing the target and sidestepping, this step
+    float inputMagnitude = 0;         // speed over ground as an agent speed (0.5 walk, 1 run)
+    eng::Vec2 inputDirection{0, 0};   // the same split into (sideways, forward) of the body
+    float forwardSign = 0;            // -1 back off, 0 hold, +1 close in (chase)
+    bool inStrafeArea = false;        // circling the target (chase)
+
     // Coins added to "Score" when this enemy dies (not scene-set).
     int32_t KillScore() const { return killScore; }
 
@@ -131,9 +154,31 @@ protected:
     eng::Routine HoldBlock();
     // Recovery while alive (or already dead), else the one-time death registration.
     void HealthRecovery();
-    // Ground distance and turning toward the target.
+    // ---- Locomotion
+    // One physics step: ground, agent switch, movement and facing from the agent's wish, the
+    // animator's locomotion parameters.
     void ControlLocomotion();
     void CheckGroundDistance();
+    // Switches the agent on once the enemy stands on the ground, alive and not ragdolled.
+    void UpdateAgentSwitch();
+    // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
+    float SpeedFor(float agentSpeed) const;
+    // The horizontal velocity the enemy wants this step (m/s), and whether it is held still.
+    eng::Vec3 WishVelocity();
+    void FaceTarget(float rate, float dt);
+    void FaceTravel(const eng::Vec3& dir, float dt);
+    void UpdateLocomotionAnimator(float dt);
+    void GroundFound(const eng::RaycastHit& hit);  // CheckGroundDistance's hit below the feet
+    // Arrival: held still until the goal moves or the enemy is pushed beyond holdReach_ of it.
+    bool arrivalHold_ = false;
+    eng::Vec3 arrivalGoal_{0};  // the agent's destination when it arrived
+    float holdReach_ = 0;       // metres
+    // Progress toward the goal, to tell a goal taken by others (no way closer) from a long walk.
+    float bestDistance_ = 0;  // metres along the path, the closest so far to arrivalGoal_
+    float stalled_ = 0;       // seconds without getting closer
+    // The ground probe found another character's body under the feet (never a place to stand):
+    // the flat way off it, zero otherwise.
+    eng::Vec3 offCharacter_{0};
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;
@@ -166,8 +211,6 @@ protected:
     bool OnStrafeArea();
     // -1 back off (or 0 without strafeBackward) inside the attack reach, +1 beyond it.
     void UpdateForwardSign();
-    float forwardSign = 0;         // -1 back off, 0 hold, +1 close in
-    bool inStrafeArea = false;     // the enemy is circling its target
     bool resettingAttack = false;  // the combo refill is waiting
     bool firstAttack = true;       // no combo has been granted yet
     float strafeTimer = 0;         // seconds (one frame time per pass) until the side is drawn again
