@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace eng {
@@ -412,7 +413,14 @@ void NavMeshSystem::AfterRoutines(float dt) {
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
     }
-    if (dt > 0) crowd_->crowd().update(dt, nullptr);
+    if (dt > 0) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        crowd_->crowd().update(dt, nullptr);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        crowdUpdateSeconds_ +=
+            static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+    }
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         a->remainingFrame_ = -1;
