@@ -353,8 +353,7 @@ void BM_ChaseScaling(benchmark::State& state) {
     double usPerFrame[kSizes];
     for (int i = 0; i < kSizes; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
     auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
-    for (int i = 1; i < kSizes; ++i)
-        state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
+    for (int i = 1; i < kSizes; ++i) state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
     state.counters["ratio"] = perEnemy(3) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
 }
 
