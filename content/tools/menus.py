@@ -118,7 +118,7 @@ def promotion(s):
     s.add("cpShort", "canvas", [rect((520, 175), (210, 240)), image("#0d1b2ae6"), {"type": "JsonConvert"}],
           name="CPShort", active=False)
     s.add("cpTitle", "cpShort", [rect((0, 95), (200, 40)), text("TRY THIS", 26, "#ffd166", True)], name="Title")
-    s.add("cpButton", "cpShort", [rect((0, -15), (160, 160)), image("#415a77"),
+    s.add("cpButton", "cpShort", [rect((0, -15), (160, 160)), image("#e8eef6"),
                                   {"type": "Button", "fields": {"onClick": [
                                       call("cpShort", "JsonConvert", "CrossPromotionClick")]}}],
           name="CPButton", tag="CPButton")
@@ -127,7 +127,7 @@ def promotion(s):
                                                                      "vertical": False}}],
           name="CrossPromotionScroller", active=False)
     s.add("cpContent", "cpScroller", [rect((0, 0), (420, 200), (0, 0.5), pivot=(0, 0.5))], name="Content")
-    s.add("cpEntry", "cpContent", [rect((24, 0), (300, 169), (0, 0.5), pivot=(0, 0.5)), image("#415a77"),
+    s.add("cpEntry", "cpContent", [rect((24, 0), (300, 169), (0, 0.5), pivot=(0, 0.5)), image("#e8eef6"),
                                    {"type": "Button"}], name="Entry", active=False)
     s.add("jsonHandler", components=[{"type": "JsonScrollHandler", "enabled": False, "fields": {
         "ScrollViewContent": {"ref": "cpContent"}, "Button_instantiate": {"ref": "cpEntry"}}}], name="JSONHandler")

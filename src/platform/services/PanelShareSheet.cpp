@@ -79,10 +79,10 @@ SharePanel* PanelShareSheet::Ui() {
     // Built in code so it exists in every scene; kept across loads.
     GameObject* root = w->CreateGameObject("ShareSheet");
     w->DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>()->sortingOrder = 900;
+    root->AddComponent<Canvas>()->sortingOrder = 1100;  // over the advert banner
     GameObject* panel = Box(*w, root, "SharePanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     panel->AddComponent<Image>()->color = {0.02f, 0.04f, 0.08f, 0.93f};
-    GameObject* card = Box(*w, panel, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 640});
+    GameObject* card = Box(*w, panel, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {900, 620});
     card->AddComponent<Image>()->color = {0.09f, 0.13f, 0.2f, 1};
     Text* title = Label(*w, card, "Subject", {0, 280}, {840, 60}, 40, {1, 0.82f, 0.4f, 1});
     title->bold = true;
@@ -92,9 +92,9 @@ SharePanel* PanelShareSheet::Ui() {
     Text* body = Label(*w, card, "Message", {0, -110}, {840, 110}, 26, {0.9f, 0.9f, 0.9f, 1});
     Text* status = Label(*w, card, "Status", {0, -180}, {840, 36}, 24, {0.6f, 0.9f, 0.7f, 1});
     GameObject* targets = Box(*w, card, "Targets", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Action(*w, targets, "Open folder", {-270, -260}, [this] { OpenFolder(); });
-    Action(*w, targets, "Copy text", {0, -260}, [this] { CopyText(); });
-    Action(*w, card, "Close", {270, -260}, [this] { Close(); });
+    Action(*w, targets, "Open folder", {-270, -240}, [this] { OpenFolder(); });
+    Action(*w, targets, "Copy text", {0, -240}, [this] { CopyText(); });
+    Action(*w, card, "Close", {270, -240}, [this] { Close(); });
     panel->SetActive(false);
     auto* ui = root->AddComponent<SharePanel>();
     ui->owner = this;
