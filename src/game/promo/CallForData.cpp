@@ -22,6 +22,8 @@ void CallForData::ResetForTests() {
     catalogueUrl.clear();
     catalogueLimits = eng::HttpLimits::Catalogue();
     pictureLimits = eng::HttpLimits::Picture();
+    pictureBudget = kMaxPictureBytes;
+    pictureBytes = 0;
     PromoData::Clear();
 }
 
@@ -122,7 +124,12 @@ eng::Routine DownloadPictures(eng::World* world, const PromoData::List& links, P
         co_await eng::Until([&d] { return d.done(); });
         const eng::HttpResult& r = d.result();
         std::string name = eng::Pictures::Placeholder();
-        if (r.ok) {
+        bool fits = r.rgba.size() <= CallForData::pictureBudget - CallForData::pictureBytes;
+        if (r.ok && !fits) {
+            Log::Warning("ERROR: promotion picture {}: over the {} bytes kept for pictures", url.substr(0, 120),
+                         CallForData::pictureBudget);
+        } else if (r.ok) {
+            CallForData::pictureBytes += r.rgba.size();
             eng::Picture p;
             p.width = r.width;
             p.height = r.height;

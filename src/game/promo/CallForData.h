@@ -21,6 +21,10 @@ public:
     // Where the catalogue comes from in this run; empty: the player's setting.
     static inline std::string catalogueUrl;
     static constexpr size_t kMaxGames = 50;
+    // Decoded pictures kept in one run, in bytes; pictures past it become placeholders.
+    static constexpr size_t kMaxPictureBytes = 64 * 1024 * 1024;
+    static inline size_t pictureBudget = kMaxPictureBytes;
+    static inline size_t pictureBytes = 0;  // used so far
     // Limits of the catalogue and picture downloads (tests tighten them).
     static inline eng::HttpLimits catalogueLimits = eng::HttpLimits::Catalogue();
     static inline eng::HttpLimits pictureLimits = eng::HttpLimits::Picture();

@@ -207,4 +207,20 @@ TEST_F(CatalogueTest, PicturesThatFailBecomePlaceholdersInTheirPlace) {
     EXPECT_EQ(CountStartingWith("ERROR: promotion picture"), 4);
 }
 
+TEST_F(CatalogueTest, PicturesPastTheRunsBudgetBecomePlaceholders) {
+    CallForData::pictureBudget = 100;  // one 4 x 4 picture (64 bytes) fits, a second does not
+    server.Serve("/p.png", testsupport::SolidPng(4, 4, 9, 9, 9), "image/png");
+    std::string games = Record("a", server.Url("/p.png"), "https://s.example/a", server.Url("/p.png")) + "," +
+                        Record("b", server.Url("/p.png"), "https://s.example/b", server.Url("/p.png"));
+    server.Serve("/cat.json", R"({"title":"x","games":[)" + games + "]}");
+    CallForData::catalogueUrl = server.Url("/cat.json");
+    ASSERT_TRUE(SceneManager::LoadSceneNow(game::scenes::MainMenu));
+    ASSERT_TRUE(StepUntil([&] { return Count("Scroller Turn on") == 1 && Obj("CPShort")->activeSelf(); }));
+    std::vector<std::string> all = *PromoData::IconSprites;
+    all.insert(all.end(), PromoData::ImageSprites->begin(), PromoData::ImageSprites->end());
+    EXPECT_EQ(std::count(all.begin(), all.end(), Pictures::Placeholder()), 3);
+    EXPECT_EQ(CallForData::pictureBytes, 64u);
+    EXPECT_EQ(CountStartingWith("ERROR: promotion picture"), 3);
+}
+
 }  // namespace
