@@ -207,6 +207,20 @@ TEST_F(CatalogueTest, PicturesThatFailBecomePlaceholdersInTheirPlace) {
     EXPECT_EQ(CountStartingWith("ERROR: promotion picture"), 4);
 }
 
+TEST_F(CatalogueTest, LeavingTheSceneStopsItsDownloadAndTheNextSceneDoesNotStartAnother) {
+    server.Stall("/stall");
+    CallForData::catalogueUrl = server.Url("/stall");
+    ASSERT_TRUE(SceneManager::LoadSceneNow(game::scenes::MainMenu));
+    ASSERT_TRUE(StepUntil([&] { return server.Hits("/stall") == 1; }));
+    EXPECT_EQ(Net::Of(*world).InFlight(), 1u);
+    ASSERT_TRUE(SceneManager::LoadSceneNow(game::scenes::MainMenu));
+    Step(*world, 2);
+    EXPECT_EQ(Net::Of(*world).InFlight(), 0u) << "the routine stopped with its scene, and its transfer with it";
+    EXPECT_TRUE(Obj("CPShort")->activeSelf());
+    EXPECT_EQ(Count("Fetching data"), 1);
+    EXPECT_EQ(CountStartingWith("ERROR"), 0);
+}
+
 TEST_F(CatalogueTest, PicturesPastTheRunsBudgetBecomePlaceholders) {
     CallForData::pictureBudget = 100;  // one 4 x 4 picture (64 bytes) fits, a second does not
     server.Serve("/p.png", testsupport::SolidPng(4, 4, 9, 9, 9), "image/png");
