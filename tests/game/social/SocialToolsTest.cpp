@@ -5,6 +5,7 @@
 #include "platform/services/LinkOpener.h"
 #include "platform/services/PanelShareSheet.h"
 #include "platform/services/SystemServices.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Widgets.h"
 
 #include <chrono>
@@ -181,6 +182,12 @@ TEST_F(SocialToolsTest, TheSharePanelCopiesTheTextAndReportsWhenItCloses) {
     panel.Show({file, "Stormcape", "Play it\n", "https://store.example/a"}, done);
     Step(*world, 1);
     ASSERT_TRUE(panel.open());
+    GameObject* picture = world->Find("Picture");
+    ASSERT_NE(picture, nullptr);
+    const Picture* shown = Pictures::Get(picture->GetComponent<Image>()->sprite);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 4) << "the screenshot, at a quarter of its size";
+    EXPECT_EQ(shown->rgba[0], 90);
     Button* copy = FindClickableButton("Copy text");
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(FindClickableButton("Open folder"), nullptr);
