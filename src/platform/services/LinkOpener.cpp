@@ -112,7 +112,7 @@ bool LinkOpener::OpenUrl(const std::string& url) {
         Log::Warning("link refused ({}): {}", why, Shown(url));
         return false;
     }
-    if (!launcher_.Launch({program_, url})) {
+    if (!launcher_->Launch({program_, url})) {
         Log::Warning("cannot open the link {}", Shown(url));
         return false;
     }
@@ -125,7 +125,7 @@ bool LinkOpener::OpenFolder(const std::filesystem::path& folder) {
         Log::Warning("cannot show the folder {}: not a folder", Shown(folder.string()));
         return false;
     }
-    if (!launcher_.Launch({program_, folder.string()})) {
+    if (!launcher_->Launch({program_, folder.string()})) {
         Log::Warning("cannot show the folder {}", Shown(folder.string()));
         return false;
     }

@@ -35,7 +35,9 @@ public:
 class LinkOpener {
 public:
     explicit LinkOpener(Launcher& launcher, std::string program = "xdg-open")
-        : launcher_(launcher), program_(std::move(program)) {}
+        : launcher_(&launcher), program_(std::move(program)) {}
+    // Starts links with another launcher from now on (the opener itself stays, for its users).
+    void SetLauncher(Launcher& launcher) { launcher_ = &launcher; }
 
     // Opens an http or https link; anything else is refused with a log line. False when
     // refused or the opener could not be started.
@@ -48,7 +50,7 @@ public:
     static bool IsSafeLink(const std::string& url, std::string& why);
 
 private:
-    Launcher& launcher_;
+    Launcher* launcher_;
     std::string program_;
 };
 

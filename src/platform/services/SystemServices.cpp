@@ -31,7 +31,10 @@ SystemServices::~SystemServices() = default;
 
 void SystemServices::UseLauncher(std::unique_ptr<Launcher> l) {
     launcher_ = std::move(l);
-    opener_ = std::make_unique<LinkOpener>(*launcher_);
+    if (opener_)
+        opener_->SetLauncher(*launcher_);
+    else
+        opener_ = std::make_unique<LinkOpener>(*launcher_);
 }
 
 }  // namespace eng

@@ -26,6 +26,7 @@ public:
 
     void UseLauncher(std::unique_ptr<Launcher> l);
     void UseShareSheet(std::unique_ptr<ShareSheet> s) { sheet_ = std::move(s); }
+    // A share sheet that copies to the clipboard holds the one it was given: install this first.
     void UseClipboard(std::unique_ptr<Clipboard> c) { clipboard_ = std::move(c); }
 
     // Saves the frame drawn so far as a PNG; false when it could not be written.
