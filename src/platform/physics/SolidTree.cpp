@@ -68,6 +68,16 @@ void SolidTree::Insert(btCollisionObject& o, btDbvtNode*& leaf) {
     btDbvtVolume box = BoxOf(o);
     box.Expand(btVector3(kMargin, kMargin, kMargin));
     leaf = tree_.insert(box, &o);
+    ++inserted_;
+}
+
+void SolidTree::Tidy() {
+    if (inserted_ > 16 && inserted_ * 4 > tree_.m_leaves) {
+        tree_.optimizeTopDown();
+        inserted_ = 0;
+    } else {
+        tree_.optimizeIncremental(1);
+    }
 }
 
 void SolidTree::Remove(btDbvtNode*& leaf) {

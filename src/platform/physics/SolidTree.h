@@ -20,8 +20,9 @@ public:
     void Remove(btDbvtNode*& leaf);
     // After Bullet's box for the object changed; a box still inside the leaf's costs a compare.
     void Refresh(const btCollisionObject& o, btDbvtNode* leaf);
-    // A little rebalancing; once per step.
-    void Tidy() { tree_.optimizeIncremental(1); }
+    // Rebalancing, once per step: rebuilt whole after many insertions (a scene loaded, a crowd
+    // spawned: leaves added one by one make a deep tree), else a little at a time.
+    void Tidy();
 
     // As btCollisionWorld::rayTest and convexSweepTest, over the tree's objects only.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
@@ -31,6 +32,7 @@ public:
 private:
     btDbvt tree_;
     btAlignedObjectArray<const btDbvtNode*> stack_;  // kept for its capacity
+    int inserted_ = 0;                               // since the last rebuild
 };
 
 }  // namespace eng::physics_detail
