@@ -2,8 +2,12 @@
 // same box test, the same per-object narrow phase), so the hits are the ones Bullet would find.
 #include "platform/physics/SolidTree.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace eng::physics_detail {
 
@@ -32,6 +36,59 @@ struct RaySetup {
     }
 };
 
+// A ray that meets a box face-on, well inside the face, worked out exactly: the ground probe
+// every character casts each step, which Bullet's iterative convex cast answers in a microsecond.
+// Bullet's cast is good to about a centimetre (its hit lies up to that much before the surface),
+// so wherever its answer could differ from the exact one in kind (near an edge, with an end of
+// the segment near the surface, a ray starting inside or grazing along a face) the box is left
+// to Bullet (Unsure). Elsewhere the two hits agree to within that centimetre.
+enum class BoxRay { Miss, Hit, Unsure };
+
+// The segment f + d t, t in [0, 1], against the box of half extents h about the origin.
+bool Slabs(const btVector3& f, const btVector3& d, const btVector3& h, btScalar& enter, int& axis) {
+    btScalar exit = 1;
+    enter = 0;
+    axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (btFabs(f[i]) > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - f[i]) / d[i], t1 = (h[i] - f[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
+BoxRay RayAgainstBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                     btScalar& fraction, btVector3& normal) {
+    constexpr btScalar kDoubt = 0.03f;  // metres: three times Bullet's tolerance
+    constexpr btScalar kFaceOn = 0.9f;  // cosine between the ray and the face's normal
+    const btVector3 f = pose.invXform(from), d = pose.invXform(to) - f;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter;
+    int axis;
+    if (!Slabs(f, d, h + btVector3(kDoubt, kDoubt, kDoubt), enter, axis)) return BoxRay::Miss;  // far from it
+    if (!Slabs(f, d, h, enter, axis) || axis < 0) return BoxRay::Unsure;
+    const btScalar length = d.length();
+    if (length <= 0 || btFabs(d[axis]) < kFaceOn * length) return BoxRay::Unsure;
+    if (enter * length < kDoubt || (1 - enter) * length < kDoubt) return BoxRay::Unsure;
+    const btVector3 at = f + d * enter;
+    for (int i = 0; i < 3; ++i)
+        if (i != axis && h[i] - btFabs(at[i]) < kDoubt) return BoxRay::Unsure;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    normal = pose.getBasis() * n;
+    fraction = enter;
+    return BoxRay::Hit;
+}
+
 struct RayLeaf : btDbvt::ICollide {
     btTransform from, to;
     btCollisionWorld::RayResultCallback& cb;
@@ -40,8 +97,24 @@ struct RayLeaf : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override {
         if (cb.m_closestHitFraction == btScalar(0)) return;
         auto* o = static_cast<btCollisionObject*>(leaf->data);
-        if (cb.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction;
+            btVector3 normal;
+            switch (RayAgainstBox(*static_cast<const btBoxShape*>(shape), o->getWorldTransform(), from.getOrigin(),
+                                  to.getOrigin(), fraction, normal)) {
+                case BoxRay::Miss: return;
+                case BoxRay::Hit:
+                    if (fraction < cb.m_closestHitFraction) {
+                        btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+                        cb.addSingleResult(r, true);
+                    }
+                    return;
+                case BoxRay::Unsure: break;
+            }
+        }
+        btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
     }
 };
 

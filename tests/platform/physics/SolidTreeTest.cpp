@@ -1,11 +1,15 @@
 // Rays and sweeps walk a tree of the solid colliders only; Bullet's own world queries walk
 // everything. Over a mixed scene (rotated boxes, spheres, capsules, a body of two parts, bodies
 // falling and coming to rest, a crowd of trigger spheres, colliders moved, removed and turned
-// solid by scripts), both must find the same nearest hit for every ray and sweep.
+// solid by scripts), both must find the same nearest hit for every ray and sweep, to within what
+// Bullet's iterative convex cast is good to.
 #include "PhysicsFixture.h"
 #include "platform/core/Random.h"
 
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace physics_test {
 namespace {
@@ -80,8 +84,10 @@ protected:
         pw.Flush();
         const auto& objects = pw.bullet().getCollisionObjectArray();
         int hits = 0;
-        for (int i = 0; i < 300; ++i) {
-            const Vec3 from = Spot(-0.5f, 6), to = Spot(-0.5f, 6);
+        for (int i = 0; i < 400; ++i) {
+            Vec3 from = Spot(-0.5f, 6), to = Spot(-0.5f, 6);
+            // A quarter are ground probes: short rays nearly straight down, as characters cast.
+            if (i % 4 == 0) to = from + Vec3(Span(-0.3f, 0.3f), -Span(0.5f, 7), Span(-0.3f, 0.3f));
             const Vec3 dir = to - from;
             const float length = glm::length(dir);
             if (length < 0.1f) continue;
@@ -99,7 +105,17 @@ protected:
             EXPECT_EQ(got, ref.hasHit());
             if (got && ref.hasHit()) {
                 ++hits;
-                EXPECT_NEAR(ours.distance, ref.m_closestHitFraction * length, 0.02f);
+                const float theirs = ref.m_closestHitFraction * length;
+                // Bullet's iterative cast stops up to a centimetre short of the surface, more on a
+                // grazing ray, and now and then passes through a face: past a few centimetres,
+                // ours must be the nearer hit and a speck just past it inside the collider.
+                if (std::abs(ours.distance - theirs) > 0.05f) {
+                    EXPECT_LT(ours.distance, theirs);
+                    const Vec3 past = from + dir / length * (ours.distance + 0.02f);
+                    const auto inside = Physics::OverlapSphere(past, 0.002f);
+                    EXPECT_NE(std::find(inside.begin(), inside.end(), ours.collider), inside.end())
+                        << ours.gameObject()->name << " at " << ours.distance << ", Bullet at " << theirs;
+                }
             }
 
             // The same line swept by a small sphere.
