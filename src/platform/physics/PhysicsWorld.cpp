@@ -303,20 +303,20 @@ void PhysicsWorld::AddObjectToBullet(ColliderSlot& s) {
     const int group =
         btBroadphaseProxy::DefaultFilter | (s.role == Role::Trigger ? btBroadphaseProxy::SensorTrigger : 0);
     bt_->world.addCollisionObject(s.object.get(), group, btBroadphaseProxy::AllFilter);
-    if (s.role != Role::Trigger) bt_->solids.Insert(*s.object, s.proxy.solidLeaf);
+    if (s.role != Role::Trigger) bt_->solids.Insert(*s.object, s.proxy.solidLeaf, true);
     // Like Bullet's own static bodies, static geometry counts as asleep, so resting bodies cost
     // nothing; triggers stay awake to notice sleeping bodies inside them.
     s.object->forceActivationState(s.role == Role::Trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::RemoveObjectFromBullet(ColliderSlot& s) {
-    bt_->solids.Remove(s.proxy.solidLeaf);
+    bt_->solids.Remove(s.proxy.solidLeaf, true);
     bt_->world.removeCollisionObject(s.object.get());
 }
 
 void PhysicsWorld::RefreshAabb(btCollisionObject& o) {
     bt_->world.updateSingleAabb(&o);
-    if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf);
+    if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf, p->kind == Kind::Static);
 }
 
 void PhysicsWorld::ReaddObject(ColliderSlot& s) {
@@ -334,13 +334,13 @@ void PhysicsWorld::ReaddObject(ColliderSlot& s) {
 void PhysicsWorld::AddBodyToBullet(BodySlot& b) {
     if (b.inBullet) return;
     bt_->world.addRigidBody(b.body.get());
-    bt_->solids.Insert(*b.body, b.proxy.solidLeaf);
+    bt_->solids.Insert(*b.body, b.proxy.solidLeaf, false);
     b.inBullet = true;
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodySlot& b) {
     if (!b.inBullet) return;
-    bt_->solids.Remove(b.proxy.solidLeaf);
+    bt_->solids.Remove(b.proxy.solidLeaf, false);
     bt_->world.removeRigidBody(b.body.get());
     b.inBullet = false;
 }
@@ -602,7 +602,7 @@ void PhysicsWorld::FixedStep(float dt) {
     ++step_;
     // Bullet moved the boxes of the bodies that were awake.
     for (auto& b : bodies_)
-        if (b->inBullet) bt_->solids.Refresh(*b->body, b->proxy.solidLeaf);
+        if (b->inBullet) bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
     bt_->solids.Tidy();
     WriteBack();
     CheckBrokenJoints();

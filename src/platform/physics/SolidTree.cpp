@@ -136,46 +136,50 @@ struct SweepLeaf : btDbvt::ICollide {
 
 }  // namespace
 
-void SolidTree::Insert(btCollisionObject& o, btDbvtNode*& leaf) {
-    if (leaf) Remove(leaf);
+void SolidTree::Insert(btCollisionObject& o, btDbvtNode*& leaf, bool fixed) {
+    Tree& t = Of(fixed);
+    if (leaf) Remove(leaf, fixed);
     btDbvtVolume box = BoxOf(o);
     box.Expand(btVector3(kMargin, kMargin, kMargin));
-    leaf = tree_.insert(box, &o);
-    ++inserted_;
+    leaf = t.tree.insert(box, &o);
+    ++t.inserted;
 }
 
-void SolidTree::Tidy() {
-    if (inserted_ > 16 && inserted_ * 4 > tree_.m_leaves) {
-        tree_.optimizeTopDown();
-        inserted_ = 0;
-    } else {
-        tree_.optimizeIncremental(1);
-    }
-}
-
-void SolidTree::Remove(btDbvtNode*& leaf) {
+void SolidTree::Remove(btDbvtNode*& leaf, bool fixed) {
     if (!leaf) return;
-    tree_.remove(leaf);
+    Of(fixed).tree.remove(leaf);
     leaf = nullptr;
 }
 
-void SolidTree::Refresh(const btCollisionObject& o, btDbvtNode* leaf) {
+void SolidTree::Refresh(const btCollisionObject& o, btDbvtNode* leaf, bool fixed) {
     if (!leaf) return;
     btDbvtVolume box = BoxOf(o);
-    tree_.update(leaf, box, kMargin);
+    Of(fixed).tree.update(leaf, box, kMargin);
+}
+
+void SolidTree::Tidy() {
+    for (Tree* t : {&fixed_, &moving_}) {
+        if (t->inserted > 16 && t->inserted * 4 > t->tree.m_leaves) {
+            t->tree.optimizeTopDown();
+            t->inserted = 0;
+        } else {
+            t->tree.optimizeIncremental(1);
+        }
+    }
 }
 
 void SolidTree::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
-    if (!tree_.m_root) return;
     RaySetup ray(from, to);
     RayLeaf leaf(from, to, cb);
     const btVector3 zero(0, 0, 0);
-    tree_.rayTestInternal(tree_.m_root, from, to, ray.inverse, ray.signs, ray.lambdaMax, zero, zero, stack_, leaf);
+    for (Tree* t : {&fixed_, &moving_})
+        if (t->tree.m_root)
+            t->tree.rayTestInternal(t->tree.m_root, from, to, ray.inverse, ray.signs, ray.lambdaMax, zero, zero, stack_,
+                                    leaf);
 }
 
 void SolidTree::ConvexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                             btCollisionWorld::ConvexResultCallback& cb) {
-    if (!tree_.m_root) return;
     // The shape's box over the whole sweep, turning included, as Bullet's own sweep test takes it.
     btVector3 lo, hi;
     {
@@ -188,8 +192,10 @@ void SolidTree::ConvexSweep(const btConvexShape& shape, const btTransform& from,
     }
     RaySetup ray(from.getOrigin(), to.getOrigin());
     SweepLeaf leaf(shape, from, to, cb);
-    tree_.rayTestInternal(tree_.m_root, from.getOrigin(), to.getOrigin(), ray.inverse, ray.signs, ray.lambdaMax, lo, hi,
-                          stack_, leaf);
+    for (Tree* t : {&fixed_, &moving_})
+        if (t->tree.m_root)
+            t->tree.rayTestInternal(t->tree.m_root, from.getOrigin(), to.getOrigin(), ray.inverse, ray.signs,
+                                    ray.lambdaMax, lo, hi, stack_, leaf);
 }
 
 }  // namespace eng::physics_detail
