@@ -14,9 +14,11 @@
 // of 0, 10, 100, 300 and 1,000 enemies one after another in the same run and gives the cost
 // of one enemy at each size, (frame(N) - frame(0)) / N, and the ratio of that cost at 1,000 to
 // that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
-// is the same with frame(N) / N. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation
-// + dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
-// at 10, 100 and 1,000 with the ratio of 1,000 to 100. A batch fails when the hero did not walk his circle (training),
+// is the same with frame(N) / N; bullet_us_per_frame_N is the part of frame(N) spent inside
+// Bullet's step. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation +
+// dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
+// at 10, 100 and 1,000 with the ratio of 1,000 to 100. A batch fails when the hero did not walk
+// his circle (training),
 // the mission clock did not run (play scene) or an enemy fell (yards).
 #include "BenchWorld.h"
 #include "game/ai/v_AIMotor.h"
@@ -298,6 +300,10 @@ void BM_EnemyScaling(benchmark::State& state) {
         state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
     }
     state.counters["ratio"] = perEnemy(4) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
+    // Bullet's own share of each size's frame, to tell its growth from ours.
+    for (int i = 0; i < 5; ++i)
+        state.counters["bullet_us_per_frame_" + std::to_string(sizes[i])] =
+            tallies[i].bullet * 1e6 / static_cast<double>(tallies[i].frames);
     // The same with the whole frame shared out, empty yard included: (frame(N) / N).
     for (int i = 1; i < 5; ++i)
         state.counters["us_per_enemy_whole_" + std::to_string(sizes[i])] = usPerFrame[i] / sizes[i];

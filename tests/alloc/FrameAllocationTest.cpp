@@ -254,6 +254,38 @@ TEST_F(FrameAllocationTest, TheCounterSeesAnAllocationInEveryFrameAndNamesItsSit
     EXPECT_NE(t.report.find("Allocating::Update"), std::string::npos) << t.report;
 }
 
+// Starts a routine pass every few frames, as the enemies will, that waits on a condition holding
+// a handle and a time (too big for std::function's own room) and ends some frames later.
+class Passes final : public Behaviour {
+public:
+    int started = 0, ended = 0;
+    void Update() override {
+        if (Time::frameCount() % 9 == 0) {
+            ++started;
+            StartCoroutine(Pass(Time::time() + 0.05));
+        }
+    }
+
+private:
+    Routine Pass(double until) {
+        const Ref<Behaviour> self(this);
+        co_await NextFrame{};
+        // Named first: GCC 12 destroys a closure with non-trivial captures twice when it is
+        // written inside the co_await expression.
+        auto due = [self, until] { return self && Time::time() >= until; };
+        co_await Until(std::move(due));
+        co_await Seconds(0.02);
+        ++ended;
+    }
+};
+
+TEST_F(FrameAllocationTest, StartingAndEndingRoutinesInASteadyFrameAllocatesNothing) {
+    auto* passes = world->CreateGameObject("passes")->AddComponent<Passes>();
+    const Tally t = CountSteadyFrames(*world);
+    EXPECT_GT(passes->ended, 10) << "the passes ran to their end";
+    ExpectNoAllocations("routine passes", t);
+}
+
 TEST_F(FrameAllocationTest, TrainingGroundSteadyFramesAllocateNothing) {
     SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
     std::string error;

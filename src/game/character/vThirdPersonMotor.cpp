@@ -222,8 +222,7 @@ bool vThirdPersonMotor::BaseLayerInTransition() const { return animator && anima
 
 bool vThirdPersonMotor::AnimatorInState(const char* state) const {
     if (!animator) return false;
-    return animator->GetCurrentAnimatorStateInfo(0).IsName(state) ||
-           animator->GetNextAnimatorStateInfo(0).IsName(state);
+    return animator->IsInState(0, state) || animator->IsFadingInto(0, state);
 }
 
 STORMCAPE_REGISTER(vThirdPersonMotor) {
