@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
+import mainscene_objectives  # noqa: E402
 
 LEVELS = 20
 HERO_TEMPLATES = ["hero"] + ["hero_" + h[0].lower() for h in HEROES[1:]]
@@ -497,7 +498,15 @@ def narration_sounds(s):
         "clip": "tik", "playOnAwake": False, "volume": 0.5}}])
 
 
+def level_objectives(s, n, lid, lay):
+    """Keys, prison doors and the other mission props (mainscene_objectives.py)."""
+    placed = [(o["position"][0], o["position"][2]) for o in s.objects
+              if o["id"].startswith(lid + "Wave2Enemy") or o["id"] in (lid + "Rescue", lid + "RescueHostage")]
+    mainscene_objectives.objectives(s, n, lid, lay, open_spot, placed)
+
+
 def main():
+    STATEMENTS.update(mainscene_objectives.STATEMENTS)
     s = Scene("5. MainScene")
     world_objects(s)
     heroes = []
@@ -511,6 +520,7 @@ def main():
     for n in range(1, LEVELS + 1):
         lid, lay = level(s, n)
         narration(s, n, lid, lay)
+        level_objectives(s, n, lid, lay)
         statements.append(statement(n, lay))
         levels.append(lid)
         table.append((n, kill_target(n, lay), mission_time(kill_target(n, lay)), len(lay.enemies), len(lay.boxes)))
