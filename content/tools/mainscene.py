@@ -403,7 +403,7 @@ def wave_size(n):
 
 
 def kill_target(n, lay):
-    return lay.count + (wave_size(n) if n in STORIES else 0)
+    return lay.count + (wave_size(n) if n in STORIES else 0) + mainscene_objectives.extra_enemies(n)
 
 
 def open_spot(lay, rng, taken, ring, min_gap=1.6, clearance=1.0):
@@ -528,6 +528,7 @@ def main():
     narration_sounds(s)
     hud(s)
     touch_controls(s)
+    mainscene_objectives.scene_wide(s, heroes)
     panels(s, statements)
     s.add("ads", name="Adverts glue", components=[{"type": "Implementation", "fields": {"useBanner": False}}])
     controller(s, heroes, levels)

@@ -50,6 +50,13 @@ protected:
         return world->FindObjectOfType<vGameController>();
     }
     void Seconds(double s) { testsupport::StepSeconds(*world, s); }
+    // Brings out every waiting group (a thief's gang, an ambush, a map's guards), as reaching
+    // their props would.
+    static void BringOutGroups(GameObject* root) {
+        for (v_AIMotor* m : root->GetComponentsInChildren<v_AIMotor>(true))
+            for (Transform* t = m->transform(); t && t != root->transform(); t = t->parent())
+                if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);
+    }
     static int DefeatActiveEnemies(GameObject* root) {
         int n = 0;
         for (v_AIMotor* m : root->GetComponentsInChildren<v_AIMotor>())
@@ -74,6 +81,8 @@ TEST_F(KeyLevelsTest, EachKeyLevelIsWonOnlyOnceItsKeyIsTakenOrItsDoorOpened) {
         go->Click();
         Seconds(0.5);
 
+        BringOutGroups(root);
+        Seconds(0.1);
         EXPECT_EQ(DefeatActiveEnemies(root), level_setting::enemies_count);
         Seconds(0.5);
         EXPECT_GE(v_AIMotor::kill, level_setting::enemies_count);
