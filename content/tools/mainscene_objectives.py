@@ -8,7 +8,7 @@ placed before it, so the hero has to fight through to reach it.
 import math
 import random
 
-from menus import button, call
+from menus import button, call, image, rect
 
 KEY_PROPS = {1: "key", 4: "door", 9: "key", 10: "door2", 15: "key", 17: "door"}
 # The statements of levels whose objective is a prison door rather than a key.
@@ -412,6 +412,28 @@ def objectives(s, n, lid, lay, open_spot, extra_taken=()):
         o.setdefault("components", []).append({"type": "destroy_enemy"})
 
 
+def minimap(s):
+    """The radar under the health bars, top left: the hero, the enemies, the objectives."""
+    def dot(id, parent, colour, size):
+        c = image(colour)
+        c["fields"]["raycastTarget"] = False
+        return s.add(id, parent, [rect((0, 0), (size, size)), c], name="Dot")
+    back = image("#0f172acc")
+    back["fields"]["raycastTarget"] = False
+    s.add("miniMap", "gameUi", [rect((30, -96), (190, 190), (0, 1), pivot=(0, 1)), back], name="Mini Map")
+    ring = image("#38bdf833")
+    ring["fields"]["raycastTarget"] = False
+    s.add("miniMapRing", "miniMap", [rect((0, 0), (96, 96)), ring], name="Ring")
+    enemies = [dot("miniMapEnemy%d" % i, "miniMap", "#ef4444", 9) for i in range(24)]
+    goals = [dot("miniMapGoal%d" % i, "miniMap", "#facc15", 13) for i in range(6)]
+    hero = dot("miniMapHero", "miniMap", "#38bdf8", 12)
+    s.add("miniMapAhead", hero, [rect((0, 10), (4, 10)), image("#e0f2fe", raycastTarget=False)], name="Ahead")
+    s.objects[[o["id"] for o in s.objects].index("miniMap")]["components"].append({"type": "MiniMap", "fields": {
+        "range": 30, "heroDot": {"ref": hero},
+        "enemyDots": [{"ref": e} for e in enemies],
+        "objectiveDots": [{"ref": g} for g in goals]}})
+
+
 def scene_wide(s, heroes):
     """The pieces every level shares: the car templates and the thrower, the pick button, the
     markers on each hero (where a lifted car hangs, what the mini-map follows), the height
@@ -434,6 +456,7 @@ def scene_wide(s, heroes):
         s.add(hid + "MapTarget", hid, name="Map Target", tag="follow_this", position=[0, 0, 0])
     button(s, "pickBtn", "gameUi", "LIFT", (-200, 330), (150, 80), "#b45309",
            [call("carThrower", "pick_script", "pick_Car")], amin=(1, 0), font=30, name="Pick Button", active=False)
+    minimap(s)
     s.add("heightCeiling", name="Height Ceiling", components=[{"type": "player_height"}])
     s.add("buttonGroups", name="Button Groups", components=[{"type": "check_buttons", "fields": {
         "Fly_buttons": {"ref": "flyBtn"}, "Ground_buttons": {"ref": "sprintBtn"}}}])
