@@ -344,7 +344,9 @@ def cannon(s, n, lid, lay, rng, taken):
     s.add(gid + "Ball", lid, [{"type": "SphereCollider", "fields": {"radius": 0.25}},
                               {"type": "Rigidbody", "fields": {"mass": 2, "useGravity": False, "drag": 1.5}},
                               {"type": "MeshRenderer", "fields": {"mesh": "sphere", "color": "#fbbf24"}},
-                              {"type": "move_ball"}, {"type": "DestroyAfterTime", "fields": {"lifetime": 12}}],
+                              {"type": "move_ball"}, {"type": "DestroyAfterTime", "fields": {"lifetime": 12}},
+                              {"type": "SmokePlume", "fields": {"rate": 14, "lifetime": 1.0, "color": "#a8a29e"}},
+                              {"type": "ConstForce", "fields": {"speed": -3}}],
           name="Ball", position=[r2(at[0]), 1.5, r2(at[1])], scale=[0.5, 0.5, 0.5])
     # The blast waits switched on so the ball finds it; the ball hides it on its first frame.
     s.add(gid + "Blast", gid + "Ball", [mesh("sphere", "#f97316")], name="Blast", tag="explode",

@@ -1,9 +1,11 @@
 // The small per-frame and timed scripts: forward movers, self-destruction, damage parts.
 #include "game/objectives/AlwaysForward.h"
+#include "game/objectives/ConstForce.h"
 #include "game/objectives/DeadTime.h"
 #include "game/objectives/DestroyAfterTime.h"
 #include "game/objectives/ObjectivesTestSupport.h"
 #include "game/objectives/damage.h"
+#include "platform/render/SmokePlume.h"
 
 using namespace eng;
 
@@ -80,6 +82,36 @@ TEST_F(MoversTest, ADamagePartShowsOnlyWhenAPlaneeBodyCrashesIn) {
     other->gameObject()->tag = "planee";
     Bump(other, -3);
     EXPECT_TRUE(part->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MoversTest, ConstForceStreamsTheSmokeAlongTheFacingAsTheObjectTurns) {
+    GameObject* go = Obj("Rocket", false);
+    auto* plume = go->AddComponent<SmokePlume>();
+    plume->rate = 20;
+    plume->lifetime = 1;
+    go->AddComponent<game::ConstForce>()->speed = -4;  // out behind
+    go->transform()->SetEulerAngles(Vec3(0, 90, 0));   // facing +x
+    go->SetActive(true);
+    testsupport::Step(*world, 30, 1.0 / 60.0);
+    EXPECT_EQ(plume->constantForce, go->transform()->forward() * -4.0f);
+    ASSERT_GE(plume->AliveCount(), 5u);
+    for (size_t i = 0; i < plume->PoolSize(); ++i)
+        if (plume->PuffAlive(i)) {
+            EXPECT_LE(plume->PuffVelocity(i).x, 0) << "drifting back along -x";
+            EXPECT_NEAR(plume->PuffVelocity(i).z, 0, 1e-4f);
+        }
+    go->transform()->SetEulerAngles(Vec3(0, 0, 0));  // now facing +z
+    testsupport::Step(*world, 1, 1.0 / 60.0);
+    EXPECT_NEAR(plume->constantForce.z, -4, 1e-4f);
+    EXPECT_NEAR(plume->constantForce.x, 0, 1e-4f);
+    const size_t pool = plume->PoolSize();
+    testsupport::Step(*world, 120, 1.0 / 60.0);
+    EXPECT_EQ(plume->PoolSize(), pool) << "the puffs are reused";
+    EXPECT_LE(plume->AliveCount(), pool);
 }
 
 }  // namespace

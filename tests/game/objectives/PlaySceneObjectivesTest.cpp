@@ -9,6 +9,7 @@
 #include "game/level/level_setting.h"
 #include "game/level/vGameController.h"
 #include "game/objectives/AlwaysForward.h"
+#include "game/objectives/ConstForce.h"
 #include "game/objectives/DeadTime.h"
 #include "game/objectives/DestroyAfterTime.h"
 #include "game/objectives/Patrolligpoints.h"
@@ -177,6 +178,7 @@ std::set<std::string> CheckLevel(GameObject* root, size_t& groupEnemies) {
     note("move_ball", In<move_ball>(root).size());
     note("AlwaysForward", In<AlwaysForward>(root).size());
     note("DestroyAfterTime", In<DestroyAfterTime>(root).size());
+    note("ConstForce", In<ConstForce>(root).size());
     return used;
 }
 
@@ -218,10 +220,26 @@ TEST_F(PlaySceneObjectivesTest, EveryObjectiveScriptIsUsedItsReferencesResolveAn
         auto [it, fresh] = signatures.emplace(sig, n);
         EXPECT_TRUE(fresh) << "level " << n << " is laid out like level " << it->second;
     }
-    for (const char* s :
-         {"key_check", "door_check", "door_check_2", "bottle_1", "bottle_2", "map_get", "move_ball", "theif_active",
-          "theif_action", "police_active", "detection", "rescue_thing", "dec_health", "destroy_enemy", "damage",
-          "Patrolligpoints (in order)", "Patrolligpoints (at random)", "AlwaysForward", "DestroyAfterTime"})
+    for (const char* s : {"key_check",
+                          "door_check",
+                          "door_check_2",
+                          "bottle_1",
+                          "bottle_2",
+                          "map_get",
+                          "move_ball",
+                          "theif_active",
+                          "theif_action",
+                          "police_active",
+                          "detection",
+                          "rescue_thing",
+                          "dec_health",
+                          "destroy_enemy",
+                          "damage",
+                          "Patrolligpoints (in order)",
+                          "Patrolligpoints (at random)",
+                          "AlwaysForward",
+                          "DestroyAfterTime",
+                          "ConstForce"})
         EXPECT_TRUE(used.count(s)) << s << " is used in no level";
 
     // Shared by every level.
