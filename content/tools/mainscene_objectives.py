@@ -337,20 +337,22 @@ def cannon(s, n, lid, lay, rng, taken):
     gid = lid + "Cannon"
     box(s, gid, lid, (at[0], 0.5, at[1]), (1.2, 1.0, 1.2), "#44403c", name="Cannon Base")
     s.add(gid + "Gun", lid, [{"type": "AlwaysForward", "fields": {"Speed": 0, "yRotation": 0.4}}],
-          name="Cannon Gun", tag="particle_Obj_2", position=[r2(at[0]), 1.5, r2(at[1])],
+          name="Cannon Gun", position=[r2(at[0]), 1.5, r2(at[1])],
           rotation=[0, r2(yaw_of(lay.centre[0] - at[0], lay.centre[1] - at[1])), 0])
     s.add(gid + "Barrel", gid + "Gun", [mesh("cylinder", "#1c1917")], name="Barrel", position=[0, 0, 0.7],
           rotation=[90, 0, 0], scale=[0.35, 0.7, 0.35])
     s.add(gid + "Ball", lid, [{"type": "SphereCollider", "fields": {"radius": 0.25}},
                               {"type": "Rigidbody", "fields": {"mass": 2, "useGravity": False, "drag": 1.5}},
                               {"type": "MeshRenderer", "fields": {"mesh": "sphere", "color": "#fbbf24"}},
-                              {"type": "move_ball"}, {"type": "DestroyAfterTime", "fields": {"lifetime": 12}},
+                              {"type": "move_ball", "fields": {"player": {"ref": gid + "Gun"},
+                                                               "explosion": {"ref": gid + "Blast"}}},
+                              {"type": "DestroyAfterTime", "fields": {"lifetime": 12}},
                               {"type": "SmokePlume", "fields": {"rate": 14, "lifetime": 1.0, "color": "#a8a29e"}},
                               {"type": "ConstForce", "fields": {"speed": -3}}],
           name="Ball", position=[r2(at[0]), 1.5, r2(at[1])], scale=[0.5, 0.5, 0.5])
-    # The blast waits switched on so the ball finds it; the ball hides it on its first frame.
-    s.add(gid + "Blast", gid + "Ball", [mesh("sphere", "#f97316")], name="Blast", tag="explode",
-          scale=[5, 5, 5])
+    # The gun and the blast are wired in rather than found by their tags ("particle_Obj_2",
+    # "explode"), which belong to the hero's own power 2; the blast waits switched off.
+    s.add(gid + "Blast", gid + "Ball", [mesh("sphere", "#f97316")], name="Blast", active=False, scale=[5, 5, 5])
 
 
 def helicopter(s, n, lid, lay, rng, taken):
