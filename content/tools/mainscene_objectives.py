@@ -458,7 +458,7 @@ def scene_wide(s, heroes):
     for hid in heroes:
         s.add(hid + "CarHold", hid, name="Car Hold", tag="generate_car", position=[0, 2.8, 1.4])
         s.add(hid + "MapTarget", hid, name="Map Target", tag="follow_this", position=[0, 0, 0])
-    button(s, "pickBtn", "gameUi", "LIFT", (-200, 330), (150, 80), "#b45309",
+    button(s, "pickBtn", "gameUi", "LIFT  E", (-200, 330), (170, 80), "#b45309",
            [call("carThrower", "pick_script", "pick_Car")], amin=(1, 0), font=30, name="Pick Button", active=False)
     minimap(s)
     s.add("heightCeiling", name="Height Ceiling", components=[{"type": "player_height"}])

@@ -5,12 +5,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Bindings.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace game {
+
+void pick_script::Start() { pickInput_ = eng::Input::Id(eng::inputs::kPick); }
 
 void pick_script::Update() {
     if (!Player) Player = eng::GameObject::FindWithTag("Player");
@@ -19,6 +22,7 @@ void pick_script::Update() {
     const eng::Ref<eng::GameObject>* cars[] = {&car1, &car2, &car3, &car4, &car5, &car6, &car7};
     const int32_t n = detection::current_car_No;
     if (n >= 1 && n <= 7) Child_Current_Car = *cars[n - 1];
+    if (pickButton && pickButton->activeInHierarchy() && eng::Input::GetButtonDown(pickInput_)) pick_Car();
 }
 
 void pick_script::pick_Car() {

@@ -4,9 +4,11 @@
 // vanishes and the button hides), hangs there for 0.9 s and is then hurled along the hero's
 // facing; the copy is removed 10 s after the throw. Each press starts its own throw.
 // With no template chosen for the registered car only the grab plays (logged once).
+// On keys the "Pick" input does what a press of the shown pick button does.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 
 namespace eng {
 class Animator;
@@ -30,6 +32,7 @@ public:
     eng::Ref<eng::GameObject> Generate_Pos;       // found by tag "generate_car" while missing
     eng::Ref<eng::GameObject> Child_Current_Car;  // the template chosen for the registered car
 
+    void Start() override;
     void Update() override;
     void pick_Car();
     eng::Routine throw_Car();
@@ -39,6 +42,7 @@ public:
 
 private:
     bool noTemplateReported_ = false;
+    eng::InputId pickInput_{};
 };
 
 }  // namespace game

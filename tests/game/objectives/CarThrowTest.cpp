@@ -5,6 +5,8 @@
 #include "game/objectives/pick_script.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/Input.h"
 
 #include <cmath>
 
@@ -215,6 +217,31 @@ TEST_F(CarThrowTest, TwoPressesWithinTheGrabThrowTwoCopies) {
     for (Rigidbody* rb : world->FindObjectsOfType<Rigidbody>())
         if (rb->gameObject()->name == "Car Template 5") ++copies;
     EXPECT_EQ(copies, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarThrowTest, OnKeysThePickInputLiftsTheCarOnlyWhileThePickButtonShows) {
+    Car(3, 0, 0);
+    Frames(2);
+    auto tap = [&] {
+        Input::NewFrame();
+        Input::SetButton(inputs::kPick, true, "test");
+        world->Frame(objectivestest::kFrame);
+        Input::NewFrame();
+        Input::SetButton(inputs::kPick, false, "test");
+        world->Frame(objectivestest::kFrame);
+    };
+    tap();  // standing away: nothing to lift
+    testsupport::StepSeconds(*world, 1.5);
+    EXPECT_EQ(Copy(3), nullptr);
+    StandAt(0, -1);
+    ASSERT_TRUE(Shown(button));
+    tap();
+    testsupport::StepSeconds(*world, 1.5);
+    EXPECT_NE(Copy(3), nullptr);
 }
 
 }  // namespace
