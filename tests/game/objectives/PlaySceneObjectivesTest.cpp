@@ -292,4 +292,45 @@ TEST_F(PlaySceneObjectivesTest, OnLevelThreeTheHeroLiftsAParkedCarAndThrowsItAlo
     EXPECT_LT(copy->transform()->position().y, lifted.y) << "and falling";
 }
 
+TEST_F(PlaySceneObjectivesTest, AThrownCarLandingOnAnEnemyHurtsItAndItsDeathIsCountedOnce) {
+    vGameController* ctl = Play(3);
+    ASSERT_NE(ctl, nullptr);
+    FindClickableButton("Continue")->Click();
+    testsupport::StepSeconds(*world, 0.5);
+    GameObject* root = ctl->level[2].Get();
+    auto cars = In<detection>(root);
+    ASSERT_GE(cars.size(), 1u);
+    GameObject* car = cars[0]->gameObject();
+    GameObject* hero = ctl->currentPlayer.Get();
+    const Vec3 at = car->transform()->position() + car->transform()->right() * 1.6f;
+    const Quat facing = car->transform()->rotation() * math::Euler(Vec3(0, 90, 0));
+    hero->transform()->SetPosition(at);
+    hero->transform()->SetRotation(facing);
+    // An enemy with little health left where the car comes down.
+    auto enemies = root->GetComponentsInChildren<v_AIMotor>();
+    ASSERT_FALSE(enemies.empty());
+    v_AIMotor* target = enemies[0];
+    testsupport::StepSeconds(*world, 0.2);
+    FindClickableButton("Pick Button")->Click();
+    testsupport::StepSeconds(*world, 2.05);  // thrown at 2.25 s
+    GameObject* copy = GameObject::Find("Thrown Car " + std::to_string(cars[0]->car_No));
+    ASSERT_NE(copy, nullptr);
+    target->currentHealth = 40;
+    const Vec3 fwd = hero->transform()->forward();
+    const int killsBefore = v_AIMotor::kill;
+    bool hit = false;
+    for (int f = 0; f < 120 && !hit; ++f) {
+        // Keep the enemy just ahead of the flying car, so it flies into its zone.
+        Vec3 p = copy->transform()->position() + Vec3(fwd.x, 0, fwd.z) * 1.2f;
+        p.y = 0;
+        target->transform()->SetPosition(p);
+        testsupport::Step(*world, 1);
+        hit = target->currentHealth < 40;
+    }
+    ASSERT_TRUE(hit) << "the car's body entered the enemy's zone";
+    EXPECT_LE(target->currentHealth, -10) << "50 a time";
+    testsupport::StepSeconds(*world, 1);
+    EXPECT_EQ(v_AIMotor::kill, killsBefore + 1) << "counted once, however the car tumbles through the zone";
+}
+
 }  // namespace
