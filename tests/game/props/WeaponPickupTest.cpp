@@ -1,10 +1,10 @@
 #include "PropTestSupport.h"
-#include "game/combat/vCollectMeleeControl.h"
-#include "game/combat/vCollectableStandalone.h"
-#include "game/combat/vControlDisplayWeaponStandalone.h"
-#include "game/combat/vInventory.h"
 #include "game/combat/vMeleeWeapon.h"
-#include "game/combat/vWeaponHolder.h"
+#include "game/props/vCollectMeleeControl.h"
+#include "game/props/vCollectableStandalone.h"
+#include "game/props/vControlDisplayWeaponStandalone.h"
+#include "game/props/vInventory.h"
+#include "game/props/vWeaponHolder.h"
 #include "platform/ui/Widgets.h"
 
 namespace {

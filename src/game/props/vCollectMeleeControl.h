@@ -4,7 +4,7 @@
 // shows them on the weapon display; drops them again by button. Also picks which pick-up in
 // reach the action button uses (the nearest).
 #include "game/character/GenericInput.h"
-#include "game/combat/vHandler.h"
+#include "game/props/vHandler.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
 

@@ -1,4 +1,4 @@
-#include "game/combat/vControlDisplayWeaponStandalone.h"
+#include "game/props/vControlDisplayWeaponStandalone.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/scene/Registry.h"

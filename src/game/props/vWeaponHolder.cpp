@@ -1,4 +1,4 @@
-#include "game/combat/vWeaponHolder.h"
+#include "game/props/vWeaponHolder.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/scene/Registry.h"

@@ -1,7 +1,7 @@
-#include "game/combat/vCollectableStandalone.h"
+#include "game/props/vCollectableStandalone.h"
 
-#include "game/combat/vCollectMeleeControl.h"
 #include "game/props/PropLayers.h"
+#include "game/props/vCollectMeleeControl.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "game/combat/vHandler.h"
+#include "game/props/vHandler.h"
 
 #include "platform/scene/Registry.h"
 

@@ -1,7 +1,7 @@
-#include "game/combat/vInventory.h"
+#include "game/props/vInventory.h"
 
-#include "game/combat/vCollectableStandalone.h"
-#include "game/combat/vWeaponHolder.h"
+#include "game/props/vCollectableStandalone.h"
+#include "game/props/vWeaponHolder.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
