@@ -64,7 +64,7 @@ def breakable(root, name, size_y, solid, trigger, looks, pieces, mass):
 
 
 def crate():
-    s, wood, dark = 0.9, "#a16207", "#713f12"
+    s, wood, dark = 1.2, "#a16207", "#713f12"  # tall enough for a punch to land
     h = s / 2
     looks = [part("body", "Crate Body", "crate", (0, h, 0), (s, s, s), "box", wood)]
     # Dark slats across the faces, so it reads as a wooden crate rather than a block.
@@ -79,17 +79,17 @@ def crate():
         piece("p3", "Piece", (0, h, -h + 0.05), (s, 0.8 * s, 0.1), dark),
         piece("p4", "Piece", (h - 0.05, h, 0), (0.1, 0.8 * s, 0.7 * s), wood),
         piece("p5", "Piece", (-h + 0.05, h, 0), (0.1, 0.8 * s, 0.7 * s), dark),
-        piece("p6", "Piece", (0.2, h, 0), (0.1, 0.1, 0.6), dark, (0, 30, 0)),
-        piece("p7", "Piece", (-0.2, h, 0.1), (0.1, 0.1, 0.6), wood, (0, -40, 0)),
+        piece("p6", "Piece", (0.2, h, 0), (0.1, 0.1, 0.8 * s), dark, (0, 30, 0)),
+        piece("p7", "Piece", (-0.2, h, 0.1), (0.1, 0.1, 0.8 * s), wood, (0, -40, 0)),
     ]
     solid = {"type": "BoxCollider", "fields": {"size": [s, s, s], "center": [0, h, 0]}}
     write("crate", "A wooden crate that breaks on any hit, a crash faster than 5 m/s or the hero rolling "
           "through it, into eight planks that fly apart, settle out of the physics and go 14 s later.",
-          breakable("crate", "Crate", s, solid, [1.3, 1.1, 1.3], looks, pieces, 15))
+          breakable("crate", "Crate", s, solid, [1.6, 1.4, 1.6], looks, pieces, 20))
 
 
 def barrel():
-    d, ht, wood, band = 0.7, 1.0, "#92400e", "#374151"
+    d, ht, wood, band = 0.8, 1.3, "#92400e", "#374151"
     looks = [part("body", "Barrel Body", "barrel", (0, ht / 2, 0), (d, ht / 2, d), "cylinder", wood)]
     for i, y in enumerate([0.15, 0.85]):
         looks.append(part("band%d" % i, "Band", "barrel", (0, y, 0), (d + 0.03, 0.03, d + 0.03), "cylinder", band))
@@ -98,12 +98,12 @@ def barrel():
         a = 2 * math.pi * i / 8
         r = d / 2 - 0.05
         pieces.append(piece("p%d" % i, "Stave", (round(r * math.sin(a), 3), ht / 2, round(r * math.cos(a), 3)),
-                            (0.25, 0.9 * ht, 0.06), wood if i % 2 else "#b45309", (0, round(math.degrees(a), 1), 0)))
-    pieces.append(piece("p8", "Lid", (0, ht - 0.04, 0), (0.5, 0.06, 0.5), band))
+                            (0.3, 0.9 * ht, 0.06), wood if i % 2 else "#b45309", (0, round(math.degrees(a), 1), 0)))
+    pieces.append(piece("p8", "Lid", (0, ht - 0.04, 0), (0.55, 0.06, 0.55), band))
     pieces.append(piece("p9", "Lid", (0, 0.04, 0), (0.5, 0.06, 0.5), band))
     solid = {"type": "CapsuleCollider", "fields": {"radius": d / 2, "height": ht, "center": [0, ht / 2, 0]}}
     write("barrel", "A wooden barrel, breakable as the crate is, into staves and lids.",
-          breakable("barrel", "Barrel", ht, solid, [1.1, 1.2, 1.1], looks, pieces, 20))
+          breakable("barrel", "Barrel", ht, solid, [1.2, 1.5, 1.2], looks, pieces, 25))
 
 
 def health(name, comp, colour, comment):
@@ -186,12 +186,12 @@ def weapons():
            {"meleeType": 2, "attackID": 1, "movesetID": 1, "distanceToAttack": 1.6, "staminaCost": 18,
             "staminaRecoveryDelay": 0.8, "defenseRate": 60, "defenseRange": 90, "defenseID": 1, "recoilID": 1,
             "breakAttack": False, "damage": {"value": 34}, "hitBoxes": [{"ref": "swordBox"}]},
-           sword_looks("sword"), ((0.35, 0.5, 1.0), (0, 0, 0.5)),
+           sword_looks("sword"), ((0.4, 0.7, 1.1), (0, -0.1, 0.55)),
            "A steel sword: attack and defence (a third of the sparring enemy's health a blow).")
     weapon("bat", "Bat", BAT_ID,
            {"meleeType": 1, "attackID": 1, "movesetID": 2, "distanceToAttack": 1.5, "staminaCost": 14,
             "staminaRecoveryDelay": 0.6, "damage": {"value": 22}, "hitBoxes": [{"ref": "batBox"}]},
-           bat_looks("bat"), ((0.35, 0.5, 1.0), (0, 0, 0.5)), "A wooden bat: attack only, cheap on stamina.")
+           bat_looks("bat"), ((0.4, 0.7, 1.1), (0, -0.1, 0.55)), "A wooden bat: attack only, cheap on stamina.")
     weapon("shield", "Shield", SHIELD_ID,
            {"meleeType": 0, "defenseRate": 80, "defenseRange": 120, "defenseID": 2, "recoilID": 1,
             "breakAttack": True, "hitBoxes": []},
@@ -216,10 +216,10 @@ def weapon_display():
         {"type": "vControlDisplayWeaponStandalone", "fields": {
             "rightIcon": {"ref": "RightIcon"}, "leftIcon": {"ref": "LeftIcon"},
             "rightText": {"ref": "RightText"}, "leftText": {"ref": "LeftText"}}}]},
-        icon("RightIcon", [1, 0], [1, 0], [-30, 190]), label("RightText", [1, 0], [1, 0], [-86, 194], 5),
-        icon("LeftIcon", [0, 0], [0, 0], [30, 190]), label("LeftText", [0, 0], [0, 0], [86, 194], 3)]
-    write("weaponDisplay", "The held weapons' names (and icons, when they have one), right hand at the "
-          "bottom right and left hand at the bottom left, above the touch controls.", objs)
+        icon("RightIcon", [0, 1], [0, 1], [30, -90]), label("RightText", [0, 1], [0, 1], [86, -94], 3),
+        icon("LeftIcon", [0, 1], [0, 1], [30, -140]), label("LeftText", [0, 1], [0, 1], [86, -144], 3)]
+    write("weaponDisplay", "The held weapons' names (and icons, when they have one) at the top left under "
+          "the bars: the right hand's, then the left hand's.", objs)
 
 
 def hero_weapon_kit(bone_parent):
