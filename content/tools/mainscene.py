@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
+from props import level_props  # noqa: E402
 
 LEVELS = 20
 HERO_TEMPLATES = ["hero"] + ["hero_" + h[0].lower() for h in HEROES[1:]]
@@ -638,6 +639,11 @@ def statement(n, lay):
     return STATEMENTS[n].format(n=kill_target(n, lay))
 
 
+def props(s, n, lid, lay):
+    """Weapons, breakables, health pick-ups and spike traps (content/tools/props.py)."""
+    lay.props = level_props(s, n, lid, lay)
+
+
 def narration_sounds(s):
     s.add(TIK, name="Typing Tick", components=[{"type": "AudioSource", "fields": {
         "clip": "tik", "playOnAwake": False, "volume": 0.5}}])
@@ -656,6 +662,7 @@ def main():
     table = []
     for n in range(1, LEVELS + 1):
         lid, lay = level(s, n)
+        props(s, n, lid, lay)
         narration(s, n, lid, lay)
         statements.append(statement(n, lay))
         levels.append(lid)

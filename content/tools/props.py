@@ -285,3 +285,69 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+# Keep-outs for props placed in a level (metres).
+PROP_START_CLEARANCE = 2.2     # the hero's first steps (weapons may lie this close)
+PROP_ENEMY_CLEARANCE = 1.6
+PROP_POINT_CLEARANCE = 1.8     # patrol points stand on clear navmesh with room for the agent
+SPIKE_POINT_CLEARANCE = 3.5    # the trap's plate and spikes are level geometry: the mesh avoids them
+PROP_SPACING = 1.6
+
+
+def level_props(s, n, lid, lay):
+    """A level's props, children of its root: a weapon (sword or bat, and a shield every third
+    level) a few steps ahead of the start marker, crates and barrels around the arena, health
+    pick-ups, and on every fourth level a spike trap. Drawn from a generator of their own, so
+    the level's other layout stays as it was; returns the props placed as (kind, x, z)."""
+    rng = __import__("random").Random(7000 + n)
+    points = list(getattr(lay, "patrol").points) if getattr(lay, "patrol", None) else []
+    placed = []
+
+    def free(x, z, point_clearance, start_clearance):
+        return (math.hypot(x - lay.start[0], z - lay.start[1]) >= start_clearance
+                and max(abs(x), abs(z)) < 36
+                and lay.clear_of_boxes(x, z, 1.0)
+                and all(math.hypot(x - ex, z - ez) >= PROP_ENEMY_CLEARANCE for ex, ez in lay.enemies)
+                and all(math.hypot(x - px, z - pz) >= point_clearance for px, pz in points)
+                and (getattr(lay, "rescue", None) is None
+                     or math.hypot(x - lay.rescue[0], z - lay.rescue[1]) >= 2.5)
+                and all(math.hypot(x - px, z - pz) >= PROP_SPACING for _, px, pz in placed))
+
+    def put(kind, *generators, point_clearance=PROP_POINT_CLEARANCE, start_clearance=PROP_START_CLEARANCE):
+        """Tries each spot generator in turn (a crowded arena falls back to wider rings)."""
+        for _ in range(300 * len(generators)):
+            x, z = generators[_ // 300]()
+            if free(x, z, point_clearance, start_clearance):
+                yaw = rng.uniform(0, 360)
+                oid = "%s%s%d" % (lid, kind.capitalize(), sum(1 for k, _, _ in placed if k == kind) + 1)
+                s.add(oid, lid, template=PROP_TEMPLATES[kind],
+                      position=[round(x, 2), REST_HEIGHT.get(kind, 0), round(z, 2)], rotation=[0, round(yaw, 1), 0])
+                placed.append((kind, x, z))
+                return True
+        return False
+
+    def ahead(lo, hi, side):
+        def f():
+            d, o = rng.uniform(lo, hi), rng.uniform(-side, side)
+            return (lay.start[0] + lay.fwd[0] * d + lay.right[0] * o, lay.start[1] + lay.fwd[1] * d + lay.right[1] * o)
+        return f
+
+    def arena(lo, hi):
+        def f():
+            a = rng.uniform(0, 2 * math.pi)
+            r = lay.radius * rng.uniform(lo, hi)
+            return lay.world(r * math.sin(a), r * math.cos(a))
+        return f
+
+    put("sword" if n % 2 else "bat", ahead(2.5, 4.0, 1.5), ahead(2.5, 6.0, 3.0))
+    if n % 3 == 0:
+        put("shield", ahead(2.5, 4.5, 2.0), ahead(2.5, 6.0, 3.5))
+    for i in range(2 + n % 3):
+        put("barrel" if i % 2 else "crate", arena(0.6, 1.3), arena(0.9, 1.8))
+    put("health", arena(0.3, 1.1), arena(0.8, 1.8), ahead(4.0, 7.0, 3.0))
+    if n >= 10:
+        put("health", arena(0.3, 1.1), arena(0.8, 1.8))
+    if n % 4 == 0:
+        put("spikes", arena(0.8, 1.4), arena(1.2, 2.0), point_clearance=SPIKE_POINT_CLEARANCE, start_clearance=6.0)
+    return placed
