@@ -51,6 +51,7 @@ def piece(oid, name, pos, scale, colour, rot=None):
 
 
 def breakable(root, name, size_y, solid, trigger, looks, pieces, mass):
+    # Upright always: a prop the hero leans on must not tip under its punches.
     comps = [{"type": "Rigidbody", "fields": {"mass": mass, "angularDrag": 0.3}}, solid,
              {"type": "BoxCollider", "fields": {"isTrigger": True, "size": trigger, "center": [0, size_y / 2, 0]}},
              {"type": "vBreakableObject", "fields": {"brokenObject": {"ref": "broken"}, "maxVelocityToBreak": 5}}]
@@ -85,7 +86,7 @@ def crate():
     solid = {"type": "BoxCollider", "fields": {"size": [s, s, s], "center": [0, h, 0]}}
     write("crate", "A wooden crate that breaks on any hit, a crash faster than 5 m/s or the hero rolling "
           "through it, into eight planks that fly apart, settle out of the physics and go 14 s later.",
-          breakable("crate", "Crate", s, solid, [1.6, 1.4, 1.6], looks, pieces, 20))
+          breakable("crate", "Crate", s, solid, [1.6, 1.4, 1.6], looks, pieces, 40))
 
 
 def barrel():
@@ -103,7 +104,7 @@ def barrel():
     pieces.append(piece("p9", "Lid", (0, 0.04, 0), (0.5, 0.06, 0.5), band))
     solid = {"type": "CapsuleCollider", "fields": {"radius": d / 2, "height": ht, "center": [0, ht / 2, 0]}}
     write("barrel", "A wooden barrel, breakable as the crate is, into staves and lids.",
-          breakable("barrel", "Barrel", ht, solid, [1.2, 1.5, 1.2], looks, pieces, 25))
+          breakable("barrel", "Barrel", ht, solid, [1.2, 1.5, 1.2], looks, pieces, 45))
 
 
 def health(name, comp, colour, comment):

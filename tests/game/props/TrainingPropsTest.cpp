@@ -70,6 +70,7 @@ protected:
 TEST_F(TrainingPropsTest, APunchedCrateLeavesPiecesThatSettleAndVanish) {
     ASSERT_NE(GameObject::Find("Crate 0"), nullptr);
     const int bodiesBefore = static_cast<int>(world->FindObjectsOfType<Rigidbody>().size());
+    Seconds(3);                   // the crate has long fallen asleep
     PlaceHero({1.4f, 0, -0.2f});  // the crate 1.1 m ahead
     ASSERT_TRUE(Attack([] { return GameObject::Find("Crate 0") == nullptr; }, 3)) << "the crate broke";
     Frames(2);
