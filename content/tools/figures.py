@@ -90,6 +90,7 @@ def write(name, objects):
 # hero, Stormcape, is the baseline whose fractions stand for the kit's own values.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from menus import HEROES  # noqa: E402
+from props import hero_weapon_kit  # noqa: E402
 
 BASE_HEALTH = 100    # Stormcape's maxHealth
 BASE_DAMAGE = 10     # vMeleeManager's defaultDamage, which Stormcape keeps
@@ -138,7 +139,8 @@ def hero(entry):
     for bone, name, pos, scale, mesh, colour in pieces:
         extras.append({"id": cid(name), "name": name, "parent": bone, "position": list(pos), "scale": list(scale),
                        "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "color": colours[colour]}}]})
-    body, members = figure("hero", HERO_LAYER, colours, extras)
+    kit_objects, kit_components = weapon_kit()
+    body, members = figure("hero", HERO_LAYER, colours, extras + kit_objects)
     max_health, default_damage, sprint_speed = stats(health, damage, sprint)
     motor = {"maxHealth": max_health, "maxStamina": 200}
     if sprint_speed != BASE_SPRINT:
@@ -146,7 +148,7 @@ def hero(entry):
     melee = {"Members": members}
     if default_damage != BASE_DAMAGE:
         melee["defaultDamage"] = {"value": default_damage}
-    melee["hitProperties"] = {"hitDamageTags": ["Enemy"]}
+    melee["hitProperties"] = {"hitDamageTags": ["Enemy", "Breakable"]}  # breakable props take hits too
     first = entry is HEROES[0]
     root = {"id": "hero", "name": "Hero" if first else display, "tag": "Player", "layer": HERO_LAYER, "components": [
         {"type": "Rigidbody", "fields": {"mass": 70, "angularDrag": 0.05, "interpolate": True}},
@@ -157,8 +159,13 @@ def hero(entry):
         {"type": "vMeleeCombatInput"},
         {"type": "vRagdoll"},
         {"type": "vHitDamageParticle", "fields": {"defaultHitEffect": {"template": "bloodHit"}, "hit_sound": "hurt"}},
-    ]}
+    ] + kit_components}
     write(template_name(entry), [root] + body)
+
+
+def weapon_kit():
+    """Equip points, holsters and the weapon pick-up control of every hero (content/tools/props.py)."""
+    return hero_weapon_kit(cid)
 
 
 def template_name(entry):

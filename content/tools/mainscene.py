@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
 import mainscene_objectives  # noqa: E402
+from props import level_props  # noqa: E402
 
 LEVELS = 20
 HERO_TEMPLATES = ["hero"] + ["hero_" + h[0].lower() for h in HEROES[1:]]
@@ -243,7 +244,7 @@ class Patrol:
         wanted = len(members) + 1 + (rng.random() < 0.4)
         waypoints = []
         # Closely packed arenas leave less room: the spacing gives way before the count does.
-        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5), (1.6, 2.0)]:
+        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5), (1.6, 2.0), (1.4, 3.0)]:
             while len(waypoints) < wanted:
                 p = self.pick((gx, gz), lay.radius * (1.0 if groups == 1 else reach), spacing,
                               within=lay.radius + 0.5)
@@ -634,6 +635,15 @@ def statement(n, lay):
     return STATEMENTS[n].format(n=kill_target(n, lay))
 
 
+def props(s, n, lid, lay):
+    """Weapons, breakables, health pick-ups and spike traps (content/tools/props.py), clear of
+    the patrol points and of the mission's own props placed before them."""
+    layout_boxes = list(lay.boxes)
+    lay.boxes = layout_boxes + prop_footprints(s, lid)
+    lay.props = level_props(s, n, lid, lay)
+    lay.boxes = layout_boxes
+
+
 def narration_sounds(s):
     s.add(TIK, name="Typing Tick", components=[{"type": "AudioSource", "fields": {
         "clip": "tik", "playOnAwake": False, "volume": 0.5}}])
@@ -718,6 +728,7 @@ def main():
         narration(s, n, lid, lay)
         level_objectives(s, n, lid, lay)
         patrols(s, n, lid, lay)
+        props(s, n, lid, lay)
         statements.append(statement(n, lay))
         levels.append(lid)
         areas = lay.patrol.areas

@@ -292,7 +292,7 @@ def dents(s, n, lid, lay, rng, taken):
     """Crates that show a dent when a thrown car lands on them."""
     for k in range(3):
         at = any_spot(lay, rng, taken, lay.radius + 0.5, min_gap=2, clearance=0.9)
-        did = lid + "Crate%d" % (k + 1)
+        did = lid + "SturdyCrate%d" % (k + 1)
         box(s, did, lid, (at[0], 0.6, at[1]), (1.2, 1.2, 1.2), "#b45309", rot=rng.uniform(0, 90), name="Sturdy Crate",
             extra=[{"type": "damage", "fields": {"dmg_part": {"ref": did + "Dent"}}}])
         s.add(did + "Dent", did, [mesh("box", "#1c1917")], name="Dent", active=False, position=[0, 0.51, 0],

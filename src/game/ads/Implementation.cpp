@@ -1,5 +1,6 @@
 #include "game/ads/Implementation.h"
 
+#include "game/flow/Coins.h"
 #include "game/flow/ProgressKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/Registry.h"
@@ -91,9 +92,7 @@ void Implementation::ShowRewardedVideoForUnlock() {
 }
 
 void Implementation::RewardedVideoCallback(bool completed) {
-    if (completed && rewardIsForUnlock)
-        eng::PlayerPrefs::SetInt(keys::Score,
-                                 eng::PlayerPrefs::GetInt(keys::Score, keys::kScoreDefault) + kUnlockReward);
+    if (completed && rewardIsForUnlock) coins::Add(kUnlockReward);
 }
 
 STORMCAPE_REGISTER(Implementation) {

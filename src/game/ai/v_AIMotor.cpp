@@ -6,6 +6,7 @@
 #include "game/combat/vHitDamageParticle.h"
 #include "game/combat/vHitParticleInfo.h"
 #include "game/combat/vMeleeManager.h"
+#include "game/flow/Coins.h"
 #include "game/flow/ProgressKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
@@ -184,8 +185,7 @@ void v_AIMotor::RegisterDeath() {
         return;
     }
     kill = WrapAdd(kill, 1);
-    const int32_t score = eng::PlayerPrefs::GetInt(game::keys::Score, game::keys::kScoreDefault);
-    eng::PlayerPrefs::SetInt(game::keys::Score, WrapAdd(score, killScore));
+    game::coins::Add(killScore);  // the balance saturates; the counters below still wrap
     isDead = true;
     enemy_kill = WrapAdd(enemy_kill, 100);
     enemyscore = WrapMul(kill, 100);

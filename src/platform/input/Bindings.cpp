@@ -11,7 +11,8 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"C", kRoll},       {"Left Shift", kSprint}, {"X", kCrouch},      {"F", kFly},
         {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
         {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
-        {"Up", kUiUp},      {"Down", kUiDown},       {"E", kPick},
+        {"Up", kUiUp},      {"Down", kUiDown},       {"E", kPick},        {"E", kAction},
+        {"G", kDropRight},  {"V", kDropLeft},        {"H", kHolster},
     };
     return t;
 }

@@ -73,6 +73,7 @@ TEST_F(AdvertsTest, RewardedVideoPaysOnlyForAnUnlockWatchedToTheEndInRealTime) {
         bool forUnlock;
         float timeScale;
         int expectedScore;
+        int startScore = 0;
     };
     const Case cases[] = {
         {AdViewer::Watch, true, 1.0f, 500},
@@ -80,11 +81,13 @@ TEST_F(AdvertsTest, RewardedVideoPaysOnlyForAnUnlockWatchedToTheEndInRealTime) {
         {AdViewer::Skip, true, 1.0f, 0},
         {AdViewer::Watch, false, 1.0f, 0},  // after a mission: no reward
         {AdViewer::None, true, 1.0f, 0},
+        {AdViewer::Watch, true, 1.0f, INT32_MAX, INT32_MAX - 100},  // the balance stops at the limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.viewer) * 10 + c.forUnlock);
         world = std::make_unique<World>();
         PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("Score", c.startScore);
         HouseAdverts* ads = Install(c.viewer);
         ads->Initialize();
         game::Implementation* glue = Glue(false, false);
@@ -97,7 +100,7 @@ TEST_F(AdvertsTest, RewardedVideoPaysOnlyForAnUnlockWatchedToTheEndInRealTime) {
             glue->ShowRewardedVideo();
         EXPECT_EQ(ads->overlayShown(), c.viewer != AdViewer::None);
         StepSeconds(*world, 3.0);
-        EXPECT_EQ(Score(), 0) << "not before the end";
+        EXPECT_EQ(Score(), c.startScore) << "not before the end";
         StepSeconds(*world, 4.0);
         EXPECT_FALSE(ads->overlayShown());
         EXPECT_EQ(Score(), c.expectedScore);

@@ -45,7 +45,8 @@ TEST_F(EnemyDeathTest, EachDeathAddsToTheCountersAndPaysItsReward) {
         // enemyscore follows kill, not enemy_kill; enemy_kill keeps earlier levels' kills.
         {"after a level reset", 0, 700, 1000, 2, 2, 900, 200, 1200},
         {"kill not reset", 4, 400, 50, 1, 5, 500, 500, 150},
-        {"coins wrap at the 32-bit limit", 0, 0, INT_MAX, 1, 1, 100, 100, INT_MIN + 99},
+        {"coins saturate at the 32-bit limit", 0, 0, INT_MAX, 1, 1, 100, 100, INT_MAX},
+        {"coins stop at the limit from just below it", 0, 0, INT_MAX - 150, 2, 2, 200, 200, INT_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -156,9 +156,11 @@ TEST_F(PatrolContentTest, EveryLevelsEnemiesPatrolPointsOnTheLevelsNavmesh) {
         NavMeshSystem& nav = world->GetSystem<NavMeshSystem>();
         ASSERT_TRUE(nav.hasNavMesh() || nav.Bake());
         // The mesh is this level's: where each of its boxes that stands on the ground and is
-        // too high to step onto stands is no walkable ground.
+        // too high to step onto stands is no walkable ground. Props that move (crates on bodies)
+        // and trigger volumes are not level geometry: the mesh is baked without them.
         int boxes = 0;
         for (BoxCollider* b : root->GetComponentsInChildren<BoxCollider>()) {
+            if (b->isTrigger || b->attachedRigidbody()) continue;
             Bounds box = b->bounds();
             if (b->isTrigger || box.min().y > 0.05f || box.size().y < 0.5f) continue;
             ++boxes;

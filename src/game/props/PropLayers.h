@@ -1,0 +1,15 @@
+#pragma once
+// Layers the props use. Characters: 8 the hero, 9 enemies, 10 enemy sensors.
+namespace game::props {
+
+constexpr int kActionLayer = 11;  // "Action": weapon pick-ups the hero uses with the action input
+constexpr int kDebrisLayer = 12;  // pieces of broken props: they hit the level and each other only
+constexpr int kHeroLayer = 8;
+constexpr int kEnemyLayer = 9;
+constexpr int kSensorLayer = 10;
+
+// Debris stops colliding with characters and sensors (a piece must not trip the hero or steer
+// an enemy); called whenever a piece starts, cheap once set.
+void KeepDebrisOffCharacters();
+
+}  // namespace game::props
