@@ -117,4 +117,59 @@ TEST_F(TrainingGroundEnemyTest, WithTheHeroOutOfSightEveryEnemyWalksItsBeatAndNo
         EXPECT_EQ(index(seen[i]), (index(seen[i - 1]) + 1) % 3) << "visit " << i;
 }
 
+TEST_F(TrainingGroundEnemyTest, AnEnemyThatSeesTheStandingHeroWalksRoundTheCrateAndStrikesItDown) {
+    // One enemy alone, Crate A (1.2 m cube at x -4, z 3) between it and the hero: its head sees
+    // over the crate, its feet must go round it.
+    GameObject* crate = GameObject::Find("Crate A");
+    GameObject* e1 = GameObject::Find("Enemy 1");
+    ASSERT_TRUE(crate && e1);
+    v_AIController* ai = e1->GetComponent<v_AIController>();
+    for (v_AIController* other : enemies)
+        if (other != ai) other->gameObject()->SetActive(false);
+    const Vec3 c = crate->transform()->position();
+    const float half = 0.6f;
+    e1->transform()->SetPositionAndRotation({c.x, 0, c.z + 2.5f}, math::Euler(0, 180, 0));
+    PlaceHero({c.x, 0, c.z - 2.2f}, 0);
+    Frames(2);
+    const float full = motor->currentHealth;
+    ASSERT_GT(full, 0);
+
+    bool chased = false, reached = false, roundTheSide = false;
+    float firstHitAt = -1;
+    int frame = 0;
+    Vec3 prev = e1->transform()->position();
+    for (; frame < static_cast<int>(20 / kFrame) && firstHitAt < 0; ++frame) {
+        Frames(1);
+        const Vec3 p = e1->transform()->position();
+        chased |= ai->currentState == AIStates::Chase;
+        // Never inside the crate's footprint (grown by the capsule's radius, less a little).
+        ASSERT_FALSE(std::abs(p.x - c.x) < half + 0.2f && std::abs(p.z - c.z) < half + 0.2f)
+            << "walked through the crate at " << p.x << ", " << p.z;
+        if ((prev.z - c.z) * (p.z - c.z) <= 0) roundTheSide |= std::abs(p.x - c.x) > half;
+        reached |= FlatDistance(p, hero->transform()->position()) < 1.5f;
+        if (motor->currentHealth < full) firstHitAt = static_cast<float>(frame * kFrame);
+        prev = p;
+    }
+    EXPECT_TRUE(chased) << "never saw the hero";
+    EXPECT_TRUE(roundTheSide) << "did not pass beside the crate";
+    EXPECT_TRUE(reached);
+    ASSERT_GE(firstHitAt, 0) << "never struck the hero; health " << motor->currentHealth;
+
+    // Blow by blow, combo by combo, the standing hero goes down...
+    bool died = false;
+    for (int f = 0; f < static_cast<int>(120 / kFrame) && !died; ++f) {
+        Frames(1);
+        died = motor->isDead;
+    }
+    ASSERT_TRUE(died) << "health left " << motor->currentHealth;
+    // ...and the yard puts it back on its feet with full health.
+    bool up = false;
+    for (int f = 0; f < static_cast<int>(5 / kFrame) && !up; ++f) {
+        Frames(1);
+        up = !motor->isDead && motor->currentHealth > 0;
+    }
+    EXPECT_TRUE(up);
+    EXPECT_FLOAT_EQ(motor->currentHealth, motor->maxHealth);
+}
+
 }  // namespace
