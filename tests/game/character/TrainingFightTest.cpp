@@ -57,14 +57,16 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 5u);
     auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
     ASSERT_NE(ai, nullptr);
-    // A sparring partner: the others are put away and this one neither fights back nor walks its
-    // beat (it would circle out of reach of a hero punching on the spot). Enemies that fight
-    // are the enemy tests' (TrainingGroundEnemyTest); this one is about the hero's blows.
+    // A sparring partner: the others are put away and this one neither fights back, walks its
+    // beat nor dodges (it would circle or roll out of reach of a hero punching on the spot).
+    // Enemies that fight are the enemy tests' (TrainingGroundEnemyTest); this one is about the
+    // hero's blows.
     for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy"))
         if (e != enemy) e->SetActive(false);
     ai->agressiveAtFirstSight = false;
     ai->passiveToDamage = true;
     ai->pathArea = nullptr;
+    ai->chanceToRoll = 0;
     auto* hud = world->FindObjectOfType<Kestrova::vHUDController>();
     ASSERT_NE(hud, nullptr);
     Frames(10);
