@@ -113,8 +113,7 @@ TEST_F(TrainingGroundEnemyTest, WithTheHeroOutOfSightEveryEnemyWalksItsBeatAndNo
             if (beat[i].Get() == w) return static_cast<int>(i);
         return -1;
     };
-    for (size_t i = 1; i < seen.size(); ++i)
-        EXPECT_EQ(index(seen[i]), (index(seen[i - 1]) + 1) % 3) << "visit " << i;
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(index(seen[i]), (index(seen[i - 1]) + 1) % 3) << "visit " << i;
 }
 
 TEST_F(TrainingGroundEnemyTest, AnEnemyThatSeesTheStandingHeroWalksRoundTheCrateAndStrikesItDown) {
