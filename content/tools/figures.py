@@ -207,7 +207,7 @@ def enemy():
         {"type": "NavMeshAgent", "fields": {"speed": 0.5, "acceleration": 8, "angularSpeed": 360, "radius": 0.35,
                                             "height": 1.8, "stoppingDistance": 0.8}},
         {"type": "v_AIController", "fields": {"maxHealth": 100, "chanceToRoll": 0.05, "chanceToBlockAttack": 0.2,
-                                              "deathBy": 1, "maxDetectDistance": 6}},
+                                              "deathBy": 1, "maxDetectDistance": 6, "rollSpeed": 3.5}},
         {"type": "vMeleeManager", "fields": {"Members": members, "defaultDamage": {"value": 8},
                                              "hitProperties": {"hitDamageTags": ["Player"]}}},
         {"type": "vRagdoll", "fields": {"standUpDelay": 3}},

@@ -247,7 +247,7 @@ std::vector<std::string> RunLog(const ScriptedRun& r, uint64_t seed, const std::
 }
 
 const std::regex kLine(
-    R"re(frame (\d+) hash [0-9a-f]{16} scene="([^"]*)" level=(\d+) health=(-|\d+\.\d) stamina=(-|\d+\.\d) )re"
+    R"re(frame (\d+) hash [0-9a-f]{16} scene="([^"]*)" level=(\d+) health=(-|-?\d+\.\d) stamina=(-|\d+\.\d) )re"
     R"re(alive=(\d+) kill=(\d+) mission=(none|briefing|running|complete|failed))re");
 
 std::string Hash(const std::string& line) { return line.substr(line.find(" hash ") + 6, 16); }
@@ -291,10 +291,16 @@ TEST(StateLogRunTest, ThreeSeededRunsOfAScriptWriteTheSameLog) {
         } else {
             EXPECT_EQ(first.front().find("scene=\"0. Splash\""), first.front().find(" scene=") + 1);
             EXPECT_NE(last.find("scene=\"5. MainScene\" level=1 "), std::string::npos) << last;
-            EXPECT_EQ(Field(last, "mission"), "running");
-            bool briefed = false;
-            for (const std::string& l : first) briefed |= Field(l, "mission") == "briefing";
+            // The level's enemies fight back: the scripted hero may fall before the end (its
+            // health below 0 after the last blow), failing the mission, but the mission ran.
+            EXPECT_TRUE(Field(last, "mission") == "running" || Field(last, "mission") == "failed") << last;
+            bool briefed = false, ran = false;
+            for (const std::string& l : first) {
+                briefed |= Field(l, "mission") == "briefing";
+                ran |= Field(l, "mission") == "running";
+            }
             EXPECT_TRUE(briefed);
+            EXPECT_TRUE(ran);
         }
         bool tired = false;
         for (const std::string& l : first) tired |= Field(l, "stamina") != "-" && std::stof(Field(l, "stamina")) < 150;

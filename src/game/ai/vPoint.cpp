@@ -23,6 +23,11 @@ bool vPoint::CanEnter(eng::Transform* t) const {
     return static_cast<int64_t>(visitors.size()) != maxVisitors;
 }
 
+void vPoint::Start() {
+    constexpr int32_t kReserveCap = 16;  // a scene's large maxVisitors grows the list as it fills
+    visitors.reserve(static_cast<size_t>(std::clamp(maxVisitors, 1, kReserveCap)));
+}
+
 void vPoint::Enter(eng::Transform* t) {
     if (!IsOnWay(t)) visitors.emplace_back(t);
 }

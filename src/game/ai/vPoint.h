@@ -29,6 +29,9 @@ public:
     virtual bool CanEnter(eng::Transform* t) const;
     virtual void Enter(eng::Transform* t);
 
+    // Room for the allowed visitors up front, so registering one in play allocates nothing.
+    void Start() override;
+
     // The point object's world position; setting it moves the object.
     eng::Vec3 position() const;
     void SetPosition(const eng::Vec3& p);

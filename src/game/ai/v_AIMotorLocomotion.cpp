@@ -29,6 +29,9 @@ constexpr float kWishDeadBand = 0.05f;
 // An enemy that has arrived stays put until its goal moves or it is pushed this far (metres)
 // beyond the stopping distance, so it does not step back and forth around the point.
 constexpr float kArrivalDeadBand = 0.3f;
+// The crowd's braking creeps toward the stopping distance (a few cm/s for the last millimetres):
+// this close beyond it the enemy has arrived.
+constexpr float kArrivalSlack = 0.02f;
 constexpr float kSameGoal = 0.05f;  // metres: a destination asked for again is the same goal
 // Closer than this (metres beyond the stopping distance) to a goal it has not got nearer to
 // for kStallTime seconds (by kProgress metres), an enemy stops where it is.
@@ -153,6 +156,7 @@ eng::Vec3 v_AIMotor::WishVelocity() {
     if (arrivalHold_) {
         if (sameGoal && distance <= holdReach_) return eng::Vec3(0);
         arrivalHold_ = false;
+        ag->SetHeldAtGoal(false);
     }
     // Progress is measured along the path, and only near the goal (where a path round a wall
     // may lead away from it for a while, the straight distance would not do).
@@ -165,13 +169,19 @@ eng::Vec3 v_AIMotor::WishVelocity() {
     } else {
         stalled_ += eng::Time::deltaTime();
     }
+    // Held, the agent counts as arrived too (its own arrival is the stopping distance alone):
+    // a patrol's stay, which runs only while the agent wants to go nowhere, counts down.
     auto hold = [&](float reach) {
         arrivalHold_ = true;
         holdReach_ = reach;
+        ag->SetHeldAtGoal(true);
         return eng::Vec3(0);
     };
     const eng::Vec3 want = Flat(ag->desiredVelocity());
     const bool settled = ag->hasPath() && !ag->pathPending();
+    if (settled && distance <= ag->stoppingDistance + kArrivalSlack &&
+        ag->remainingDistance() <= ag->stoppingDistance + kArrivalSlack)
+        return hold(ag->stoppingDistance + kArrivalDeadBand);
     if (glm::length(want) < kWishDeadBand) {
         if (settled && distance <= ag->stoppingDistance + kArrivalDeadBand)
             return hold(ag->stoppingDistance + kArrivalDeadBand);

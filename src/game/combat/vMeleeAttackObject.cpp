@@ -44,12 +44,23 @@ std::vector<eng::Ref<eng::GameObject>>& vMeleeAttackObject::TargetsOf(vHitBox& h
 
 void vMeleeAttackObject::SetActiveDamage(bool active) {
     canApplyDamage = active;
-    const auto boxes = hitBoxes;  // a listener may edit the list
-    for (auto& ref : boxes) {
-        vHitBox* box = ref;
-        if (!box) continue;  // removed itself (no volume) or destroyed
-        box->SetTriggerEnabled(active);
-        if (!active) TargetsOf(*box).clear();
+    // A listener may edit the list: walk a copy, in a buffer kept for its capacity (every strike
+    // opens and closes the window); a nested call while it is walked copies its own.
+    auto arm = [&](const std::vector<eng::Ref<vHitBox>>& boxes) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            vHitBox* box = boxes[i];
+            if (!box) continue;  // removed itself (no volume) or destroyed
+            box->SetTriggerEnabled(active);
+            if (!active) TargetsOf(*box).clear();
+        }
+    };
+    if (copyingBoxes_) {
+        arm(std::vector<eng::Ref<vHitBox>>(hitBoxes));
+    } else {
+        boxesCopy_.assign(hitBoxes.begin(), hitBoxes.end());
+        copyingBoxes_ = true;
+        arm(boxesCopy_);
+        copyingBoxes_ = false;
     }
     if (active)
         onEnableDamage.Invoke();

@@ -52,6 +52,10 @@ public:
 
     // The list of bodies hit by a box in this window (made on first use).
     std::vector<eng::Ref<eng::GameObject>>& TargetsOf(vHitBox& hitBox);
+
+private:
+    std::vector<eng::Ref<vHitBox>> boxesCopy_;  // SetActiveDamage's copy of hitBoxes, kept for its capacity
+    bool copyingBoxes_ = false;                 // boxesCopy_ is being walked (a nested call copies its own)
 };
 
 }  // namespace Kestrova

@@ -47,11 +47,22 @@ void vMeleeManager::Init() {
 void vMeleeManager::SetActiveAttack(const std::vector<std::string>& bodyParts, vAttackType type, bool active,
                                     int32_t damageMultiplier, int32_t recoilID, int32_t reactionID, bool ignoreDefense,
                                     bool activeRagdoll, const std::string& attackName) {
-    // Copied: a listener of a window event could edit the caller's list.
-    const std::vector<std::string> parts = bodyParts;
-    for (const std::string& part : parts)
-        SetActiveAttack(part, type, active, damageMultiplier, recoilID, reactionID, ignoreDefense, activeRagdoll,
-                        attackName);
+    // Copied: a listener of a window event could edit the caller's list. The copy goes into a
+    // buffer kept for its capacity (an attack opens and closes its window every strike); a call
+    // made from such a listener while the buffer is walked makes a copy of its own.
+    if (copyingParts_) {
+        const std::vector<std::string> parts = bodyParts;
+        for (const std::string& part : parts)
+            SetActiveAttack(part, type, active, damageMultiplier, recoilID, reactionID, ignoreDefense, activeRagdoll,
+                            attackName);
+        return;
+    }
+    partsCopy_.assign(bodyParts.begin(), bodyParts.end());
+    copyingParts_ = true;
+    for (size_t i = 0; i < partsCopy_.size(); ++i)
+        SetActiveAttack(partsCopy_[i], type, active, damageMultiplier, recoilID, reactionID, ignoreDefense,
+                        activeRagdoll, attackName);
+    copyingParts_ = false;
 }
 
 void vMeleeManager::SetActiveAttack(const std::string& bodyPart, vAttackType type, bool active,

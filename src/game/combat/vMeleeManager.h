@@ -105,6 +105,8 @@ public:
 
 private:
     void ResetRecoil();
+    std::vector<std::string> partsCopy_;  // SetActiveAttack's copy of the list, kept for its capacity
+    bool copyingParts_ = false;           // partsCopy_ is being walked (a nested call copies its own)
 };
 
 }  // namespace Kestrova

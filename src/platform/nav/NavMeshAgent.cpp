@@ -21,6 +21,7 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
+    heldAtGoal_ = false;
     if (system_) system_->Unregister(this);
 }
 
@@ -67,7 +68,7 @@ float NavMeshAgent::remainingDistance() const {
 Vec3 NavMeshAgent::desiredVelocity() const {
     NavMeshSystem* s = System();
     const dtCrowdAgent* ag = s ? s->CrowdAgent(this) : nullptr;
-    if (!ag || stopped_ || arrived_ || !hasDestination_) return Vec3(0);
+    if (!ag || stopped_ || arrived_ || heldAtGoal_ || !hasDestination_) return Vec3(0);
     return {ag->nvel[0], ag->nvel[1], ag->nvel[2]};
 }
 

@@ -50,6 +50,12 @@ public:
     void Stop() { stopped_ = true; }
     void Resume() { stopped_ = false; }
 
+    // The owner's locomotion has brought its object to rest at the goal, inside a dead band
+    // the crowd does not know of: until released the agent counts as arrived (desiredVelocity
+    // reads zero and the crowd stops steering it), so that whoever waits for the arrival sees it.
+    bool isHeldAtGoal() const { return heldAtGoal_; }
+    void SetHeldAtGoal(bool held) { heldAtGoal_ = held; }
+
     bool hasPath() const;
     bool pathPending() const;
     // Metres along the path to its end; infinity while unknown (no path, or still planning).
@@ -77,6 +83,7 @@ private:
     int crowdIndex_ = -1;  // slot in the crowd, -1 while off the mesh
     bool registered_ = false;
     bool stopped_ = false;
+    bool heldAtGoal_ = false;
     bool hasDestination_ = false;
     bool arrived_ = false;
     bool offMeshReported_ = false;  // the "not on the navmesh" line was logged

@@ -379,7 +379,7 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     a->arrived_ = following && remaining <= std::max(a->stoppingDistance, kArriveEpsilon);
 
     float maxSpeed = std::max(0.0f, a->speed * a->speedScale);
-    if (a->stopped_ || a->arrived_) {
+    if (a->stopped_ || a->arrived_ || a->heldAtGoal_) {
         maxSpeed = 0;
     } else if (following && a->autoBraking && a->acceleration > 0 && std::isfinite(remaining)) {
         maxSpeed =

@@ -18,9 +18,16 @@ namespace {
 
 constexpr float kStop = 0.5f;  // the agent's stopping distance in these tests
 
-// The enemy with the parts its routines reach: what a patrol or chase pass would set.
+// The enemy with the parts its routines reach: what a patrol or chase pass would set. The
+// tests stand in for those passes, so the enemy's own routines are stopped once it has started
+// (a patrol pass would otherwise pull the speed back to a walk and send it home, and a chase
+// pass that does not see the target would stop the strafing the test asks for).
 class Walker : public v_AIController {
 public:
+    void Start() override {
+        v_AIController::Start();
+        StopAllCoroutines();
+    }
     NavMeshAgent* agent() { return agent_.Get(); }
     // As the destination routine does: the motor's destination handed to the agent. The start
     // position goes along, so a patrol with no waypoints heads for the same point.

@@ -4,6 +4,7 @@
 #include "CharacterTestSupport.h"
 #include "GameProcess.h"
 
+#include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AIController.h"
 #include "game/character/vCameraPivot.h"
 #include "game/character/vHUDController.h"
@@ -56,6 +57,16 @@ TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) 
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 5u);
     auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
     ASSERT_NE(ai, nullptr);
+    // A sparring partner: the others are put away and this one neither fights back, walks its
+    // beat nor dodges (it would circle or roll out of reach of a hero punching on the spot).
+    // Enemies that fight are the enemy tests' (TrainingGroundEnemyTest); this one is about the
+    // hero's blows.
+    for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy"))
+        if (e != enemy) e->SetActive(false);
+    ai->agressiveAtFirstSight = false;
+    ai->passiveToDamage = true;
+    ai->pathArea = nullptr;
+    ai->chanceToRoll = 0;
     auto* hud = world->FindObjectOfType<Kestrova::vHUDController>();
     ASSERT_NE(hud, nullptr);
     Frames(10);
