@@ -11,7 +11,8 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"C", kRoll},       {"Left Shift", kSprint}, {"X", kCrouch},      {"F", kFly},
         {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
         {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
-        {"Up", kUiUp},      {"Down", kUiDown},
+        {"Up", kUiUp},      {"Down", kUiDown},       {"Space", kFlyUp},   {"E", kFlyUp},
+        {"Q", kFlyDown},
     };
     return t;
 }
@@ -41,6 +42,8 @@ const std::vector<PadButtonBinding>& PadButtonBindings() {
         {"y", kFire2},
         {"leftshoulder", kBlock},
         {"rightshoulder", kFly},
+        {"a", kFlyUp},
+        {"b", kFlyDown},
         {"leftstick", kSprint},
         {"rightstick", kCrouch},
         {"start", kPause},
