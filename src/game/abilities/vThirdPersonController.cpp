@@ -1,7 +1,10 @@
 #include "game/abilities/vThirdPersonController.h"
 
+#include "game/abilities/Power_Handler.h"
 #include "game/level/vGameController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Widgets.h"
@@ -16,9 +19,21 @@ void Interactable(const eng::Ref<eng::GameObject>& go, bool on) {
     if (!go) return;
     if (auto* s = go->GetComponent<eng::Selectable>()) s->interactable = on;
 }
+// The first object tagged `tag` among `t`'s children and theirs, switched on or off.
+eng::GameObject* OwnPart(eng::Transform* t, const std::string& tag) {
+    for (eng::Transform* c : t->children()) {
+        if (c->gameObject()->tag == tag) return c->gameObject();
+        if (eng::GameObject* g = OwnPart(c, tag)) return g;
+    }
+    return nullptr;
+}
+// The button's image, and its caption with it.
 void ImageOn(const eng::Ref<eng::GameObject>& go, bool on) {
     if (!go) return;
     if (auto* img = go->GetComponent<eng::Image>(); img && img->enabled() != on) img->SetEnabled(on);
+    for (eng::Transform* c : go->transform()->children())
+        if (auto* label = c->gameObject()->GetComponent<eng::Text>(); label && label->enabled() != on)
+            label->SetEnabled(on);
 }
 }  // namespace
 
@@ -37,8 +52,17 @@ void vThirdPersonController::Start() {
     find(power2, "power2");
     find(power3, "power3");
     find(power4, "power4");
-    if (eng::GameObject* p = eng::GameObject::FindWithTag("part_1")) part1 = p;
-    if (eng::GameObject* p = eng::GameObject::FindWithTag("part_2")) part2 = p;
+    // Hidden power buttons are not found by tag: the power controller knows them all.
+    if (auto* ph =
+            eng::World::Current() ? eng::World::Current()->FindObjectOfType<game::Power_Handler>(true) : nullptr) {
+        if (!power1) power1 = ph->Power_btn_1;
+        if (!power2) power2 = ph->Power_btn_2;
+        if (!power3) power3 = ph->Power_btn_3;
+        if (!power4) power4 = ph->Power_btn_4;
+    }
+    // The hero's own parts (every hero in the scene wears a pair).
+    if (eng::GameObject* p = OwnPart(transform(), "part_1")) part1 = p;
+    if (eng::GameObject* p = OwnPart(transform(), "part_2")) part2 = p;
     eng::Cursor::SetVisible(false);
 }
 
