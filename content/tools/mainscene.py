@@ -272,13 +272,12 @@ def touch_controls(s):
     # Single buttons the end sequences hide one by one; they live with the other controls so
     # they come and go with them too.
     for bid, name, caption, input_, amin, pos, size, colour in [
-            ("sprintBtn", "Sprint Button", "SPRINT", "Sprint", (0, 0), (110, 360), 100, "#0891b2a0"),
-            ("flyBtn", "Fly Button", "FLY", "Fly", (0, 0), (235, 360), 100, "#0ea5e9a0"),
-            ("power1Btn", "Power 1 Button", "POWER 1", "Power1", (1, 0), (-440, 230), 90, "#db2777a0"),
-            ("power2Btn", "Power 2 Button", "POWER 2", "Power2", (1, 0), (-300, 400), 90, "#7c3aeda0")]:
+            ("sprintBtn", "Sprint Button", "SPRINT", "Sprint", (0, 0), (110, 360), 100, "#0891b2a0")]:
         s.add(bid, "touch", [rect(pos, (size, size), amin), image(colour),
                              {"type": "TouchButton", "fields": {"input": input_}}], name=name)
         s.add(bid + "Label", bid, [stretch(), label(caption, 18, "#ffffff", True)], name="Label")
+    # The powers, their controller and the flight buttons, lit by the hero's controller.
+    s.add("abilities", template="abilityControls")
 
 
 def panels(s):
@@ -289,8 +288,8 @@ def panels(s):
     s.add("instructionsControls", box, [rect((0, -45), (780, 170)), text(
         "Move: W A S D or the left stick     Look: mouse or the right stick\n"
         "Attack: J or left click     Strong: K     Block: L or right click\n"
-        "Jump: Space     Sprint: Shift     Roll: C     Fly: F     Powers: 1, 2\n"
-        "Pause: the II button", 24, "#cbd5e1")], name="Controls")
+        "Jump: Space     Sprint: Shift     Roll: C     Powers: 1 2 3 4\n"
+        "Fly: jump, then F     Climb: Space or E     Descend: Q     Pause: the II button", 24, "#cbd5e1")], name="Controls")
     button(s, "continueBtn", box, "CONTINUE", (0, -180), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
            name="Continue")
 
@@ -343,7 +342,8 @@ def controller(s, heroes, levels):
         "Score": ref("hud/Coins"), "Score_Gain": ref("scoreGain"), "Score_failed": ref("scoreFailed"),
         "Timer": ref("timer"),
         "mobile_control": ref("touch"), "pause_bttn": ref("pauseBtn"), "shoot_btn": ref("touch/Attack Button"),
-        "Fly": ref("flyBtn"), "Sprint": ref("sprintBtn"), "power1": ref("power1Btn"), "power2": ref("power2Btn"),
+        "Fly": ref("abilities/Fly Button"), "Sprint": ref("sprintBtn"), "power1": ref("abilities/Power 1 Button"),
+        "power2": ref("abilities/Power 2 Button"),
         "particles": ref("particles"),
         "win_sound": ref("winSound"), "fail_sound": ref("failSound"), "background_sound": ref("music")}}])
 
