@@ -15,7 +15,8 @@ void GrowEffect::Update() {
     float dt = eng::Time::deltaTime();
     t_ += dt;
     float k = std::clamp(t_ / std::max(seconds, 0.01f), 0.0f, 1.0f);
-    transform()->SetLocalScale(start_ * (1 + (endScale - 1) * k));
+    float g = 1 + (endScale - 1) * k;
+    transform()->SetLocalScale({start_.x * g, flat ? start_.y : start_.y * g, start_.z * g});
     transform()->Rotate({0, spin * dt, 0});
 }
 
@@ -23,6 +24,7 @@ STORMCAPE_REGISTER(GrowEffect) {
     r.Field("endScale", &GrowEffect::endScale);
     r.Field("seconds", &GrowEffect::seconds);
     r.Field("spin", &GrowEffect::spin);
+    r.Field("flat", &GrowEffect::flat);
 }
 
 }  // namespace game

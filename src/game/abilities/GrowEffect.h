@@ -10,7 +10,8 @@ class GrowEffect : public eng::Behaviour {
 public:
     float endScale = 6;
     float seconds = 0.6f;
-    float spin = 180;  // degrees per second
+    float spin = 180;   // degrees per second
+    bool flat = false;  // grows in x and z only (a ring keeps its thickness)
 
     void Start() override;
     void Update() override;
