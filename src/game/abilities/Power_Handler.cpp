@@ -89,6 +89,12 @@ void Power_Handler::Update() {
     if (eng::Image* img = ImageOf(Lazer_handler_img); img && img->fillAmount == 1.0f)
         if (eng::Selectable* b = SelectableOf(Power_btn_3)) b->interactable = true;
 
+    // The buttons go with the hero: hidden while it is away in the car.
+    if (auto* canvas = GetComponent<eng::Canvas>()) {
+        bool here = player && player->activeInHierarchy();
+        if (canvas->enabled() != here) canvas->SetEnabled(here);
+    }
+
     namespace in = eng::inputs;
     PressByInput(in::kPower1, Power_btn_1, &Power_Handler::Power1);
     PressByInput(in::kPower2, Power_btn_2, &Power_Handler::Power2);

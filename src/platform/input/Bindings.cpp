@@ -12,7 +12,7 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
         {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
         {"Up", kUiUp},      {"Down", kUiDown},       {"Space", kFlyUp},   {"E", kFlyUp},
-        {"Q", kFlyDown},
+        {"Q", kFlyDown},    {"T", kTransform},
     };
     return t;
 }
@@ -44,6 +44,7 @@ const std::vector<PadButtonBinding>& PadButtonBindings() {
         {"rightshoulder", kFly},
         {"a", kFlyUp},
         {"b", kFlyDown},
+        {"misc1", kTransform},
         {"leftstick", kSprint},
         {"rightstick", kCrouch},
         {"start", kPause},
