@@ -172,6 +172,35 @@ TEST_F(FlightTest, DescendingOntoTheGroundEndsTheFlight) {
     EXPECT_NEAR(h.go->transform()->position().y, 0, 0.1f) << "stands on the ground with the rest capsule";
 }
 
+TEST_F(FlightTest, JumpsTakesOffClimbsOntoARoofAndLandsOnIt) {
+    Ground();
+    Camera(0);
+    Block("Roof", {0, 2.5f, 12}, {8, 5, 8});  // top at 5 m, its near wall 8 m ahead
+    Hero h = MakeHero();
+    Frames(20);
+    ASSERT_TRUE(h.motor->isGrounded);
+    Press("Jump");
+    Frames(15);  // up in the air, the fade into the jump done
+    ASSERT_FALSE(h.motor->isGrounded);
+    Press("Fly");
+    ASSERT_TRUE(h.motor->isFlying);
+    Hold("FlyUp", true);
+    ASSERT_TRUE(Until([&] { return h.go->transform()->position().y > 7; }, 3)) << "climbs above the roof";
+    Hold("FlyUp", false);
+    Axes(0, 1);
+    // Let go over the near edge: the flight glides on a few metres.
+    ASSERT_TRUE(Until([&] { return h.go->transform()->position().z > 8.5f; }, 3)) << "over the roof";
+    Axes(0, 0);
+    Hold("FlyDown", true);
+    EXPECT_TRUE(Until([&] { return !h.motor->isFlying; }, 4));
+    Hold("FlyDown", false);
+    EXPECT_TRUE(h.motor->isGrounded) << "landed, not out of stamina";
+    Seconds(1);
+    EXPECT_NEAR(h.go->transform()->position().y, 5, 0.1f) << "standing on the roof";
+    EXPECT_TRUE(h.body->useGravity);
+    EXPECT_FALSE(h.animator->GetBool("IsFlying"));
+}
+
 TEST_F(FlightTest, ChangeFlyDirectionLatchesTheFirstPressUntilRelease) {
     Ground();
     Hero h = MakeHero();
