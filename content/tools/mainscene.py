@@ -15,6 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import carform  # noqa: E402
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
 
 LEVELS = 20
@@ -278,6 +279,7 @@ def touch_controls(s):
         s.add(bid + "Label", bid, [stretch(), label(caption, 18, "#ffffff", True)], name="Label")
     # The powers, their controller and the flight buttons, lit by the hero's controller.
     s.add("abilities", template="abilityControls")
+    s.objects.extend(carform.car_objects(None, "camera", "touch"))
 
 
 def panels(s):
