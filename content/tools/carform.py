@@ -6,7 +6,7 @@ def rect(pos, size, amin):
 def stretch(): return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}}
 def label(t, size=22): return {"type": "Text", "fields": {"text": t, "fontSize": size, "color": "#ffffff", "bold": True, "alignment": 4, "raycastTarget": False}}
 def mr(mesh, colour): return {"type": "MeshRenderer", "fields": {"mesh": mesh, "color": colour}}
-def car_objects(hero_ref, camera_ref, input_ref, at_top=(90, -170)):
+def car_objects(hero_ref, camera_ref, input_ref, at_top=(470, -50)):
     """The car form's objects. Without hero_ref the hero is found by its tag and the car
     appears where the hero stands."""
     o = []
