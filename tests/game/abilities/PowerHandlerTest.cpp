@@ -147,6 +147,21 @@ TEST_F(PowerHandlerTest, PowerThreeFiresTheBeamsAndWaitsForAFullIndicator) {
     EXPECT_TRUE(Pressable(ph->Power_btn_3)) << "once the fill is exactly 1";
 }
 
+TEST_F(PowerHandlerTest, TheLasersRechargeInFourSecondsFromThePress) {
+    game::Power_Handler* ph = Scene();
+    Image* fill = ph->Lazer_handler_img->GetComponent<Image>();
+    Press("Power3");  // the press frame and one more
+    Seconds(2 - kFrame);
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f) << "fills evenly";
+    EXPECT_FALSE(Pressable(ph->Power_btn_3));
+    Seconds(1.9);
+    EXPECT_LT(fill->fillAmount, 1.0f);
+    EXPECT_FALSE(Pressable(ph->Power_btn_3));
+    Seconds(0.15);
+    EXPECT_EQ(fill->fillAmount, 1.0f) << "exactly full";
+    EXPECT_TRUE(Pressable(ph->Power_btn_3));
+}
+
 TEST_F(PowerHandlerTest, PowerOneBlastsAtTheHandAndCracksTheFloorAtTheFeet) {
     PlayerPrefs::SetInt(game::keys::CurrentLevel, 2);
     game::Power_Handler* ph = Scene();
