@@ -6,9 +6,12 @@
 
 #include "game/abilities/Power_Handler.h"
 #include "game/ai/v_AIController.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace eng;
@@ -76,6 +79,24 @@ TEST_F(PowerHandlerTest, TheLevelsParityShowsButtonOneOrTwo) {
         EXPECT_EQ(Shown(ph->Power_btn_1), c.one);
         EXPECT_EQ(Shown(ph->Power_btn_2), c.two);
         EXPECT_TRUE(Shown(ph->Power_btn_3) && Shown(ph->Power_btn_4)) << "left as the scene has them";
+    }
+}
+
+TEST_F(PowerHandlerTest, EachPowerHasItsOwnShortSynthesisedSound) {
+    AudioClips::SetDirectory(std::string(STORMCAPE_CONTENT_DIR) + "/audio");
+    game::Power_Handler* ph = Scene();
+    std::vector<std::string> names;
+    for (auto* src :
+         {ph->sound_power_1.Get(), ph->sound_power_2.Get(), ph->sound_power_3.Get(), ph->sound_power_4.Get()}) {
+        ASSERT_TRUE(src);
+        EXPECT_FALSE(src->playOnAwake);
+        auto clip = src->clip.Get();
+        ASSERT_TRUE(clip) << src->clip.name();
+        EXPECT_GT(clip->length(), 0.1f);
+        EXPECT_LT(clip->length(), 2.0f);
+        EXPECT_GT(clip->Peak(), 0.3f) << "audible";
+        EXPECT_EQ(std::count(names.begin(), names.end(), src->clip.name()), 0) << "one sound per power";
+        names.push_back(src->clip.name());
     }
 }
 
