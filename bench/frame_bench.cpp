@@ -14,7 +14,11 @@
 // of 0, 10, 100, 300 and 1,000 enemies one after another in the same run and gives the cost
 // of one enemy at each size, (frame(N) - frame(0)) / N, and the ratio of that cost at 1,000 to
 // that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
-// is the same with frame(N) / N. A batch fails when the hero did not walk his circle (training),
+// is the same with frame(N) / N; bullet_us_per_frame_N is the part of frame(N) spent inside
+// Bullet's step. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation +
+// dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
+// at 10, 100 and 1,000 with the ratio of 1,000 to 100. A batch fails when the hero did not walk
+// his circle (training),
 // the mission clock did not run (play scene) or an enemy fell (yards).
 #include "BenchWorld.h"
 #include "game/ai/v_AIMotor.h"
@@ -27,6 +31,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
@@ -57,7 +62,7 @@ constexpr float kYardHalf = 28;      // the ground is 60 m square; keep a metre 
 
 using bench::ThreadSeconds;
 
-enum class Scene { Training, Play, Yard };
+enum class Scene { Training, Play, Yard, Chase };
 
 // One loaded scene with its own preference store, torn down with the object.
 class Game : bench::BenchWorld {
@@ -69,6 +74,7 @@ public:
         world_ = std::make_unique<eng::World>();
         eng::SceneManager::Configure(world_.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
         ok = scene == Scene::Play ? LoadPlay() : LoadTraining() && (scene == Scene::Training || FillYard(enemies));
+        if (ok && scene == Scene::Chase) SetChasing();
         if (ok) Frames(kWarmUpFrames);
     }
     bool ok = false;
@@ -79,6 +85,7 @@ public:
         for (int i = 0; i < n; ++i) Frame();
     }
     double BulletSeconds() { return world_->GetSystem<eng::PhysicsWorld>().bulletStepSeconds(); }
+    double CrowdSeconds() { return world_->GetSystem<eng::NavMeshSystem>().crowdUpdateSeconds(); }
     // Metres the hero has moved over the ground, summed frame by frame.
     double HeroPath() const { return heroPath_; }
     // Enemies that are down or gone: a yard is only a steady load while this is 0.
@@ -146,6 +153,18 @@ private:
         return spots;
     }
 
+    // Every enemy of the yard chases the hero from wherever it stands (the far ones would drop
+    // a target beyond 20 m); the hero cannot be knocked out, so the chase never ends.
+    void SetChasing() {
+        if (auto* hero = hero_ ? hero_->GetComponent<Kestrova::vCharacter>() : nullptr)
+            hero->maxHealth = hero->currentHealth = 1e9f;
+        for (auto& e : enemies_) {
+            e->distanceToLostTarget = 1000;
+            e->currentTarget = hero_->transform();
+            e->currentState = Kestrova::AIStates::Chase;
+        }
+    }
+
     bool FillYard(int n) {
         for (eng::GameObject* e : eng::GameObject::FindGameObjectsWithTag("Enemy")) eng::Destroy(e);
         eng::GameObject* enemy = eng::Templates::Get().Find("enemy");
@@ -195,7 +214,7 @@ private:
 
 // Thread CPU seconds of whole frames and of Bullet's steps within them.
 struct Tally {
-    double frame = 0, bullet = 0, heroPath = 0;
+    double frame = 0, bullet = 0, crowd = 0, heroPath = 0;
     long frames = 0;
     double UsPerFrame() const { return frame * 1e6 / static_cast<double>(frames); }
 };
@@ -205,11 +224,13 @@ bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = 
     const double path0 = game.HeroPath();
     const float clock0 = Kestrova::level_setting::missiontime;
     const double b0 = game.BulletSeconds();
+    const double c0 = game.CrowdSeconds();
     const double t0 = ThreadSeconds();
     game.Frames(frames);
     const double t1 = ThreadSeconds();
     tally.frame += t1 - t0;
     tally.bullet += game.BulletSeconds() - b0;
+    tally.crowd += game.CrowdSeconds() - c0;
     tally.frames += frames;
     tally.heroPath += game.HeroPath() - path0;
     if (game.scene() == Scene::Training && game.HeroPath() - path0 < 0.5 * frames * kFrame) {
@@ -279,10 +300,67 @@ void BM_EnemyScaling(benchmark::State& state) {
         state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
     }
     state.counters["ratio"] = perEnemy(4) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
+    // Bullet's own share of each size's frame, to tell its growth from ours.
+    for (int i = 0; i < 5; ++i)
+        state.counters["bullet_us_per_frame_" + std::to_string(sizes[i])] =
+            tallies[i].bullet * 1e6 / static_cast<double>(tallies[i].frames);
     // The same with the whole frame shared out, empty yard included: (frame(N) / N).
     for (int i = 1; i < 5; ++i)
         state.counters["us_per_enemy_whole_" + std::to_string(sizes[i])] = usPerFrame[i] / sizes[i];
     state.counters["ratio_whole"] = (usPerFrame[4] / sizes[4]) / (usPerFrame[2] / sizes[2]);
+}
+
+// Enemies chasing the hero across the yard: the whole frame against the two library calls
+// that do its heavy lifting, Bullet's stepSimulation and Detour's crowd update, timed inside
+// the same frames. range(0): enemies.
+void BM_ChaseVsBulletAndCrowd(benchmark::State& state) {
+    Game game(Scene::Chase, static_cast<int>(state.range(0)));
+    if (!game.ok) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    Tally tally;
+    for (auto _ : state) {
+        const double before = tally.frame;
+        if (!TimedBatch(game, state, tally)) return;
+        state.SetIterationTime(tally.frame - before);
+    }
+    if (tally.bullet <= 0 || tally.crowd <= 0) {
+        state.SkipWithError("Bullet or the crowd took no time: nothing moved");
+        return;
+    }
+    const double frames = static_cast<double>(tally.frames);
+    state.counters["ratio"] = tally.frame / (tally.bullet + tally.crowd);
+    state.counters["us_per_frame"] = tally.UsPerFrame();
+    state.counters["bullet_us_per_frame"] = tally.bullet * 1e6 / frames;
+    state.counters["crowd_us_per_frame"] = tally.crowd * 1e6 / frames;
+}
+
+// As BM_EnemyScaling with every enemy chasing: the cost of one chasing enemy per frame at 10,
+// 100 and 1,000, and the ratio of that at 1,000 to that at 100.
+void BM_ChaseScaling(benchmark::State& state) {
+    const int sizes[] = {0, 10, 100, 1000};
+    constexpr int kSizes = 4;
+    Tally tallies[kSizes];
+    for (auto _ : state) {
+        double spent = 0;
+        for (int i = 0; i < kSizes; ++i) {
+            Game game(Scene::Chase, sizes[i]);
+            if (!game.ok) {
+                state.SkipWithError(game.error.c_str());
+                return;
+            }
+            const double before = tallies[i].frame;
+            if (!TimedBatch(game, state, tallies[i])) return;
+            spent += tallies[i].frame - before;
+        }
+        state.SetIterationTime(spent);
+    }
+    double usPerFrame[kSizes];
+    for (int i = 0; i < kSizes; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
+    auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
+    for (int i = 1; i < kSizes; ++i) state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
+    state.counters["ratio"] = perEnemy(3) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
 }
 
 void Scenes(benchmark::internal::Benchmark* b) {
@@ -298,4 +376,6 @@ void Scenes(benchmark::internal::Benchmark* b) {
 // Few iterations: every scene takes seconds to load, and the yards' frames are long.
 BENCHMARK(BM_FrameVsBullet)->Apply(Scenes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ChaseVsBulletAndCrowd)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ChaseScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK_MAIN();

@@ -26,8 +26,11 @@ inline RunResult RunShell(const std::string& cmd) {
 }
 
 // `env` is put in front of the command (e.g. "DISPLAY=:1"); stderr is merged into the output.
+// The promotion catalogue is asked of a closed local port, so a test run never leaves the
+// machine; a test that serves one passes its own --promo-url.
 inline RunResult RunGame(const std::string& args, const std::string& env = "") {
-    return RunShell(env + " '" + std::string(STORMCAPE_BINARY) + "' " + args + " 2>&1");
+    std::string promo = args.find("--promo-url") == std::string::npos ? " --promo-url http://127.0.0.1:1/" : "";
+    return RunShell(env + " '" + std::string(STORMCAPE_BINARY) + "' " + args + promo + " 2>&1");
 }
 
 }  // namespace testsupport

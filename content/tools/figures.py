@@ -197,7 +197,7 @@ def enemy():
         {"type": "Rigidbody", "fields": {"mass": 70, "constraints": 112, "interpolate": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
         {"type": "Animator", "fields": {"controller": "enemy"}},
-        {"type": "NavMeshAgent", "fields": {"speed": 3, "acceleration": 8, "angularSpeed": 360, "radius": 0.35,
+        {"type": "NavMeshAgent", "fields": {"speed": 0.5, "acceleration": 8, "angularSpeed": 360, "radius": 0.35,
                                             "height": 1.8, "stoppingDistance": 0.8}},
         {"type": "v_AIController", "fields": {"maxHealth": 100, "chanceToRoll": 0.05, "chanceToBlockAttack": 0.2,
                                               "deathBy": 1, "maxDetectDistance": 6}},

@@ -100,6 +100,47 @@ def glue(s, **flags):
     s.add("ads", components=[{"type": "Implementation", "fields": flags}], name="Adverts glue")
 
 
+# The game's own package id, and the maker's page of its games.
+PACKAGE = "com.stormcape.game"
+MORE_GAMES = "https://play.google.com/store/apps/developer?id=Stormcape+Games"
+STORE = "https://play.google.com/store/apps/details?id="
+# The maker's other games on the fixed promotion buttons.
+FIXED_PROMOS = [("Sky Racer", "com.stormcape.skyracer"), ("Iron Tide", "com.stormcape.irontide"),
+                ("Night Run", "com.stormcape.nightrun"), ("Puzzle Bay", "com.stormcape.puzzlebay")]
+
+
+def promotion(s):
+    """The promotion panels: the cycling icon, the scroll list of large pictures, and the fixed
+    buttons. The first two are switched on by the catalogue download."""
+    s.add("promoData", components=[{"type": "CallForData", "fields": {
+        "CPShort": {"ref": "cpShort"}, "CrossPromotionScroller": {"ref": "cpScroller"},
+        "JSONHandler": {"ref": "jsonHandler"}, "CurrentAppPackageName": PACKAGE}}], name="CallForData")
+    s.add("cpShort", "canvas", [rect((520, 175), (210, 240)), image("#0d1b2ae6"), {"type": "JsonConvert"}],
+          name="CPShort", active=False)
+    s.add("cpTitle", "cpShort", [rect((0, 95), (200, 40)), text("TRY THIS", 26, "#ffd166", True)], name="Title")
+    s.add("cpButton", "cpShort", [rect((0, -15), (160, 160)), image("#e8eef6"),
+                                  {"type": "Button", "fields": {"onClick": [
+                                      call("cpShort", "JsonConvert", "CrossPromotionClick")]}}],
+          name="CPButton", tag="CPButton")
+    s.add("cpScroller", "canvas", [rect((420, -165), (420, 200)), image("#0d1b2ae6"),
+                                   {"type": "ScrollRect", "fields": {"content": {"ref": "cpContent"},
+                                                                     "vertical": False}}],
+          name="CrossPromotionScroller", active=False)
+    s.add("cpContent", "cpScroller", [rect((0, 0), (420, 200), (0, 0.5), pivot=(0, 0.5))], name="Content")
+    s.add("cpEntry", "cpContent", [rect((24, 0), (300, 169), (0, 0.5), pivot=(0, 0.5)), image("#e8eef6"),
+                                   {"type": "Button"}], name="Entry", active=False)
+    s.add("jsonHandler", components=[{"type": "JsonScrollHandler", "enabled": False, "fields": {
+        "ScrollViewContent": {"ref": "cpContent"}, "Button_instantiate": {"ref": "cpEntry"}}}], name="JSONHandler")
+    ids = []
+    for i, (label, package) in enumerate(FIXED_PROMOS):
+        ids.append(button(s, "promo%d" % (i + 1), "canvas", label.upper(), (-520, -20 - i * 66), (200, 56),
+                          "#3a506b", [call("promotion", "Promotion", "OpenPromo%d" % (i + 1))], font=22,
+                          name="Promo%d" % (i + 1)))
+    fields = {"promotionLink%d" % (i + 1): STORE + p for i, (_, p) in enumerate(FIXED_PROMOS)}
+    fields["promotionButtons"] = [{"ref": i} for i in ids]
+    s.add("promotion", components=[{"type": "Promotion", "fields": fields}], name="Promotion")
+
+
 def main_menu():
     s = Scene("1. MainMenu")
     canvas(s, "#1b263b")
@@ -118,10 +159,14 @@ def main_menu():
     button(s, "quit", "canvas", "QUIT", (0, -220), (220, 66), "#33415c", [call("switch", "SceneSwitch", "Quit")],
            font=28, name="Quit")
     s.add("switch", components=[{"type": "SceneSwitch"}], name="Scenes")
-    # Places for the share, rate and more-games actions; wired when those land.
-    for i, (id, label) in enumerate([("share", "SHARE"), ("rate", "RATE"), ("more", "MORE GAMES")]):
-        button(s, id, "canvas", label, (-520 + i * 0, 250 - i * 80), (200, 64), "#2b2d42", [], amin=(0.5, 0.5),
-               font=24, name=id.capitalize(), interactable=False)
+    s.add("social", components=[{"type": "SocialTools", "fields": {
+        "screenshotName": "Stormcape", "textDescription": "Heroes rise with the storm. Play Stormcape!",
+        "androidPackageName": PACKAGE, "androidMoreGames": MORE_GAMES}}], name="SocialTools")
+    for i, (id, label, op) in enumerate([("share", "SHARE", "ShareIt"), ("rate", "RATE", "RateThisGame"),
+                                         ("more", "MORE GAMES", "MoreGames")]):
+        button(s, id, "canvas", label, (-520, 250 - i * 80), (200, 64), "#2b2d42",
+               [call("social", "SocialTools", op)], font=24, name=id.capitalize())
+    promotion(s)
     # Settings panel.
     s.add("settings", "canvas", [rect((0, 0), (760, 560)), image("#0d1b2af2")], name="SettingsPanel", active=False)
     s.add("settingsTitle", "settings", [rect((0, 230), (700, 70)), text("SETTINGS", 48, "#ffd166", True)],

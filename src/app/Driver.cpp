@@ -5,6 +5,7 @@
 #include "app/StateLog.h"
 #include "app/Window.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/promo/CallForData.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -12,11 +13,14 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMeshCache.h"
+#include "platform/net/Net.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/Settings.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/HouseAdverts.h"
+#include "platform/services/PanelShareSheet.h"
+#include "platform/services/SystemServices.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,6 +58,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     shotAfter->needs(cli.get_option("--screenshot"));
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
+    cli.add_option("--promo-url", o.promoUrl, "Download the promotion catalogue from URL in this run");
     cli.add_option("--state-log", o.stateLog, "Every 60 frames write the frame, a state hash and a summary to FILE");
     try {
         cli.parse(argc, argv);
@@ -185,6 +190,16 @@ int Run(const Options& o) {
     eng::PlayerPrefs::Use(&prefs);
     eng::Input::Reset();
     auto world = std::make_unique<eng::World>();
+    {
+        // The real ways out: downloads, the browser, the share panel, the clipboard.
+        world->GetSystem<eng::Net>().SetOnline(true);
+        auto& services = eng::SystemServices::Of(*world);
+        services.cacheDir = paths.cache;
+        services.UseLauncher(std::make_unique<eng::ProcessLauncher>());
+        services.UseClipboard(std::make_unique<eng::SdlClipboard>());
+        services.UseShareSheet(std::make_unique<eng::PanelShareSheet>(services.opener(), services.clipboard()));
+        game::CallForData::catalogueUrl = o.promoUrl;
+    }
     if (o.logTime)
         eng::Log::SetPrefix(
             [] { return fmt::format("[real {:.3f} game {:.3f}] ", eng::Time::unscaledTime(), eng::Time::time()); });
@@ -237,6 +252,7 @@ int Run(const Options& o) {
     eng::Log::Info("stopped after {} frames", frame);
     eng::Log::SetPrefix(nullptr);
     world.reset();
+    game::CallForData::ResetForTests();
     eng::AdvertPackage::SetInstance(nullptr);
     eng::Settings::onChanged().RemoveListener(soundListener);
     eng::Settings::Close();

@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;          // PNG path for screenshotAfter
     std::string ads = "watch";       // headless advert viewer: watch, skip or none
     std::string stateLog;            // every 60 frames: frame, world-state hash and a summary
+    std::string promoUrl;            // promotion catalogue for this run (empty: the setting)
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).

@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Random.h"
 #include "platform/input/Bindings.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <cxxabi.h>
@@ -253,6 +254,38 @@ TEST_F(FrameAllocationTest, TheCounterSeesAnAllocationInEveryFrameAndNamesItsSit
     EXPECT_NE(t.report.find("Allocating::Update"), std::string::npos) << t.report;
 }
 
+// Starts a routine pass every few frames, as the enemies will, that waits on a condition holding
+// a handle and a time (too big for std::function's own room) and ends some frames later.
+class Passes final : public Behaviour {
+public:
+    int started = 0, ended = 0;
+    void Update() override {
+        if (Time::frameCount() % 9 == 0) {
+            ++started;
+            StartCoroutine(Pass(Time::time() + 0.05));
+        }
+    }
+
+private:
+    Routine Pass(double until) {
+        const Ref<Behaviour> self(this);
+        co_await NextFrame{};
+        // Named first: GCC 12 destroys a closure with non-trivial captures twice when it is
+        // written inside the co_await expression.
+        auto due = [self, until] { return self && Time::time() >= until; };
+        co_await Until(std::move(due));
+        co_await Seconds(0.02);
+        ++ended;
+    }
+};
+
+TEST_F(FrameAllocationTest, StartingAndEndingRoutinesInASteadyFrameAllocatesNothing) {
+    auto* passes = world->CreateGameObject("passes")->AddComponent<Passes>();
+    const Tally t = CountSteadyFrames(*world);
+    EXPECT_GT(passes->ended, 10) << "the passes ran to their end";
+    ExpectNoAllocations("routine passes", t);
+}
+
 TEST_F(FrameAllocationTest, TrainingGroundSteadyFramesAllocateNothing) {
     SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
     std::string error;
@@ -298,6 +331,51 @@ TEST_F(FrameAllocationTest, TrainingGroundWithAHundredEnemiesSteadyFramesAllocat
                     Quat(1, 0, 0, 0));
     ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 100u);
     ExpectNoAllocations("training ground, 100 enemies", CountSteadyFrames(*world));
+}
+
+// Walks its enemy back and forth between two points through the navigation agent.
+class Pacer final : public Behaviour {
+public:
+    Vec3 a{0}, b{0};
+    bool toB = true;
+    double walked = 0;
+    void Update() override {
+        auto* agent = GetComponent<NavMeshAgent>();
+        if (!agent || !agent->isOnNavMesh()) return;
+        const Vec3 p = transform()->position();
+        walked += glm::length(Vec3(p.x - last.x, 0, p.z - last.z));
+        last = p;
+        const Vec3 goal = toB ? b : a;
+        if (glm::length(Vec3(goal.x - p.x, 0, goal.z - p.z)) < 1.0f) toB = !toB;
+        agent->speed = 0.75f;  // between the walk and the run
+        agent->SetDestination(toB ? b : a);
+    }
+
+private:
+    Vec3 last{0};
+};
+
+// Enemies on the move: forty of them pacing 4 m back and forth on the training ground, their
+// locomotion turning the agents' wishes into motion, the crowd steering and re-planning.
+TEST_F(FrameAllocationTest, TrainingGroundWithWalkingEnemiesSteadyFramesAllocateNothing) {
+    SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+    GameObject* enemy = Templates::Get().Find("enemy");
+    ASSERT_NE(enemy, nullptr);
+    std::vector<Pacer*> pacers;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at(-20.0f + 2.0f * static_cast<float>(i % 8), 0, -12.0f - 2.5f * static_cast<float>(i / 8));
+        Pacer* p = Instantiate(enemy, at, Quat(1, 0, 0, 0))->AddComponent<Pacer>();
+        p->a = at;
+        p->b = at + Vec3(4, 0, 0);
+        pacers.push_back(p);
+    }
+    const Tally t = CountSteadyFrames(*world);
+    double walked = 0;
+    for (Pacer* p : pacers) walked += p->walked;
+    EXPECT_GT(walked / 40, 6.0) << "the enemies walked (metres each over warm-up and counted frames)";
+    ExpectNoAllocations("training ground, 40 enemies walking", t);
 }
 
 }  // namespace

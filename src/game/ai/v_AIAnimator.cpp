@@ -32,7 +32,7 @@ void v_AIAnimator::TriggerRecoil(int32_t id) {
 void v_AIAnimator::UpdateAnimator() {
     eng::Animator* a = animator.Get();
     if (!Works(a)) return;
-    isRolling = a->GetCurrentAnimatorStateInfo(0).IsName("Roll");
+    isRolling = a->IsInState(0, "Roll");
     // Being held or rolling costs the rest of the combo.
     if (lockMovement || isRolling) attackCount = 0;
     if (vMeleeManager* mm = meleeManager.Get()) {

@@ -48,6 +48,17 @@ void v_AIController::MeleeAttack() {
 
 void v_AIController::FinishAttack() { attackFinished = true; }
 
+void v_AIController::OnStateDispatched(AIStates state) {
+    if (state == lastState) return;
+    lastState = state;
+    switch (state) {
+        case AIStates::Idle: onIdle.Invoke(); break;
+        case AIStates::PatrolSubPoints:
+        case AIStates::PatrolWaypoints: onPatrol.Invoke(); break;
+        case AIStates::Chase: onChase.Invoke(); break;
+    }
+}
+
 STORMCAPE_REGISTER(v_AIController) {
     r.Inherit("v_AIAnimator");
     r.Field("stateRoutineIteration", &v_AIController::stateRoutineIteration);

@@ -33,9 +33,20 @@ public:
 
     // The attack request: fires "WeakAttack" when the animator works and the enemy is neither
     // locked nor rolling.
-    void MeleeAttack();
+    void MeleeAttack() override;
     // For animation events and scene bindings: attackFinished = true.
     void FinishAttack();
+
+protected:
+    float SmoothSpeed() const override { return smoothSpeed; }
+    float StateRoutineIteration() const override { return stateRoutineIteration; }
+    float DestinationRoutineIteration() const override { return destinationRoutineIteration; }
+    float FindTargetIteration() const override { return findTargetIteration; }
+    // Raises onIdle, onPatrol or onChase when the dispatched state differs from lastState.
+    void OnStateDispatched(AIStates state) override;
+
+private:
+    AIStates lastState = AIStates::Idle;  // the state whose event was raised last
 };
 
 }  // namespace Kestrova

@@ -1,5 +1,6 @@
 #include "game/ai/v_AIMotor.h"
 
+#include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AISphereSensor.h"
 #include "game/ai/v_SpriteHealth.h"
 #include "game/combat/vHitDamageParticle.h"
@@ -49,10 +50,6 @@ bool IsEnginePart(const eng::Component& c) {
     return status == 0 && name && std::string_view(name.get()).starts_with("eng::");
 }
 
-// How far below the feet the ground probe looks, metres.
-constexpr float kGroundProbe = 10.0f;
-constexpr float kGroundProbeLift = 0.1f;
-
 }  // namespace
 
 v_AIMotor::~v_AIMotor() = default;
@@ -62,6 +59,9 @@ float v_AIMotor::GetRandonSide() { return eng::Random::Range(0, 2) == 0 ? 1.0f :
 void v_AIMotor::Start() {
     vCharacter::Start();
     Init();
+    StartCoroutine(StateRoutine());
+    StartCoroutine(FindTargetRoutine());
+    StartCoroutine(DestinationRoutine());
 }
 
 void v_AIMotor::Init() {
@@ -82,12 +82,15 @@ void v_AIMotor::Init() {
     if (eng::CapsuleCollider* c = capsule_.Get())
         for (eng::Collider* other : GetComponentsInChildren<eng::Collider>(true))
             if (other != c) eng::Physics::IgnoreCollision(c, other, true);
-    // The animation moves and turns the enemy; the agent only plans, and starts switched off.
+    // The locomotion moves and turns the enemy; the agent only plans and steers, and starts
+    // switched off (the locomotion switches it on once the enemy stands on the ground).
     if (eng::NavMeshAgent* ag = agent_.Get()) {
         ag->updatePosition = false;
         ag->updateRotation = false;
         ag->SetEnabled(false);
     }
+    waypointBag = vRandomBag();
+    subPointBag = vRandomBag();
     attackFinished = true;
     sideSign = GetRandonSide();
 }
@@ -176,6 +179,10 @@ void v_AIMotor::HealthRecovery() {
 }
 
 void v_AIMotor::RegisterDeath() {
+    if (offNavMesh_) {  // taken out of play, not killed (CheckNavMesh)
+        isDead = true;
+        return;
+    }
     kill = WrapAdd(kill, 1);
     const int32_t score = eng::PlayerPrefs::GetInt(game::keys::Score, game::keys::kScoreDefault);
     eng::PlayerPrefs::SetInt(game::keys::Score, WrapAdd(score, killScore));
@@ -218,46 +225,6 @@ void v_AIMotor::ResetRagdoll() {
     }
 }
 
-// ---- Locomotion --------------------------------------------------------------------------
-
-void v_AIMotor::ControlLocomotion() {
-    CheckGroundDistance();
-    eng::Transform* target = currentTarget.Get();
-    if (!target || isDead || ragdolled || lockMovement || isRolling) return;
-    eng::Vec3 to = target->position() - transform()->position();
-    to.y = 0;
-    if (glm::dot(to, to) < 1e-8f) return;
-    const float rate = isAttacking ? attackRotationSpeed : strafeRotationSpeed;
-    const eng::Quat want = eng::math::LookRotation(to);
-    transform()->SetRotation(eng::math::Slerp(transform()->rotation(), want, rate * eng::Time::deltaTime()));
-}
-
-void v_AIMotor::CheckGroundDistance() {
-    eng::Transform* self = transform();
-    const eng::Vec3 from = self->position() + eng::Vec3(0, kGroundProbeLift, 0);
-    groundDistance = kGroundProbe;
-    const float reach = kGroundProbe + kGroundProbeLift;
-    auto own = [self](const eng::RaycastHit& hit) {
-        eng::Transform* t = hit.transform();
-        return t && (t == self || t->IsChildOf(self));
-    };
-    // The nearest hit past the enemy's own body. Only when that is still one of its own volumes
-    // (a part with a body of its own, as a ragdoll's) does the probe list every hit.
-    eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(from, {0, -1, 0}, hit, reach, eng::Physics::kAllLayers, body_.Get())) return;
-    if (!own(hit)) {
-        groundDistance = hit.distance - kGroundProbeLift;
-        return;
-    }
-    static thread_local std::vector<eng::RaycastHit> hits;  // scratch, kept for its capacity
-    eng::Physics::RaycastAll(from, {0, -1, 0}, hits, reach, eng::Physics::kAllLayers, body_.Get());
-    for (const eng::RaycastHit& h : hits) {
-        if (own(h)) continue;
-        groundDistance = h.distance - kGroundProbeLift;
-        break;
-    }
-}
-
 STORMCAPE_REGISTER(v_AIMotor) {
     r.Inherit("vCharacter");
     r.Field("passiveToDamage", &v_AIMotor::passiveToDamage);
@@ -280,6 +247,7 @@ STORMCAPE_REGISTER(v_AIMotor) {
     r.Field("randomWaypoints", &v_AIMotor::randomWaypoints);
     r.Field("distanceToChangeWaypoint", &v_AIMotor::distanceToChangeWaypoint);
     r.Field("patrollingStopDistance", &v_AIMotor::patrollingStopDistance);
+    r.Field("pathArea", &v_AIMotor::pathArea);
     r.Field("strafeSideways", &v_AIMotor::strafeSideways);
     r.Field("strafeBackward", &v_AIMotor::strafeBackward);
     r.Field("strafeDistance", &v_AIMotor::strafeDistance);
@@ -294,6 +262,14 @@ STORMCAPE_REGISTER(v_AIMotor) {
     r.Field("lowerShield", &v_AIMotor::lowerShield);
     r.Field("strafeRotationSpeed", &v_AIMotor::strafeRotationSpeed);
     r.Field("attackRotationSpeed", &v_AIMotor::attackRotationSpeed);
+    // Locomotion.
+    r.Field("walkSpeed", &v_AIMotor::walkSpeed);
+    r.Field("runningSpeed", &v_AIMotor::runningSpeed);
+    r.Field("strafeWalkSpeed", &v_AIMotor::strafeWalkSpeed);
+    r.Field("rollSpeed", &v_AIMotor::rollSpeed);
+    r.Field("moveAcceleration", &v_AIMotor::moveAcceleration);
+    r.Field("moveDeceleration", &v_AIMotor::moveDeceleration);
+    r.Field("runRotationSpeed", &v_AIMotor::runRotationSpeed);
     r.Op("SetAgressive", &v_AIMotor::SetAgressive);
     r.Op("RemoveComponents", &v_AIMotor::RemoveComponents);
 }

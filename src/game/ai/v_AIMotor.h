@@ -2,13 +2,14 @@
 // The enemy's body, first link of v_AIMotor -> v_AIAnimator -> v_AIController: health, the
 // damage path (dodge roll, chance to raise the guard, the hit particle, the health bar), the
 // death registration with the process-wide kill counters and the coin reward, the removal of
-// the working parts after death, the ragdoll switch, and a small locomotion step (ground
-// distance, turning to face the target).
+// the working parts after death, the ragdoll switch, and the locomotion (v_AIMotorLocomotion.cpp:
+// the navigation agent's wish moves and turns the body).
 //
 // One physics step: locomotion -> animator update (v_AIAnimator; ends with the death handling)
 // -> HealthRecovery (registers the death on the first step with currentHealth <= 0, whatever
 // lowered it). Each enemy is counted exactly once; nothing clears isDead.
 #include "game/ai/AIStates.h"
+#include "game/ai/vRandomBag.h"
 #include "game/combat/vCharacter.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -21,8 +22,10 @@
 
 namespace eng {
 class CapsuleCollider;
+class Collider;
 class NavMeshAgent;
 class Rigidbody;
+struct RaycastHit;
 }  // namespace eng
 
 namespace Kestrova {
@@ -30,6 +33,9 @@ namespace Kestrova {
 class v_AISphereSensor;
 class v_SpriteHealth;
 class vMeleeManager;
+class vPoint;
+class vWaypoint;
+class vWaypointArea;
 
 class v_AIMotor : public vCharacter {
 public:
@@ -92,6 +98,28 @@ public:
     float strafeRotationSpeed = 5;       // turn rate toward the target (fraction per second)
     float attackRotationSpeed = 0.5f;    // the same while attacking
 
+    // ---- Locomotion
+    // The agent's speed holds a fraction of the top speed (0.5 walk, 1 run); the body moves at
+    // walkSpeed up to 0.5 and from walkSpeed to runningSpeed between 0.5 and 1 (strafeWalkSpeed
+    // at 1 while strafing). The crowd steers at that speed in m/s (the agent's speedScale).
+    float walkSpeed = 1.5f;        // m/s at agent speed 0.5
+    float runningSpeed = 4.0f;     // m/s at agent speed 1
+    float strafeWalkSpeed = 2.0f;  // m/s at agent speed 1 while strafing
+    // m/s along rollDirection while rolling. 0: the dodge rolls on the spot (an enemy that rolls
+    // away needs a chase pass to come back; scene-set where it has one).
+    float rollSpeed = 0.0f;
+    float moveAcceleration = 10.0f;   // m/s², speeding up toward the agent's wish
+    float moveDeceleration = 30.0f;   // m/s², slowing down (a stop takes a few steps)
+    float runRotationSpeed = 540.0f;  // degrees per second toward the way of travel
+    float groundMaxDistance = 0.5f;   // metres: once grounded, still grounded up to this
+    float extraGravity = -10.0f;      // m/s² added while airborne
+    bool isGrounded = false;          // feet on the ground (0.1 m, or 0.5 m once grounded)
+    bool isStrafing = false;          // facing the target and sidestepping, this step
+    float inputMagnitude = 0;         // speed over ground as an agent speed (0.5 walk, 1 run)
+    eng::Vec2 inputDirection{0, 0};   // the same split into (sideways, forward) of the body
+    float forwardSign = 0;            // -1 back off, 0 hold, +1 close in (chase)
+    bool inStrafeArea = false;        // circling the target (chase)
+
     // Coins added to "Score" when this enemy dies (not scene-set).
     int32_t KillScore() const { return killScore; }
 
@@ -126,9 +154,31 @@ protected:
     eng::Routine HoldBlock();
     // Recovery while alive (or already dead), else the one-time death registration.
     void HealthRecovery();
-    // Ground distance and turning toward the target.
+    // ---- Locomotion
+    // One physics step: ground, agent switch, movement and facing from the agent's wish, the
+    // animator's locomotion parameters.
     void ControlLocomotion();
     void CheckGroundDistance();
+    // Switches the agent on once the enemy stands on the ground, alive and not ragdolled.
+    void UpdateAgentSwitch();
+    // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
+    float SpeedFor(float agentSpeed) const;
+    // The horizontal velocity the enemy wants this step (m/s), and whether it is held still.
+    eng::Vec3 WishVelocity();
+    void FaceTarget(float rate, float dt);
+    void FaceTravel(const eng::Vec3& dir, float dt);
+    void UpdateLocomotionAnimator(float dt);
+    void GroundFound(const eng::RaycastHit& hit);  // CheckGroundDistance's hit below the feet
+    // Arrival: held still until the goal moves or the enemy is pushed beyond holdReach_ of it.
+    bool arrivalHold_ = false;
+    eng::Vec3 arrivalGoal_{0};  // the agent's destination when it arrived
+    float holdReach_ = 0;       // metres
+    // Progress toward the goal, to tell a goal taken by others (no way closer) from a long walk.
+    float bestDistance_ = 0;  // metres along the path, the closest so far to arrivalGoal_
+    float stalled_ = 0;       // seconds without getting closer
+    // The ground probe found another character's body under the feet (never a place to stand):
+    // the flat way off it, zero otherwise.
+    eng::Vec3 offCharacter_{0};
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;
@@ -140,10 +190,99 @@ protected:
     eng::Vec3 oldPosition_{0};  // where the enemy stood when the ragdoll handed it back
     int32_t attackCount = 0;    // attacks left in the current combo
 
+    // ---- Chase and attack
+public:
+    // The attack request; v_AIController fires the animator's "WeakAttack".
+    virtual void MeleeAttack() {}
+
+protected:
+    // One pass of the Chase state (the state routine awaits it, then pauses): the guard chance,
+    // an attack while in reach, the combo refill, and where to go next.
+    eng::Routine ChaseRoutine();
+    // One attack of the current combo, if the enemy is free to strike.
+    eng::Routine MeleeAttackRoutine();
+    // The pause between combos, then the size of the next one.
+    eng::Routine ResetAttackCountRoutine();
+    // The attack weapon's reach, 1 m without a melee manager.
+    float distanceToAttack();
+    // Close enough, level enough and angry enough to circle the target.
+    bool OnCombatArea();
+    // Circling the target; keeps inStrafeArea so a circling enemy only lets go 2 m further out.
+    bool OnStrafeArea();
+    // -1 back off (or 0 without strafeBackward) inside the attack reach, +1 beyond it.
+    void UpdateForwardSign();
+    bool resettingAttack = false;  // the combo refill is waiting
+    bool firstAttack = true;       // no combo has been granted yet
+    float strafeTimer = 0;         // seconds (one frame time per pass) until the side is drawn again
+
 private:
     void RegisterDeath();
     int32_t killScore = 100;
     bool componentsRemoved_ = false;
+
+    // ---- Sensing and patrol
+public:
+    eng::Ref<vWaypointArea> pathArea;  // the area to patrol; none: stay at (or walk back to) the start
+
+    // The target: picked up from the sensor, dropped when dead or beyond distanceToLostTarget.
+    void UpdateTarget();
+    // Straight distance to currentTarget; maxDetectDistance + 1 without one.
+    float TargetDistance() const;
+    // currentTarget has a character with health above 0.
+    bool TargetIsAlive() const;
+    // The sight test: range, cone (or closer than minDetectDistance), then one line test from
+    // the head to the next probe point of the target's volume (top, feet, centre in turn).
+    void CheckTarget();
+    // The target's yaw relative to the enemy's (stored in fovAngle) lies inside the cone.
+    bool onFovAngle();
+    // An enabled agent that did not find the navigation mesh: the enemy is taken out of play.
+    void CheckNavMesh();
+
+protected:
+    // The three routines of an enemy's life, started at start-up; they end with the enemy.
+    eng::Routine StateRoutine();
+    eng::Routine FindTargetRoutine();
+    eng::Routine DestinationRoutine();
+    // One pass of each state (the state routine awaits it).
+    eng::Routine IdleRoutine();
+    eng::Routine PatrolWaypointsRoutine();
+    eng::Routine PatrolSubPointsRoutine();
+    // The next valid waypoint (in order or from the bag); null, with the agent stopped, without one.
+    vWaypoint* NextWaypoint();
+    // The next valid sub point of w not yet visited; null when none (or already visited).
+    vPoint* NextSubPoint(vWaypoint* w);
+    // Hands destination to the agent while it stands on the navigation mesh.
+    void UpdateDestination();
+    // The agent is enabled on an active object.
+    bool AgentEnabled() const;
+    // Speed toward `goal` at smoothSpeed per second (agent speed is a fraction, see patrolSpeed).
+    void SmoothAgentSpeed(float goal);
+    // State entered: v_AIController raises onIdle / onPatrol / onChase on a change.
+    virtual void OnStateDispatched(AIStates /*state*/) {}
+    // The routine pauses and the speed rate (v_AIController's fields).
+    virtual float StateRoutineIteration() const { return 0.15f; }
+    virtual float DestinationRoutineIteration() const { return 0.25f; }
+    virtual float FindTargetIteration() const { return 0.25f; }
+    virtual float SmoothSpeed() const { return 5; }
+
+    bool canSeeTarget = false;
+    eng::Ref<eng::Collider> targetCollider;  // the target's own volume, looked up when the target changes
+    float fovAngle = 0;                      // degrees: the target's yaw at the last cone test
+    int32_t lineOfSightStep = 0;             // probe point of the next line test: 0 top, 1 feet, 2 centre
+    eng::Ref<vWaypoint> targetWaypoint;
+    eng::Ref<vPoint> targetSubPoint;
+    std::vector<eng::Ref<vPoint>> visitedSubPoints;  // sub points of targetWaypoint done this round
+    int32_t waypointIndex = 0;
+    int32_t subPointIndex = 0;
+    float remainingStay = 0;  // seconds left at the registered point (one frame time per pass)
+    vRandomBag waypointBag, subPointBag;
+
+private:
+    bool SeesAlongLine(const eng::Vec3& from, const eng::Vec3& to);
+    eng::Ref<eng::Transform> colliderOwner_;  // the target targetCollider was looked up for
+    bool offNavMesh_ = false;                 // taken out of play for standing off the mesh
+    std::vector<vWaypoint*> validWaypoints_;  // scratch lists, kept for their capacity
+    std::vector<vPoint*> validSubPoints_;
 };
 
 }  // namespace Kestrova

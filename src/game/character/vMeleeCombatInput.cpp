@@ -37,7 +37,8 @@ void vMeleeCombatInput::InputHandle() {
 
 bool vMeleeCombatInput::MeleeAttackConditions() {
     vThirdPersonMotor* cc = controller.Get();
-    return MeleeManager() && cc && !cc->doingCustomAction && !cc->lockMovement && !cc->isCrouching;
+    // A fallen hero neither strikes nor keeps a guard up.
+    return MeleeManager() && cc && !cc->isDead && !cc->doingCustomAction && !cc->lockMovement && !cc->isCrouching;
 }
 
 void vMeleeCombatInput::MeleeInput() {

@@ -37,6 +37,10 @@ void vThirdPersonInput::LateUpdate() {
 bool vThirdPersonInput::InputAllowed() const { return !lockInput && eng::Time::timeScale() > 0; }
 
 void vThirdPersonInput::InputHandle() {
+    if (controller->isDead) {
+        controller->input = {0, 0};  // a fallen hero takes no orders
+        return;
+    }
     MoveCharacter();
     SprintInput();
     CrouchInput();

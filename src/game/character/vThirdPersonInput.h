@@ -39,7 +39,8 @@ public:
     void LateUpdate() override;
 
 protected:
-    // One frame of controls: movement, sprint, crouch, strafe, jump, roll, flight.
+    // One frame of controls: movement, sprint, crouch, strafe, jump, roll, flight (none, and no
+    // movement left over, while the hero is dead).
     virtual void InputHandle();
     void MoveCharacter();
     void SprintInput();

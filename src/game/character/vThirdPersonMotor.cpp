@@ -186,6 +186,26 @@ void vThirdPersonMotor::TakeDamage(Damage d, bool hitReaction) {
     if (d.activeRagdoll) onActiveRagdoll.Invoke();
 }
 
+void vThirdPersonMotor::Revive() {
+    if (ragdolled) ResetRagdoll();
+    currentHealth = maxHealth;
+    currentStamina = maxStamina;
+    currentHealthRecoveryDelay = currentStaminaRecoveryDelay = 0;
+    isDead = false;
+    deathRagdollDone_ = false;
+    isRolling = isJumping = isSprinting = isCrouching = false;
+    rollStarting_ = false;
+    rollTimeLeft_ = jumpCounter = 0;
+    input = {0, 0};
+    if (links_.rigidbody) links_.rigidbody->SetVelocity({0, 0, 0});
+    eng::Animator* a = animator.Get();
+    if (!a || !a->hasController()) return;
+    a->SetBool("isDead", false);
+    // "Dead" has no way out: put both layers back where a living hero stands.
+    if (int full = a->GetLayerIndex("FullBody"); full >= 0 && a->HasState(full, "Empty")) a->Play("Empty", full, 0);
+    if (a->HasState(0, "Idle")) a->Play("Idle", 0, 0);
+}
+
 void vThirdPersonMotor::EnableRagdoll() {
     if (links_.ragdoll && !links_.ragdoll->isActive) {
         links_.ragdoll->ActivateRagdoll();  // calls back here once it is active
@@ -214,8 +234,7 @@ bool vThirdPersonMotor::BaseLayerInTransition() const { return animator && anima
 
 bool vThirdPersonMotor::AnimatorInState(const char* state) const {
     if (!animator) return false;
-    return animator->GetCurrentAnimatorStateInfo(0).IsName(state) ||
-           animator->GetNextAnimatorStateInfo(0).IsName(state);
+    return animator->IsInState(0, state) || animator->IsFadingInto(0, state);
 }
 
 STORMCAPE_REGISTER(vThirdPersonMotor) {
@@ -258,6 +277,7 @@ STORMCAPE_REGISTER(vThirdPersonMotor) {
     r.Op("ChangeFlyDirection", &vThirdPersonMotor::ChangeFlyDirection);
     r.Op("EnableRagdoll", &vThirdPersonMotor::EnableRagdoll);
     r.Op("ResetRagdoll", &vThirdPersonMotor::ResetRagdoll);
+    r.Op("Revive", &vThirdPersonMotor::Revive);
 }
 
 }  // namespace Kestrova

@@ -118,6 +118,11 @@ public:
     // Room above a crouching hero to stand up (the full rest capsule fits).
     bool CanStandUp() const;
 
+    // Back on its feet after a death (the training ground's get-up): out of the ragdoll, full
+    // health and stamina, the death forgotten, no action under way and the animator back in
+    // its living states. Where the hero stands is the caller's business.
+    virtual void Revive();
+
     void TakeDamage(Damage damage, bool hitReaction) override;
     void EnableRagdoll() override;
     void ResetRagdoll() override;

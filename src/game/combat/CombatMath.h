@@ -30,4 +30,12 @@ inline int32_t RoundHalfEvenToInt(float v, int32_t nanValue = 0) {
     return SaturateWhole(std::nearbyint(v), nanValue);  // default rounding mode: ties to even
 }
 
+// An angle difference in degrees brought toward (-180, 180] by a single step of 360 (enough for
+// the difference of two angles each in [0, 360)).
+inline float WrapAngleOnce(float a) {
+    if (a > 180) return a - 360;
+    if (a < -180) return a + 360;
+    return a;
+}
+
 }  // namespace Kestrova::combat_math

@@ -18,11 +18,6 @@ namespace {
 bool Active(const vMeleeWeapon* w) { return w && w->gameObject() && w->gameObject()->activeInHierarchy(); }
 bool CanAttackWith(const vMeleeWeapon* w) { return Active(w) && w->meleeType != vMeleeType::OnlyDefense; }
 bool CanDefendWith(const vMeleeWeapon* w) { return Active(w) && w->meleeType != vMeleeType::OnlyAttack; }
-float WrapOnce(float a) {
-    if (a > 180) return a - 360;
-    if (a < -180) return a + 360;
-    return a;
-}
 }  // namespace
 
 vMeleeManager::vMeleeManager() = default;
@@ -119,7 +114,7 @@ bool vMeleeManager::IsInRecoilRange(const vHitContact& contact) {
     dir.y = 0;
     const eng::Vec3 look = eng::math::EulerAngles(eng::math::LookRotation(dir));
     const eng::Vec3 own = transform()->eulerAngles();
-    const float yaw = WrapOnce(look.y - own.y);
+    const float yaw = combat_math::WrapAngleOnce(look.y - own.y);
     return yaw <= hitProperties.recoilRange;
 }
 

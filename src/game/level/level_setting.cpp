@@ -22,11 +22,21 @@ void level_setting::Update() {
     if (!Player) Player = eng::GameObject::FindWithTag("Player");
 }
 
+void level_setting::EnemyLeftPlay(eng::GameObject* enemy) {
+    if (enemies_count > 0) --enemies_count;
+    const eng::Vec3 at = enemy ? enemy->transform()->position() : eng::Vec3(0);
+    eng::Log::Warning(
+        "'{}' of '{}' stood off the navigation mesh at ({:.2f}, {:.2f}, {:.2f}): removed, not counted as "
+        "a kill; the level's kill target is now {}",
+        enemy ? enemy->name : std::string("?"), gameObject()->name, at.x, at.y, at.z, enemies_count);
+}
+
 STORMCAPE_REGISTER(level_setting) {
     r.Field("enemies", &level_setting::enemies);
     r.Field("mission_time", &level_setting::mission_time);
     r.Field("Position", &level_setting::Position);
     r.Field("Player", &level_setting::Player);
+    r.Op("EnemyLeftPlay", &level_setting::EnemyLeftPlay);
 }
 
 }  // namespace Kestrova

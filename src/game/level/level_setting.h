@@ -19,6 +19,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // An enemy of this level left play without being killed (it stood off the navigation
+    // mesh): the level in play needs one kill less, so it can still be won.
+    void EnemyLeftPlay(eng::GameObject* enemy);
 };
 
 }  // namespace Kestrova

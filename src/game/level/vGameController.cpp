@@ -160,11 +160,13 @@ void vGameController::LateUpdate() {
     if (level_setting::missiontime <= 0 && !failed) {
         failed = true;
         SetLabel(Timer, "00:00");
-        MissionFailedRoutine(0);
+        if (ClaimEnding(Ending::Failed)) MissionFailedRoutine(0);
     }
 }
 
-void vGameController::OnCharacterDead(eng::GameObject*) { MissionFailedRoutine(kDeathDelay); }
+void vGameController::OnCharacterDead(eng::GameObject*) {
+    if (ClaimEnding(Ending::Failed)) MissionFailedRoutine(kDeathDelay);
+}
 
 void vGameController::Spawn() {
     if (!playerPrefab) return;
@@ -188,8 +190,28 @@ void vGameController::ResetScene() { eng::SceneManager::LoadScene(eng::SceneMana
 
 // ---- Win checks ---------------------------------------------------------------------------
 
+bool vGameController::ClaimEnding(Ending how) {
+    if (ending_ != Ending::None || how == Ending::None) return false;
+    ending_ = how;
+    return true;
+}
+
+bool vGameController::NeedsKey(int levelNo) {
+    switch (levelNo) {
+        case 1:
+        case 4:
+        case 9:
+        case 10:
+        case 15:
+        case 17: return true;
+        default: return false;
+    }
+}
+
 void vGameController::Win(bool needsKey) {
-    if (v_AIMotor::kill != level_setting::enemies_count || (needsKey && !key)) return;
+    // Reaching or passing the target: two defeats between two checks must not skip the win.
+    if (v_AIMotor::kill < level_setting::enemies_count || (needsKey && !key)) return;
+    if (!ClaimEnding(Ending::Complete)) return;  // already failed (or rescued): that ending holds
     MissionCompleteRoutine();
     SetLabel(Score, std::to_string(eng::PlayerPrefs::GetInt(game::keys::Score, game::keys::kScoreDefault)));
     SetLabel(Score_Gain, std::to_string(v_AIMotor::enemyscore));
@@ -199,7 +221,7 @@ void vGameController::Win(bool needsKey) {
 void vGameController::Level1() { Win(true); }
 void vGameController::Level2() { Win(false); }
 void vGameController::Level3() {
-    if (v_AIMotor::kill == level_setting::enemies_count) eng::Log::Info("LevelComplete");
+    if (!over() && v_AIMotor::kill >= level_setting::enemies_count) eng::Log::Info("LevelComplete");
     Win(false);
 }
 void vGameController::Level4() { Win(true); }
@@ -326,6 +348,10 @@ void vGameController::resume() {
 }
 
 void vGameController::rate() {
+    // Remembered so Later can put the player back where they were, not on a bare screen.
+    rateFrom_ = canvas_failed && canvas_failed->activeSelf() ? canvas_failed
+                : canvas_Pause && canvas_Pause->activeSelf() ? canvas_Pause
+                                                             : eng::Ref<eng::GameObject>();
     SetActive(canvas_failed, false);
     SetActive(canvas_Pause, false);
     SetActive(rate_pannel, true);
@@ -337,6 +363,8 @@ void vGameController::Rate_later() {
     SetActive(rate_pannel, false);
     SetActive(canvas_failed, false);
     SetActive(canvas_Pause, false);
+    SetActive(rateFrom_, true);
+    rateFrom_ = nullptr;
 }
 
 STORMCAPE_REGISTER(vGameController) {

@@ -106,6 +106,16 @@ public:
     // The two joysticks (tagged "joy1" and "joy2") are hidden by switching off their images.
     static void ShowJoysticks(bool show);
 
+    // How this load's mission ended. A mission ends once: the first ending claimed (a win, a
+    // time-out, the hero's death, a rescue) holds and every later one is ignored.
+    enum class Ending { None, Complete, Failed };
+    Ending ending() const { return ending_; }
+    bool over() const { return ending_ != Ending::None; }
+    // True when this call ended the mission; false when it had already ended.
+    bool ClaimEnding(Ending how);
+    // The levels whose win check also waits for the key.
+    static bool NeedsKey(int levelNo);
+
 private:
     void FindHero();
     void Hook(vThirdPersonMotor* controller);
@@ -113,7 +123,9 @@ private:
     void HidePlayControls(bool alsoShoot);
     eng::Routine CompleteSequence();
     eng::Routine FailedSequence(float delay);
-    int levelOverride_ = 0;  // the level played when the stored one does not fit (0: none)
+    Ending ending_ = Ending::None;
+    eng::Ref<eng::GameObject> rateFrom_;  // the panel the rate prompt was opened from
+    int levelOverride_ = 0;               // the level played when the stored one does not fit (0: none)
     int loadedListener_ = -1;
     int deadListener_ = -1;
     eng::Ref<vThirdPersonMotor> hooked_;

@@ -354,6 +354,18 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     return L.next >= 0 ? Info(layer, L.next, L.nextTime) : AnimatorStateInfo{};
 }
 
+bool Animator::IsInState(int layer, std::string_view name) const {
+    if (!ValidLayer(layer)) return false;
+    const LayerRun& L = layers_[static_cast<size_t>(layer)];
+    return StateNameIs(name, LayerDef(layer).name, StateDef(layer, L.current).name);
+}
+
+bool Animator::IsFadingInto(int layer, std::string_view name) const {
+    if (!ValidLayer(layer)) return false;
+    const LayerRun& L = layers_[static_cast<size_t>(layer)];
+    return L.next >= 0 && StateNameIs(name, LayerDef(layer).name, StateDef(layer, L.next).name);
+}
+
 bool Animator::IsInTransition(int layer) const {
     return ValidLayer(layer) && layers_[static_cast<size_t>(layer)].next >= 0;
 }

@@ -145,6 +145,10 @@ public:
     // The state being faded into; empty when no cross-fade runs.
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
+    // GetCurrentAnimatorStateInfo(layer).IsName(name) and GetNextAnimatorStateInfo(layer).IsName(name)
+    // without building the infos (checked per enemy per frame). False for an invalid layer.
+    bool IsInState(int layer, std::string_view name) const;
+    bool IsFadingInto(int layer, std::string_view name) const;
     bool HasState(int layer, const std::string& stateName) const;
 
     int layerCount() const;

@@ -5,7 +5,8 @@
 //
 // {"parameters": [{"name": "AttackID", "type": "int" | "float" | "bool" | "trigger", "default": 0}],
 //  "layers": [{"name": "Base Layer", "weight": 1, "defaultState": "Idle",
-//      "states": [{"name": "Idle", "length": 2, "loop": true, "speed": 1, "tag": "", "motion": "Idle",
+//      "states": [{"name": "Idle", "length": 2, "loop": true, "speed": 1, "speedParameter": "",
+//                  "tag": "", "motion": "Idle",
 //                  "behaviours": [{"type": "SomeBehaviour", "fields": {...}}]}],
 //      "transitions": [{"from": "Idle" | "Any State", "to": "Attack",
 //                       "conditions": [{"parameter": "WeakAttack", "mode": "If"}],
@@ -61,6 +62,8 @@ struct AnimatorStateDef {
     std::string motion;  // what a poser shows; empty: nothing (the layer lets lower layers through)
     float length = 1;    // seconds at speed 1 [Limit: > 0]
     float speed = 1;     // [Limit: >= 0]
+    // Index of a float parameter multiplying the speed (negative values count as 0); -1: none.
+    int speedParameter = -1;
     bool loop = false;
     int shortNameHash = 0, fullPathHash = 0, tagHash = 0;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;  // prototypes, fields read

@@ -189,7 +189,7 @@ void ReadBehaviours(const Json& list, Scope& state, AnimatorStateDef& out) {
 }
 
 bool ReadState(const Json& j, size_t index, const std::string& layerWhere, const std::string& layerName,
-               AnimatorLayerDef& layer, std::vector<std::string>& errors) {
+               const AnimatorControllerAsset& asset, AnimatorLayerDef& layer, std::vector<std::string>& errors) {
     std::string label = j.is_object() && j.contains("name") && j["name"].is_string()
                             ? Quoted(j["name"].get<std::string>())
                             : "#" + std::to_string(index);
@@ -198,7 +198,7 @@ bool ReadState(const Json& j, size_t index, const std::string& layerWhere, const
         s.Fail("must be an object");
         return false;
     }
-    s.Keys(j, {"name", "length", "loop", "speed", "tag", "motion", "behaviours"});
+    s.Keys(j, {"name", "length", "loop", "speed", "speedParameter", "tag", "motion", "behaviours"});
     AnimatorStateDef st;
     if (!s.String(j, "name", st.name, true)) return false;
     if (st.name.empty() || st.name == kAnyState) s.Fail("is not a usable state name");
@@ -206,6 +206,15 @@ bool ReadState(const Json& j, size_t index, const std::string& layerWhere, const
     if (s.Number(j, "length", st.length, true) && !(st.length > 0)) s.Fail("\"length\" must be above 0 seconds");
     if (s.Number(j, "speed", st.speed, false) && !(st.speed >= 0)) s.Fail("\"speed\" must be 0 or more");
     s.Bool(j, "loop", st.loop);
+    std::string speedParam;
+    if (s.String(j, "speedParameter", speedParam, false) && !speedParam.empty()) {
+        st.speedParameter = asset.FindParameter(speedParam);
+        if (st.speedParameter < 0 ||
+            asset.parameters[static_cast<size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {
+            s.Fail("\"speedParameter\" must name a float parameter, got '" + speedParam + "'");
+            st.speedParameter = -1;
+        }
+    }
     s.String(j, "tag", st.tag, false);
     st.motion = st.name;
     if (j.contains("motion") && j["motion"].is_null())
@@ -353,7 +362,7 @@ void ReadLayer(const Json& j, size_t index, const std::string& file, AnimatorCon
         return;
     }
     const Json& states = j["states"];
-    for (size_t i = 0; i < states.size(); ++i) ReadState(states[i], i, s.where(), layer.name, layer, errors);
+    for (size_t i = 0; i < states.size(); ++i) ReadState(states[i], i, s.where(), layer.name, out, layer, errors);
     std::string def;
     if (s.String(j, "defaultState", def, false) && !def.empty()) {
         layer.defaultState = layer.FindState(def);

@@ -9,6 +9,13 @@ namespace eng {
 // 32-bit FNV-1a of the text; state names, full paths ("Base Layer.Idle") and tags hash with it.
 int AnimatorStringToHash(std::string_view text);
 
+// Whether `n` names the state `state` of layer `layer`: its short name or "Layer.State".
+inline bool StateNameIs(std::string_view n, std::string_view layer, std::string_view state) {
+    if (n == state) return true;
+    return n.size() == layer.size() + 1 + state.size() && n.substr(0, layer.size()) == layer &&
+           n[layer.size()] == '.' && n.substr(layer.size() + 1) == state;
+}
+
 struct AnimatorStateInfo {
     std::string name;       // short name ("Idle"); empty when there is no such state
     std::string layer;      // the layer's name ("Base Layer")
@@ -24,12 +31,7 @@ struct AnimatorStateInfo {
 
     bool valid() const { return !name.empty(); }
     // True for the short name or the full path "Layer.State".
-    bool IsName(std::string_view n) const {
-        if (!valid()) return false;
-        if (n == name) return true;
-        return n.size() == layer.size() + 1 + name.size() && n.substr(0, layer.size()) == layer &&
-               n[layer.size()] == '.' && n.substr(layer.size() + 1) == name;
-    }
+    bool IsName(std::string_view n) const { return valid() && StateNameIs(n, layer, name); }
     bool IsTag(std::string_view t) const { return valid() && t == tag; }
 };
 

@@ -44,7 +44,10 @@ void Animator::Notify(Notice n, int layer, int state, double time) {
 }
 
 double Animator::Advanced(const AnimatorStateDef& s, double time, float dt) const {
-    double t = time + static_cast<double>(dt) * s.speed / s.length;
+    float speed = s.speed;
+    if (s.speedParameter >= 0 && static_cast<size_t>(s.speedParameter) < params_.size())
+        speed *= std::max(0.0f, params_[static_cast<size_t>(s.speedParameter)].f);
+    double t = time + static_cast<double>(dt) * speed / s.length;
     return s.loop ? t : std::min(t, 1.0);
 }
 

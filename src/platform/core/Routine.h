@@ -4,12 +4,15 @@
 //   co_await RealSeconds(1.0f);  real time (overlays that must run while paused)
 //   co_await NextFrame{};        the next frame's routine pass
 //   co_await EndOfFrame{};       after this frame is drawn
-//   co_await Until(pred);        checked once per frame
+//   co_await Until(pred);        checked once per frame (a small callable is kept in place)
 //   co_await OtherRoutine();     runs the inner routine to its end
+#include "platform/core/RoutineFrames.h"
+#include "platform/core/RoutinePredicate.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace eng {
@@ -29,8 +32,8 @@ struct RealSeconds {
 struct NextFrame {};
 struct EndOfFrame {};
 struct Until {
-    explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
-    std::function<bool()> pred;
+    explicit Until(RoutinePredicate p) : pred(std::move(p)) {}
+    RoutinePredicate pred;
 };
 
 class Routine {
@@ -42,9 +45,14 @@ public:
         WaitKind wait = WaitKind::None;
         double until = 0;
         int64_t frame = 0;  // frame in which it suspended
-        std::function<bool()> pred;
+        RoutinePredicate pred;
         Handle child;
         std::exception_ptr error;
+
+        // Frames come from the engine's per-thread free lists: starting a routine in a steady
+        // frame allocates nothing once one of its size has ended before.
+        static void* operator new(std::size_t bytes) { return routine_frames::Take(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { routine_frames::Give(frame, bytes); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

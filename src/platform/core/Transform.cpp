@@ -66,8 +66,10 @@ Vec3 Transform::lossyScale() const {
     return world_.scale;
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // One walk over the children, not one per part.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Touch();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {

@@ -33,6 +33,12 @@ bool PictureFile::LoadFromMemory(const uint8_t* data, size_t size, int& width, i
     return true;
 }
 
+bool PictureFile::Probe(const uint8_t* data, size_t size, int& width, int& height) {
+    int n = 0;
+    if (size > static_cast<size_t>(INT32_MAX)) return false;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &n) != 0;
+}
+
 bool PictureFile::Load(const std::filesystem::path& path, int& width, int& height, std::vector<uint8_t>& rgba,
                        std::string& error) {
     std::ifstream in(path, std::ios::binary);

@@ -15,6 +15,9 @@ public:
                      std::string& error);
     static bool LoadFromMemory(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint8_t>& rgba,
                                std::string& error);
+    // Reads only the header: the picture's size, without decoding it. False when the bytes are
+    // not a picture stb_image knows.
+    static bool Probe(const uint8_t* data, size_t size, int& width, int& height);
     // Writes 24-bit RGB (width * height * 3 bytes, top row first) as PNG.
     static bool SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb);
 };

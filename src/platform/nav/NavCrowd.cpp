@@ -27,7 +27,9 @@ dtCrowdAgentParams MakeCrowdAgentParams(float radius, float height, float speed,
     p.maxSpeed = std::max(0.0f, speed);
     p.collisionQueryRange = std::max(p.radius, 0.1f) * 12.0f;
     p.pathOptimizationRange = std::max(p.radius, 0.1f) * 30.0f;
-    p.separationWeight = 2.0f;
+    // Separation reaches as far as the neighbour search; gently, so that it parts agents that
+    // meet without holding a walker off a goal another agent stands near.
+    p.separationWeight = 0.5f;
     p.updateFlags = kCrowdUpdateFlags;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;

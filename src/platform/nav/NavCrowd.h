@@ -14,9 +14,10 @@ namespace eng {
 void ConfigureCrowdAvoidance(dtCrowd& crowd);
 // Crowd parameters of one agent. speed m/s, acceleration m/s², radius and height metres.
 dtCrowdAgentParams MakeCrowdAgentParams(float radius, float height, float speed, float acceleration);
-// The flags every agent steers with (turn anticipation, path shortcuts, avoidance).
-constexpr unsigned char kCrowdUpdateFlags =
-    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+// The flags every agent steers with (turn anticipation, path shortcuts, avoidance, and
+// separation: agents whose owners move them, not the crowd, are kept apart by their wish alone).
+constexpr unsigned char kCrowdUpdateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                            DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
 
 class NavCrowd {
 public:

@@ -23,7 +23,10 @@ public:
     ~NavMeshAgent() override = default;
 
     // Settings, read by the crowd every frame.
-    float speed = 3.5f;             // top speed, m/s [>= 0]
+    float speed = 3.5f;  // top speed, m/s [>= 0] (times speedScale)
+    // Metres per second per unit of speed, for owners that keep `speed` as a fraction of a top
+    // speed of their own (the enemies: 0.5 walk, 1 run). The crowd steers at speed x speedScale.
+    float speedScale = 1.0f;        // [>= 0]; runtime, not a scene field
     float acceleration = 8.0f;      // m/s² [>= 0]
     float angularSpeed = 120.0f;    // turn rate toward the velocity, degrees/s
     float stoppingDistance = 0.0f;  // stop steering this close to the destination, metres

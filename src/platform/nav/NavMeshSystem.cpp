@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace eng {
@@ -208,7 +209,7 @@ void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
         }
         return;
     }
-    dtCrowdAgentParams params = MakeCrowdAgentParams(a->radius, a->height, a->speed, a->acceleration);
+    dtCrowdAgentParams params = MakeCrowdAgentParams(a->radius, a->height, a->speed * a->speedScale, a->acceleration);
     params.userData = a;
     const int idx = crowd_->Add(nearest, params);
     if (idx < 0) {
@@ -366,7 +367,8 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
             prev = q;
         }
         const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-        const float braking = a->acceleration > 0 ? a->speed * a->speed / (2.0f * a->acceleration) : 0.0f;
+        const float top = a->speed * a->speedScale;
+        const float braking = a->acceleration > 0 ? top * top / (2.0f * a->acceleration) : 0.0f;
         if (ag->ncorners == 0)
             remaining = glm::length(V(ag->corridor.getTarget()) - V(ag->npos));
         else if (endInSight || sum > a->stoppingDistance + braking + 0.5f)
@@ -376,11 +378,10 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     }
     a->arrived_ = following && remaining <= std::max(a->stoppingDistance, kArriveEpsilon);
 
-    float maxSpeed = std::max(0.0f, a->speed);
+    float maxSpeed = std::max(0.0f, a->speed * a->speedScale);
     if (a->stopped_ || a->arrived_) {
         maxSpeed = 0;
-    } else if (following && a->autoBraking && a->stoppingDistance > 0 && a->acceleration > 0 &&
-               std::isfinite(remaining)) {
+    } else if (following && a->autoBraking && a->acceleration > 0 && std::isfinite(remaining)) {
         maxSpeed =
             std::min(maxSpeed, std::sqrt(2.0f * a->acceleration * std::max(0.0f, remaining - a->stoppingDistance)));
     }
@@ -412,7 +413,14 @@ void NavMeshSystem::AfterRoutines(float dt) {
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
     }
-    if (dt > 0) crowd_->crowd().update(dt, nullptr);
+    if (dt > 0) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        crowd_->crowd().update(dt, nullptr);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        crowdUpdateSeconds_ +=
+            static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+    }
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         a->remainingFrame_ = -1;

@@ -41,6 +41,8 @@ public:
     bool Bake(const NavMeshSettings& settings);
 
     bool hasNavMesh() const { return baked_.mesh != nullptr; }
+    // Thread CPU time spent inside Detour's crowd update, summed over the world's frames.
+    double crowdUpdateSeconds() const { return crowdUpdateSeconds_; }
     int polygonCount() const { return baked_.polyCount; }
     const NavMeshSettings& settings() const { return settings_; }
     // The mesh point nearest `p` within the box of half size `halfExtents`; false if none.
@@ -67,6 +69,7 @@ public:
     int crowdCapacity() const;
 
 private:
+    double crowdUpdateSeconds_ = 0;
     void EnsureCurrent();
     void Rebuild(const NavGeometry& g, bool force);
     void Place(NavMeshAgent* a, bool logFailure);

@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsListener.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SolidTree.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -92,6 +93,7 @@ struct Proxy {
     bool hasIgnores = false;           // some collider of this object is in an ignored pair
     BodySlot* body = nullptr;          // the body object itself, or the body a trigger rides on
     ColliderSlot* collider = nullptr;  // static and trigger objects: their collider
+    btDbvtNode* solidLeaf = nullptr;   // in the world's solid tree (solid objects in Bullet only)
 };
 
 struct ColliderSlot {
@@ -243,6 +245,7 @@ struct Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SolidTree solids;  // what rays and sweeps walk
 };
 
 inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }

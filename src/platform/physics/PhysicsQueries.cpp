@@ -163,7 +163,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
     if (!RayEnds(origin, dir, maxDistance, from, to, length)) return false;
     SyncForQuery(false);
     ClosestRay cb(from, to, layerMask, SkipOf(ignore));
-    bt_->world.rayTest(from, to, cb);
+    bt_->solids.RayTest(from, to, cb);
     if (!cb.hasHit() || !cb.slot) return false;
     if (hit) Fill(*hit, *cb.slot, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
     return true;
@@ -177,7 +177,7 @@ void PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float maxDist
     SyncForQuery(false);
     const auto first = static_cast<std::ptrdiff_t>(out.size());
     AllRays cb(from, to, layerMask, SkipOf(ignore), out);
-    bt_->world.rayTest(from, to, cb);
+    bt_->solids.RayTest(from, to, cb);
     std::sort(out.begin() + first, out.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
@@ -191,7 +191,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
     btSphereShape sphere(radius);
     ClosestSweep cb(from, to, layerMask, SkipOf(ignore));
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-    bt_->world.convexSweepTest(&sphere, a, b, cb);
+    bt_->solids.ConvexSweep(sphere, a, b, cb);
     if (!cb.hasHit() || !cb.slot) return false;
     if (hit) Fill(*hit, *cb.slot, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
     return true;

@@ -77,7 +77,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
             b.body->activate(true);
             b.lastGoodPosition = pos;
             b.lastGoodRotation = rot;
-            if (b.inBullet) bt_->world.updateSingleAabb(b.body.get());
+            if (b.inBullet) RefreshAabb(*b.body);
         }
         b.seenChange = t->changeCount();
     }
@@ -94,7 +94,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
         // A kinematic body keeps its previous pose here, so the step gives it the velocity.
         if (!b.applied.isKinematic) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
-        bt_->world.updateSingleAabb(b.body.get());
+        RefreshAabb(*b.body);
         b.movePending = b.rotatePending = false;
         b.wroteMove = true;
     }
@@ -102,7 +102,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
 
 void PhysicsWorld::ReshapeCollider(ColliderSlot& s) {
     Collider& c = *s.collider;
-    bt_->world.removeCollisionObject(s.object.get());
+    RemoveObjectFromBullet(s);
     s.scale = c.SafeScale();
     s.shape.reset(c.CreateShape(s.scale, s.body != nullptr));
     s.shapeKey = c.ShapeKey();
@@ -161,7 +161,7 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
         return;
     }
     s.object->setWorldTransform(VolumePose(c));
-    bt_->world.updateSingleAabb(s.object.get());
+    RefreshAabb(*s.object);
 }
 
 void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
@@ -203,7 +203,9 @@ void PhysicsWorld::WriteBack() {
             p = b.lastGoodPosition;
             q = b.lastGoodRotation;
         }
-        t->SetPositionAndRotation(p, q);
+        // A body resting in place comes back with the very pose it had: its object (and the
+        // whole tree below it) is not marked moved for nothing.
+        if (t->position() != p || t->rotation() != q) t->SetPositionAndRotation(p, q);
         b.seenChange = t->changeCount();
         // Parts on child objects moved with it; they sit where they were on the body.
         for (ColliderSlot* part : b.parts)

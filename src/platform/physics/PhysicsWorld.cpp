@@ -279,7 +279,7 @@ void PhysicsWorld::UnbuildCollider(ColliderSlot& s, bool reportExit) {
         case Role::Unbuilt: return;
         case Role::Static:
         case Role::Trigger:
-            bt_->world.removeCollisionObject(s.object.get());
+            RemoveObjectFromBullet(s);
             s.object.reset();
             s.shape.reset();
             if (s.body) std::erase(s.body->triggers, &s);
@@ -303,14 +303,25 @@ void PhysicsWorld::AddObjectToBullet(ColliderSlot& s) {
     const int group =
         btBroadphaseProxy::DefaultFilter | (s.role == Role::Trigger ? btBroadphaseProxy::SensorTrigger : 0);
     bt_->world.addCollisionObject(s.object.get(), group, btBroadphaseProxy::AllFilter);
+    if (s.role != Role::Trigger) bt_->solids.Insert(*s.object, s.proxy.solidLeaf, true);
     // Like Bullet's own static bodies, static geometry counts as asleep, so resting bodies cost
     // nothing; triggers stay awake to notice sleeping bodies inside them.
     s.object->forceActivationState(s.role == Role::Trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
 }
 
+void PhysicsWorld::RemoveObjectFromBullet(ColliderSlot& s) {
+    bt_->solids.Remove(s.proxy.solidLeaf, true);
+    bt_->world.removeCollisionObject(s.object.get());
+}
+
+void PhysicsWorld::RefreshAabb(btCollisionObject& o) {
+    bt_->world.updateSingleAabb(&o);
+    if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf, p->kind == Kind::Static);
+}
+
 void PhysicsWorld::ReaddObject(ColliderSlot& s) {
     if (s.object) {
-        bt_->world.removeCollisionObject(s.object.get());
+        RemoveObjectFromBullet(s);
         AddObjectToBullet(s);
     } else if (s.role == Role::Part && s.body->inBullet) {
         RemoveBodyFromBullet(*s.body);
@@ -323,11 +334,13 @@ void PhysicsWorld::ReaddObject(ColliderSlot& s) {
 void PhysicsWorld::AddBodyToBullet(BodySlot& b) {
     if (b.inBullet) return;
     bt_->world.addRigidBody(b.body.get());
+    bt_->solids.Insert(*b.body, b.proxy.solidLeaf, false);
     b.inBullet = true;
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodySlot& b) {
     if (!b.inBullet) return;
+    bt_->solids.Remove(b.proxy.solidLeaf, false);
     bt_->world.removeRigidBody(b.body.get());
     b.inBullet = false;
 }
@@ -587,6 +600,10 @@ void PhysicsWorld::FixedStep(float dt) {
         static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     ++bulletSteps_;
     ++step_;
+    // Bullet moved the boxes of the bodies that were awake.
+    for (auto& b : bodies_)
+        if (b->inBullet) bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
+    bt_->solids.Tidy();
     WriteBack();
     CheckBrokenJoints();
     GatherContacts();

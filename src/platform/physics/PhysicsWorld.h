@@ -119,6 +119,9 @@ private:
     void ReshapeCollider(ColliderSlot& s);  // new size or scale; overlaps carry on
     void ReaddObject(ColliderSlot& s);      // Bullet forms its pairs again (filters changed)
     void AddObjectToBullet(ColliderSlot& s);
+    void RemoveObjectFromBullet(ColliderSlot& s);
+    // Bullet's box for the object, and the solid tree's leaf, after we moved it.
+    void RefreshAabb(btCollisionObject& o);
     void AdoptColliders(BodySlot& b);
     void RebuildBodyShape(BodySlot& b);
     void ApplyBodySettings(BodySlot& b, bool force);

@@ -56,9 +56,18 @@ bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
         out = j[k].get<bool>();
         return true;
     };
+    auto url = [&](const char* k, std::string& out) {
+        if (!j.contains(k)) return true;
+        if (!j[k].is_string() || j[k].get_ref<const std::string&>().size() > SettingsValues::kMaxUrl) {
+            problem = std::string("\"") + k + "\" is not an address";
+            return false;
+        }
+        out = j[k].get<std::string>();
+        return true;
+    };
     return num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
            num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
-           num("uiScale", v.uiScale);
+           num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl);
 }
 }  // namespace
 
@@ -111,9 +120,13 @@ void Settings::Set(const SettingsValues& v) {
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty() || !s.writable) return false;
-    nlohmann::json j = {{"masterVolume", s.values.masterVolume},   {"musicVolume", s.values.musicVolume},
-                        {"effectsVolume", s.values.effectsVolume}, {"mute", s.values.mute},
-                        {"fullscreen", s.values.fullscreen},       {"uiScale", s.values.uiScale}};
+    nlohmann::json j = {{"masterVolume", s.values.masterVolume},
+                        {"musicVolume", s.values.musicVolume},
+                        {"effectsVolume", s.values.effectsVolume},
+                        {"mute", s.values.mute},
+                        {"fullscreen", s.values.fullscreen},
+                        {"uiScale", s.values.uiScale},
+                        {"promoUrl", s.values.promoUrl}};
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

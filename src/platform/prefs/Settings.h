@@ -15,6 +15,10 @@ struct SettingsValues {
     bool mute = false;
     bool fullscreen = false;
     float uiScale = 1.0f;  // 0.75..1.5
+    // Where the promotion catalogue is downloaded from (http or https; at most kMaxUrl bytes).
+    std::string promoUrl = kDefaultPromoUrl;
+    static constexpr const char* kDefaultPromoUrl = "https://promo.stormcape.example/catalogue.json";
+    static constexpr size_t kMaxUrl = 2048;
     bool operator==(const SettingsValues&) const = default;
 };
 

@@ -37,13 +37,14 @@ PrimitiveFigurePoser::Stance PrimitiveFigurePoser::StanceFor(const std::string& 
     if (Has(s, "fly")) return Stance::Fly;
     if (Has(s, "jump") || Has(s, "fall") || Has(s, "air")) return Stance::Jump;
     if (Has(s, "victory") || Has(s, "win") || Has(s, "cheer")) return Stance::Victory;
+    if (Has(s, "strafe")) return Stance::Strafe;
     if (Has(s, "run") || Has(s, "sprint")) return Stance::Run;
     if (Has(s, "walk") || Has(s, "locomotion") || Has(s, "move")) return Stance::Walk;
     if (Has(s, "idle")) return Stance::Idle;
     return Stance::Rest;
 }
 
-Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t) {
+Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t, float amount, float strafeSide) {
     // Left-handed, y up: a negative x turn swings a hanging limb forward; a positive x turn
     // tips an upright body forward; a positive z turn swings a hanging limb toward +x.
     float wave = std::sin(kTau * t);
@@ -58,7 +59,7 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
             break;
         case Stance::Walk:
         case Stance::Run: {
-            float a = pose == Stance::Run ? 45.0f : 28.0f;
+            float a = (pose == Stance::Run ? 45.0f : 28.0f) * amount;
             if (b == "LeftUpperLeg") return {-a * wave, 0, 0};
             if (b == "RightUpperLeg") return {a * wave, 0, 0};
             if (b == "LeftLowerLeg") return {a * 0.8f * std::max(0.0f, wave), 0, 0};
@@ -67,6 +68,19 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
             if (b == "RightUpperArm") return {-a * 0.8f * wave, 0, 6};
             if (b == "LeftLowerArm" || b == "RightLowerArm") return {pose == Stance::Run ? -60.0f : -20.0f, 0, 0};
             if (b == "Spine" && pose == Stance::Run) return {10, 0, 0};
+            break;
+        }
+        case Stance::Strafe: {
+            // Side steps: the legs open and close across the body, the guard stays up.
+            const float a = 22.0f * amount;
+            const float open = a * std::max(0.0f, wave), close = a * std::max(0.0f, -wave);
+            const float lead = strafeSide >= 0 ? -1.0f : 1.0f;  // the leading leg opens first
+            if (b == "LeftUpperLeg") return {-8 * amount * wave, 0, lead < 0 ? -close : -open};
+            if (b == "RightUpperLeg") return {8 * amount * wave, 0, lead < 0 ? open : close};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {12 * amount * std::abs(wave), 0, 0};
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-45, 0, 0};
+            if (b == "LeftLowerArm" || b == "RightLowerArm") return {-70, 0, 0};
+            if (b == "Spine") return {6, 0, 0};
             break;
         }
         case Stance::Attack:
@@ -145,10 +159,17 @@ void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>&
     if (layers.empty()) return;
     const FigureLayer& base = layers.front();
     Stance basePose = StanceFor(base.state);
+    float amount = 1;
+    if (base.magnitude >= 0 && (basePose == Stance::Walk || basePose == Stance::Run || basePose == Stance::Strafe)) {
+        if (basePose == Stance::Walk && base.magnitude > 0.75f) basePose = Stance::Run;
+        // A slow step is a short one (fading in and out of the state, or strafing slowly).
+        amount = std::clamp(basePose == Stance::Run ? base.magnitude : base.magnitude * 2, 0.25f, 1.0f);
+    }
+    const float side = base.sideways >= 0 ? 1.0f : -1.0f;
     for (const char* bone : kBones) {
         Transform* t = FindBone(&root, bone);
         if (!t) continue;
-        Vec3 angles = BoneAngles(basePose, bone, base.time);
+        Vec3 angles = BoneAngles(basePose, bone, base.time, amount, side);
         // Upper layers (arms and legs only) blend over the base by their weight.
         std::string name = bone;
         bool limb = name.find("Arm") != std::string::npos || name.find("Leg") != std::string::npos;

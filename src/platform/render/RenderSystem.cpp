@@ -21,6 +21,9 @@ void RenderSystem::SetPoser(std::unique_ptr<FigurePoser> poser) { poser_ = std::
 
 namespace {
 
+constexpr AnimatorParam kInputMagnitude{"InputMagnitude"};
+constexpr AnimatorParam kInputHorizontal{"InputHorizontal"};
+
 // Components of type T on the world's active objects, into `out` (its storage reused).
 template <class T>
 void Collect(const World& w, std::vector<T*>& out) {
@@ -76,6 +79,12 @@ void RenderSystem::PoseFigures() {
             l.state.assign(p.state);
             l.time = p.time;
             l.weight = i == 0 ? 1.0f : p.weight;
+            l.magnitude = -1;
+            l.sideways = 0;
+        }
+        if (!layers_.empty() && a->HasParameter(kInputMagnitude)) {
+            layers_[0].magnitude = std::max(0.0f, a->GetFloat(kInputMagnitude));
+            if (a->HasParameter(kInputHorizontal)) layers_[0].sideways = a->GetFloat(kInputHorizontal);
         }
         poser_->Pose(*a->transform(), layers_);
     }

@@ -22,7 +22,14 @@ public:
     // The decoded picture, or null when it is missing or cannot be decoded (logged once).
     // Valid until ClearCache.
     static const Picture* Get(const std::string& name);
+    // Clears the pictures read from files; pictures made at run time stay.
     static void ClearCache();
+
+    // A picture made at run time (a download, a screenshot): kept for the process under a new
+    // name that starts with '@' and is never reused. Set the name as an Image's sprite.
+    static std::string Add(Picture picture);
+    // A grey picture with a cross, for a picture that could not be had.
+    static const std::string& Placeholder();
 };
 
 }  // namespace eng

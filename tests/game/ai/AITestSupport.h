@@ -115,7 +115,9 @@ protected:
         g->AddComponent<eng::BoxCollider>()->size = {60, 1, 60};
     }
 
-    // An enemy standing on the ground at `pos`, facing +z, with a health bar.
+    // An enemy standing on the ground at `pos`, facing +z, with a health bar. `Controller` may
+    // be a test's subclass of v_AIController that shows more of its state.
+    template <class Controller = v_AIController>
     Enemy MakeEnemy(eng::Vec3 pos = {0, 0, 0}, bool withBar = true) {
         Enemy e;
         e.go = world->CreateGameObject("Enemy");
@@ -131,7 +133,7 @@ protected:
         e.anim = e.go->AddComponent<eng::Animator>();
         e.anim->SetController("enemy_test");
         e.melee = e.go->AddComponent<vMeleeManager>();
-        e.ai = e.go->AddComponent<v_AIController>();
+        e.ai = e.go->AddComponent<Controller>();
         e.ai->chanceToRoll = 0;  // tests that want rolls ask for them
         if (withBar) AddBar(e);
         return e;

@@ -130,7 +130,7 @@ TEST_F(EnemyControllerTest, RagdollSwitchHandsTheBodyOverAndTakesItBack) {
     auto* capsule = e.go->GetComponent<CapsuleCollider>();
     auto* body = e.go->GetComponent<Rigidbody>();
     Tick();
-    EXPECT_FALSE(agent->enabled()) << "the agent starts switched off";
+    EXPECT_TRUE(agent->enabled()) << "switched on once the enemy stands on the ground";
     EXPECT_FALSE(agent->updatePosition);
     EXPECT_FALSE(agent->updateRotation);
 

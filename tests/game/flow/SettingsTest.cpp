@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/SettingsPanel.h"
+#include "game/promo/CallForData.h"
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Widgets.h"
 
@@ -83,6 +84,31 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideAndDefaultsUsed) {
     Settings::Open(file);
     EXPECT_FLOAT_EQ(Settings::Get().effectsVolume, 1.0f);
     EXPECT_FLOAT_EQ(Settings::Get().uiScale, Settings::kMinUiScale);
+}
+
+TEST_F(SettingsTest, ThePromotionAddressHasADefaultIsKeptAndMustBeAShortText) {
+    auto file = dir.path() / "settings.json";
+    Settings::Open(file);
+    EXPECT_EQ(Settings::Get().promoUrl, SettingsValues::kDefaultPromoUrl);
+    EXPECT_EQ(game::CallForData::CatalogueUrl(), SettingsValues::kDefaultPromoUrl);
+    SettingsValues v = Settings::Get();
+    v.promoUrl = "http://127.0.0.1:9/c.json";
+    Settings::Set(v);
+    Settings::Close();
+    Settings::Open(file);
+    EXPECT_EQ(Settings::Get().promoUrl, "http://127.0.0.1:9/c.json");
+    game::CallForData::catalogueUrl = "http://127.0.0.1:10/run.json";  // --promo-url, this run only
+    EXPECT_EQ(game::CallForData::CatalogueUrl(), "http://127.0.0.1:10/run.json");
+    game::CallForData::catalogueUrl.clear();
+    for (std::string bad :
+         {std::string(R"({"promoUrl": 12})"), R"({"promoUrl": ")" + std::string(3000, 'a') + R"("})"}) {
+        Settings::Close();
+        std::ofstream(file) << bad;
+        LogCapture log;
+        Settings::Open(file);
+        EXPECT_TRUE(log.Contains("\"promoUrl\" is not an address"));
+        EXPECT_EQ(Settings::Get().promoUrl, SettingsValues::kDefaultPromoUrl);
+    }
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/level/level_setting.h"
 #include "game/level/vGameController.h"
+#include "game/story/Rescue_Complete.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Bindings.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -266,7 +268,7 @@ TEST_F(LevelControllerTest, TheHerosDeathShowsTheFailedPanelThreeSecondsLaterAnd
     EXPECT_FLOAT_EQ(level_setting::missiontime, left) << "the clock stands still after a death";
 }
 
-TEST_F(LevelControllerTest, WinRulesCompareTheKillCountWithTheTargetExactlyOncePerFrame) {
+TEST_F(LevelControllerTest, WinRulesCompleteOnceTheKillCountReachesOrPassesTheTarget) {
     struct Case {
         const char* name;
         int level;
@@ -286,8 +288,8 @@ TEST_F(LevelControllerTest, WinRulesCompareTheKillCountWithTheTargetExactlyOnceP
          true},
         {"level 2: the fifth kill wins", 2,
          [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(1), t.Frames(1); }, true},
-        {"level 2: two kills between checks pass the target without meeting it", 2,
-         [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(2), t.Frames(2); }, false},
+        {"level 2: two kills between checks pass the target and still win", 2,
+         [](LevelControllerTest& t) { Defeat(4), t.Frames(1), Defeat(2), t.Frames(2); }, true},
         {"level 3: three kills win (no key)", 3, [](LevelControllerTest& t) { Defeat(3), t.Frames(1); }, true},
     };
     for (const Case& c : cases) {
@@ -306,9 +308,120 @@ TEST_F(LevelControllerTest, WinRulesCompareTheKillCountWithTheTargetExactlyOnceP
         EXPECT_EQ(vGameController::Mission, c.won);
         if (c.won) {
             EXPECT_EQ(v_AIMotor::kill, 0) << "reset so the check does not fire again";
-            EXPECT_EQ(ctl->Score_Gain->text, std::to_string(level_setting::enemies_count * 100));
+            EXPECT_EQ(ctl->Score_Gain->text, std::to_string(v_AIMotor::enemy_kill)) << "100 per defeat of this level";
             EXPECT_EQ(ctl->Score->text, "500");
         }
+    }
+}
+
+TEST_F(LevelControllerTest, AMissionEndsOnceTheFirstEndingHoldsAndLaterOnesAreIgnored) {
+    // Level 1 (10 s, kills and the key) so a time-out is near; each case plays two endings,
+    // the second while the first one's sequence is still running, then waits past every panel.
+    struct Case {
+        const char* name;
+        std::function<void(LevelControllerTest&)> first, second;
+        bool complete;  // which panel the player must end on
+    };
+    auto win = [](LevelControllerTest& t) {
+        vGameController::key = true;
+        Defeat(5);
+        t.Frames(1);
+    };
+    auto death = [](LevelControllerTest& t) { t.ctl->currentController->onDead.Invoke(t.ctl->currentPlayer.Get()); };
+    auto timeOut = [](LevelControllerTest& t) {
+        level_setting::missiontime = 0.01f;
+        t.Frames(2);
+    };
+    // The hero reaches a rescue destination (its contact, as the physics reports it).
+    auto rescue = [](LevelControllerTest& t) {
+        auto* r = t.Obj("Destination")->AddComponent<game::Rescue_Complete>();
+        r->canvas_MC = t.ctl->canvas_MC;
+        r->mobile_control = t.ctl->mobile_control;
+        r->win_sound = t.ctl->win_sound;
+        t.Frames(1);
+        Collision touch;
+        touch.collider = t.ctl->currentPlayer->GetComponent<Collider>();
+        r->OnCollisionEnter(touch);
+        ASSERT_FALSE(r->condition_checker);
+    };
+    const std::vector<Case> cases = {
+        {"win, then the clock runs out before mission_complete stops it", win, timeOut, true},
+        {"rescue, then the clock runs out before the rescue stops it", rescue, timeOut, true},
+        {"rescue, then the last enemies fall", rescue, win, true},
+        {"win, then the hero dies", win, death, true},
+        {"time-out, then the hero dies", timeOut, death, false},
+        {"the hero dies, then the last enemies fall during the 3 s delay", death, win, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove(dir.path() / "prefs.json");
+        SetUp();
+        PlayerPrefs::SetInt(game::keys::CurrentLevel, 1);
+        Build();
+        Frames(1);
+        ctl->Continue();
+        vGameController::key = false;
+        Seconds(1);
+        int failJingles = 0;
+        c.first(*this);
+        if (ctl->fail_sound->isPlaying()) ++failJingles, ctl->fail_sound->Stop();
+        Seconds(0.5);
+        c.second(*this);
+        if (ctl->fail_sound->isPlaying()) ++failJingles, ctl->fail_sound->Stop();
+        // Long enough for every sequence that was started to reach its panel.
+        for (int f = 0; f < 8 * 60; ++f) {
+            Frames(1);
+            if (ctl->fail_sound->isPlaying()) ++failJingles, ctl->fail_sound->Stop();
+        }
+        EXPECT_EQ(Active(ctl->canvas_MC), c.complete);
+        EXPECT_EQ(Active(ctl->canvas_failed), !c.complete);
+        EXPECT_FALSE(Active(ctl->canvas_MC) && Active(ctl->canvas_failed)) << "never both panels";
+        EXPECT_EQ(ctl->ending(), c.complete ? vGameController::Ending::Complete : vGameController::Ending::Failed);
+        EXPECT_EQ(failJingles, c.complete ? 0 : 1) << "the failure runs at most once";
+        EXPECT_FALSE(vGameController::time_run);
+    }
+}
+
+TEST_F(LevelControllerTest, LaterOnTheRatePromptReturnsToThePanelItWasOpenedFrom) {
+    PlayerPrefs::SetInt(game::keys::CurrentLevel, 2);
+    Build();
+    Frames(1);
+    ctl->Continue();
+    // From the failed panel: back to the failed panel, not to a mission with no panel.
+    ctl->currentController->onDead.Invoke(ctl->currentPlayer.Get());
+    Seconds(3.1);
+    ASSERT_TRUE(Active(ctl->canvas_failed));
+    ctl->rate();
+    EXPECT_FALSE(Active(ctl->canvas_failed));
+    EXPECT_TRUE(Active(ctl->rate_pannel));
+    ctl->Rate_later();
+    EXPECT_FALSE(Active(ctl->rate_pannel));
+    EXPECT_TRUE(Active(ctl->canvas_failed));
+    EXPECT_FALSE(Active(ctl->canvas_Pause));
+    // From the pause panel: back to the pause panel, still paused.
+    ctl->canvas_failed->SetActive(false);
+    ctl->pause();
+    ctl->rate();
+    ctl->Rate_later();
+    EXPECT_TRUE(Active(ctl->canvas_Pause));
+    EXPECT_FALSE(Active(ctl->canvas_failed));
+    EXPECT_FLOAT_EQ(Time::timeScale(), vGameController::kPausedSpeed);
+}
+
+TEST_F(LevelControllerTest, TheKeyLevelsAreTheOnesWhoseCheckWaitsForTheKey) {
+    // NeedsKey (read by the HUD) and the twenty win checks must agree.
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        TearDown();
+        SetUp();
+        Build();
+        Frames(1);
+        vGameController::key = false;
+        level_setting::enemies_count = 2;
+        Defeat(2);
+        ctl->RunWinCheck(n);
+        EXPECT_EQ(vGameController::Mission, !vGameController::NeedsKey(n));
     }
 }
 
@@ -377,7 +490,8 @@ TEST_F(LevelControllerTest, PauseResumeRestartAndTheRatePrompt) {
     EXPECT_EQ(PlayerPrefs::GetInt(game::keys::Rated, 0), 1);
     EXPECT_TRUE(Active(ctl->rate_pannel)) << "the prompt stays open";
     ctl->Rate_later();
-    EXPECT_FALSE(Active(ctl->rate_pannel) || Active(ctl->canvas_failed) || Active(ctl->canvas_Pause));
+    EXPECT_FALSE(Active(ctl->rate_pannel) || Active(ctl->canvas_failed));
+    EXPECT_TRUE(Active(ctl->canvas_Pause)) << "back to the panel the prompt came from";
 
     // Escape pauses and resumes the same way while playing.
     ctl->resume();

@@ -78,11 +78,15 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
         EXPECT_GT(level_setting::missiontime, 0);
         EXPECT_LT(Flat(player->transform()->position(), setting->Position->transform()->position()), 0.05f);
 
-        std::vector<GameObject*> enemies = GameObject::FindGameObjectsWithTag("Enemy");
+        // Every enemy of the level, also those a story switches on later, can be reached.
+        std::vector<GameObject*> enemies;
+        for (auto* m : ctl->level[n - 1]->GetComponentsInChildren<Kestrova::v_AIMotor>(true))
+            if (m->gameObject()->CompareTag("Enemy")) enemies.push_back(m->gameObject());
         EXPECT_GE(enemies.size(), static_cast<size_t>(setting->enemies)) << "the target can be met";
-        for (GameObject* e : enemies) {
+        for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy"))
             EXPECT_TRUE(e->transform()->IsChildOf(ctl->level[n - 1]->transform()))
                 << e->name << " belongs to another level";
+        for (GameObject* e : enemies) {
             EXPECT_GT(Flat(e->transform()->position(), player->transform()->position()), kSensorReach) << e->name;
         }
     }

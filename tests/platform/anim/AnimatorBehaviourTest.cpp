@@ -69,6 +69,18 @@ TEST_F(AnimatorBehaviourTest, NoticesComeInTheDocumentedOrder) {
     EXPECT_EQ(Sequence(), (std::vector<std::string>{"A.exit", "C.enter", "B.update", "C.update"}));
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("B"));
     EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("C"));
+    // The quick state checks answer as the infos do, mid-fade and once it is over.
+    for (int settled = 0; settled < 2; ++settled) {
+        for (const char* n : {"A", "B", "C", "Base Layer.B", "Base Layer.C", "Other.B", "Base Layer.", "", "BB"}) {
+            SCOPED_TRACE(testing::Message() << n << (settled ? " settled" : " fading"));
+            EXPECT_EQ(a->IsInState(0, n), a->GetCurrentAnimatorStateInfo(0).IsName(n));
+            EXPECT_EQ(a->IsFadingInto(0, n), a->GetNextAnimatorStateInfo(0).IsName(n));
+            EXPECT_FALSE(a->IsInState(1, n));
+            EXPECT_FALSE(a->IsFadingInto(-1, n));
+        }
+        Run(a, 40);
+    }
+    EXPECT_TRUE(a->IsInState(0, "Base Layer.C"));
 }
 
 TEST_F(AnimatorBehaviourTest, UpdateNoticesCarryTheStatesOwnTime) {

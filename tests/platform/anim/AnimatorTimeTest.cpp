@@ -13,7 +13,8 @@ const char* kTimed = R"({
     "layers": [{"name": "Base Layer", "defaultState": "Loop", "states": [
         {"name": "Loop", "length": 2, "loop": true, "behaviours": [{"type": "TestRecorder", "fields": {"id": "loop"}}]},
         {"name": "Once", "length": 2},
-        {"name": "Fast", "length": 1, "loop": true, "speed": 2}]}]})";
+        {"name": "Fast", "length": 1, "loop": true, "speed": 2},
+        {"name": "Paced", "length": 1, "loop": true, "speed": 2, "speedParameter": "Speed"}]}]})";
 
 class AnimatorTimeTest : public AnimTest {};
 
@@ -56,6 +57,28 @@ TEST_F(AnimatorTimeTest, StateSpeedAndAnimatorSpeedMultiply) {
     a->speed = 0;
     Run(a, 50);
     EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTimeTest, ASpeedParameterPacesItsStateAndAPacedStateBelowZeroHolds) {
+    Animator* a = Make("timed", kTimed);
+    a->Play("Paced");
+    a->SetFloat("Speed", 0.25f);
+    Run(a, 50);  // 1 s at 2 x 0.25
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-3f);
+    a->SetFloat("Speed", 1.5f);
+    Run(a, 50);  // 1 s at 3
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.5f, 1e-3f);
+    a->SetFloat("Speed", -1);
+    Run(a, 50);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.5f, 1e-3f) << "a negative pace holds";
+
+    // Only a float parameter can pace a state.
+    Write("badpace", R"({"parameters": [{"name": "Go", "type": "bool"}], "layers": [{"name": "Base Layer",
+        "states": [{"name": "S", "length": 1, "speedParameter": "Go"}]}]})");
+    std::vector<std::string> errors;
+    EXPECT_EQ(AnimatorControllers::Get().Load("badpace", &errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("speedParameter"), std::string::npos) << errors.front();
 }
 
 // Reads the animator's time in Update and LateUpdate.

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <array>
+#include <functional>
+
 using namespace eng;
 using testsupport::Step;
 
@@ -149,3 +152,62 @@ TEST_F(RoutineTest, CancelInvokeByNameLeavesOthersAndRepeatingCallsRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits on a condition far bigger than the predicate's own room, and one made from an empty
+// std::function, which counts as met at the next frame.
+class BigWaiter : public Behaviour {
+public:
+    std::vector<std::string> trace;
+    bool flag = false;
+    Routine WaitBig() {
+        std::array<double, 16> ballast{};
+        ballast[3] = 1;
+        co_await Until([this, ballast] { return flag && ballast[3] == 1; });
+        trace.push_back("big seen");
+    }
+    Routine WaitEmpty() {
+        co_await Until(std::function<bool()>());
+        trace.push_back("empty met");
+    }
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, ConditionsOfAnySizeAreWaitedOnAndAnEmptyOneCountsAsMet) {
+    auto* w = world->CreateGameObject("w")->AddComponent<BigWaiter>();
+    w->StartCoroutine(w->WaitBig());
+    w->StartCoroutine(w->WaitEmpty());
+    Step(*world, 3);
+    EXPECT_EQ(w->trace, std::vector<std::string>{"empty met"});
+    w->flag = true;
+    Step(*world, 1);
+    EXPECT_EQ(w->trace, (std::vector<std::string>{"empty met", "big seen"}));
+}
+
+// A routine's frame goes back to the engine's free list when it ends, and the next routine of
+// that size takes it: a start/end cycle makes no new frame; frames past the pooled size are
+// the heap's and never sit in the lists.
+TEST_F(RoutineTest, EndedRoutinesFramesAreReusedByTheNextOfTheirSize) {
+    auto* w = world->CreateGameObject("w")->AddComponent<Waiter>();
+    w->StartCoroutine(w->WaitSeconds(0.01));
+    Step(*world, 2);
+    ASSERT_GE(w->doneAt, 0);
+    const size_t made = routine_frames::MadeCount();
+    const size_t free = routine_frames::FreeCount();
+    ASSERT_GT(free, 0u);
+    for (int i = 0; i < 20; ++i) {
+        w->doneAt = -1;
+        w->StartCoroutine(w->WaitSeconds(0.01));
+        Step(*world, 2);
+        ASSERT_GE(w->doneAt, 0);
+    }
+    EXPECT_EQ(routine_frames::MadeCount(), made);
+    EXPECT_EQ(routine_frames::FreeCount(), free);
+    // Sizes past the pooled ones pass straight through.
+    void* big = routine_frames::Take(routine_frames::kMaxPooled + 1);
+    routine_frames::Give(big, routine_frames::kMaxPooled + 1);
+    EXPECT_EQ(routine_frames::FreeCount(), free);
+    EXPECT_EQ(routine_frames::MadeCount(), made);
+}

@@ -125,6 +125,32 @@ TEST_F(NavMeshAgentTest, AgentWithoutUpdatePositionPlansAlongThePathAndLeavesThe
     EXPECT_EQ(a->desiredVelocity(), Vec3(0));
 }
 
+TEST_F(NavMeshAgentTest, SpeedScaleSetsTheCrowdsSpeedInMetresPerSecond) {
+    // An owner that keeps speed as a fraction (1 = its run) and moves the object itself.
+    NavMeshAgent* a = Agent({-6, 0, -8});
+    a->updatePosition = false;
+    a->updateRotation = false;
+    a->speed = 1;
+    a->speedScale = 3;
+    a->acceleration = 8;
+    const Vec3 target{6, 0, -8};
+    ASSERT_TRUE(a->SetDestination(target));
+    Step(*world, 20);
+    EXPECT_NEAR(glm::length(a->desiredVelocity()), 3.0f, 0.1f) << "speed x speedScale on the straight";
+    float slowest = 1e9f;
+    for (int f = 0; f < 600 && glm::length(a->desiredVelocity()) > 0; ++f) {
+        const Vec3 v = a->desiredVelocity();
+        a->transform()->SetPosition(a->transform()->position() + Vec3(v.x, 0, v.z) / 60.0f);
+        Step(*world, 1);
+        // The last stretch is walked slowly, whatever the scaled top speed.
+        if (Flat(a->transform()->position(), target) < 0.3f && glm::length(a->desiredVelocity()) > 0)
+            slowest = std::min(slowest, glm::length(a->desiredVelocity()));
+    }
+    EXPECT_EQ(a->desiredVelocity(), Vec3(0));
+    EXPECT_LE(Flat(a->transform()->position(), target), 0.1f);
+    EXPECT_LT(slowest, 2.2f) << "came in at full speed";
+}
+
 TEST_F(NavMeshAgentTest, AgentWarpedOffTheMeshReportsItAndComesBackWithAWarpOnto) {
     NavMeshAgent* a = Agent({-4, 0, -8});
     ASSERT_TRUE(a->SetDestination({6, 0, -8}));

@@ -100,6 +100,39 @@ TEST(FigurePoserTest, StateNamesPickStancesByKeyword) {
     for (auto& [name, want] : cases) EXPECT_EQ(PrimitiveFigurePoser::StanceFor(name), want) << name;
 }
 
+TEST(FigurePoserTest, LocomotionRunsWhenFastAndAStrafeStepsSideways) {
+    using S = PrimitiveFigurePoser::Stance;
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Strafe Locomotion"), S::Strafe);
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Strafe_Left"), S::Strafe);
+    // A quarter into the stride the legs are furthest apart.
+    const float walk = PrimitiveFigurePoser::BoneAngles(S::Walk, "LeftUpperLeg", 0.25f).x;
+    const float run = PrimitiveFigurePoser::BoneAngles(S::Run, "LeftUpperLeg", 0.25f).x;
+    EXPECT_LT(run, walk - 10) << "a run swings the leg further forward";
+    const float slow = PrimitiveFigurePoser::BoneAngles(S::Walk, "LeftUpperLeg", 0.25f, 0.3f).x;
+    EXPECT_NEAR(slow, walk * 0.3f, 1e-3f) << "a slow step is a short one";
+    // Strafing right, the right leg opens toward +x; left, the left leg toward -x.
+    EXPECT_GT(PrimitiveFigurePoser::BoneAngles(S::Strafe, "RightUpperLeg", 0.25f, 1, 1).z, 10);
+    EXPECT_LT(PrimitiveFigurePoser::BoneAngles(S::Strafe, "LeftUpperLeg", 0.25f, 1, -1).z, -10);
+}
+
+class PosedFigureTest : public testsupport::WorldTest {};
+
+TEST_F(PosedFigureTest, TheMagnitudeTurnsALocomotionIntoARun) {
+    GameObject* root = world->CreateGameObject("Enemy");
+    GameObject* leg = world->CreateGameObject("LeftUpperLeg", root->transform());
+    PrimitiveFigurePoser poser;
+    auto legForward = [&](float magnitude) {
+        FigureLayer l{"Locomotion", 0.25f, 1};
+        l.magnitude = magnitude;
+        poser.Pose(*root->transform(), {l});
+        return (leg->transform()->localRotation() * Vec3(0, -1, 0)).z;  // how far the foot swings forward
+    };
+    const float walking = legForward(0.5f), running = legForward(1.0f), creeping = legForward(0.1f);
+    EXPECT_GT(running, walking + 0.1f);
+    EXPECT_LT(creeping, walking * 0.6f);
+    EXPECT_GT(creeping, 0.0f);
+}
+
 class FigureTest : public testsupport::WorldTest {};
 
 TEST_F(FigureTest, ThePoserTurnsNamedLimbsRelativeToTheirRestAndLeavesOthersAlone) {

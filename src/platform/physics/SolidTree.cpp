@@ -1,0 +1,201 @@
+// Rays and sweeps over the solid tree, written as Bullet's broadphase walks its own trees (the
+// same box test, the same per-object narrow phase), so the hits are the ones Bullet would find.
+#include "platform/physics/SolidTree.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace eng::physics_detail {
+
+namespace {
+
+// Metres a leaf's box is grown by: a standing or slowly walking body stays inside it for many steps.
+constexpr btScalar kMargin = 0.1f;
+
+btDbvtVolume BoxOf(const btCollisionObject& o) {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+}
+
+// The ray's slab-test inputs, as Bullet's own ray callbacks work them out.
+struct RaySetup {
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    RaySetup(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(to - from);
+    }
+};
+
+// A ray that meets a box face-on, well inside the face, worked out exactly: the ground probe
+// every character casts each step, which Bullet's iterative convex cast answers in a microsecond.
+// Bullet's cast is good to about a centimetre (its hit lies up to that much before the surface),
+// so wherever its answer could differ from the exact one in kind (near an edge, with an end of
+// the segment near the surface, a ray starting inside or grazing along a face) the box is left
+// to Bullet (Unsure). Elsewhere the two hits agree to within that centimetre.
+enum class BoxRay { Miss, Hit, Unsure };
+
+// The segment f + d t, t in [0, 1], against the box of half extents h about the origin.
+bool Slabs(const btVector3& f, const btVector3& d, const btVector3& h, btScalar& enter, int& axis) {
+    btScalar exit = 1;
+    enter = 0;
+    axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (btFabs(f[i]) > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - f[i]) / d[i], t1 = (h[i] - f[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    return true;
+}
+
+BoxRay RayAgainstBox(const btBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& to,
+                     btScalar& fraction, btVector3& normal) {
+    constexpr btScalar kDoubt = 0.03f;  // metres: three times Bullet's tolerance
+    constexpr btScalar kFaceOn = 0.9f;  // cosine between the ray and the face's normal
+    const btVector3 f = pose.invXform(from), d = pose.invXform(to) - f;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter;
+    int axis;
+    if (!Slabs(f, d, h + btVector3(kDoubt, kDoubt, kDoubt), enter, axis)) return BoxRay::Miss;  // far from it
+    if (!Slabs(f, d, h, enter, axis) || axis < 0) return BoxRay::Unsure;
+    const btScalar length = d.length();
+    if (length <= 0 || btFabs(d[axis]) < kFaceOn * length) return BoxRay::Unsure;
+    if (enter * length < kDoubt || (1 - enter) * length < kDoubt) return BoxRay::Unsure;
+    const btVector3 at = f + d * enter;
+    for (int i = 0; i < 3; ++i)
+        if (i != axis && h[i] - btFabs(at[i]) < kDoubt) return BoxRay::Unsure;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    normal = pose.getBasis() * n;
+    fraction = enter;
+    return BoxRay::Hit;
+}
+
+struct RayLeaf : btDbvt::ICollide {
+    btTransform from, to;
+    btCollisionWorld::RayResultCallback& cb;
+    RayLeaf(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& c)
+        : from(btQuaternion::getIdentity(), f), to(btQuaternion::getIdentity(), t), cb(c) {}
+    void Process(const btDbvtNode* leaf) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return;
+        auto* o = static_cast<btCollisionObject*>(leaf->data);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction;
+            btVector3 normal;
+            switch (RayAgainstBox(*static_cast<const btBoxShape*>(shape), o->getWorldTransform(), from.getOrigin(),
+                                  to.getOrigin(), fraction, normal)) {
+                case BoxRay::Miss: return;
+                case BoxRay::Hit:
+                    if (fraction < cb.m_closestHitFraction) {
+                        btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+                        cb.addSingleResult(r, true);
+                    }
+                    return;
+                case BoxRay::Unsure: break;
+            }
+        }
+        btCollisionWorld::rayTestSingle(from, to, o, shape, o->getWorldTransform(), cb);
+    }
+};
+
+struct SweepLeaf : btDbvt::ICollide {
+    const btConvexShape& shape;
+    const btTransform &from, &to;
+    btCollisionWorld::ConvexResultCallback& cb;
+    SweepLeaf(const btConvexShape& s, const btTransform& f, const btTransform& t,
+              btCollisionWorld::ConvexResultCallback& c)
+        : shape(s), from(f), to(t), cb(c) {}
+    void Process(const btDbvtNode* leaf) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return;
+        auto* o = static_cast<btCollisionObject*>(leaf->data);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                0);
+    }
+};
+
+}  // namespace
+
+void SolidTree::Insert(btCollisionObject& o, btDbvtNode*& leaf, bool fixed) {
+    Tree& t = Of(fixed);
+    if (leaf) Remove(leaf, fixed);
+    btDbvtVolume box = BoxOf(o);
+    box.Expand(btVector3(kMargin, kMargin, kMargin));
+    leaf = t.tree.insert(box, &o);
+    ++t.inserted;
+}
+
+void SolidTree::Remove(btDbvtNode*& leaf, bool fixed) {
+    if (!leaf) return;
+    Of(fixed).tree.remove(leaf);
+    leaf = nullptr;
+}
+
+void SolidTree::Refresh(const btCollisionObject& o, btDbvtNode* leaf, bool fixed) {
+    if (!leaf) return;
+    btDbvtVolume box = BoxOf(o);
+    Of(fixed).tree.update(leaf, box, kMargin);
+}
+
+void SolidTree::Tidy() {
+    for (Tree* t : {&fixed_, &moving_}) {
+        if (t->inserted > 16 && t->inserted * 4 > t->tree.m_leaves) {
+            t->tree.optimizeTopDown();
+            t->inserted = 0;
+        } else {
+            t->tree.optimizeIncremental(1);
+        }
+    }
+}
+
+void SolidTree::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    RaySetup ray(from, to);
+    RayLeaf leaf(from, to, cb);
+    const btVector3 zero(0, 0, 0);
+    for (Tree* t : {&fixed_, &moving_})
+        if (t->tree.m_root)
+            t->tree.rayTestInternal(t->tree.m_root, from, to, ray.inverse, ray.signs, ray.lambdaMax, zero, zero, stack_,
+                                    leaf);
+}
+
+void SolidTree::ConvexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                            btCollisionWorld::ConvexResultCallback& cb) {
+    // The shape's box over the whole sweep, turning included, as Bullet's own sweep test takes it.
+    btVector3 lo, hi;
+    {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform r;
+        r.setIdentity();
+        r.setRotation(from.getRotation());
+        shape.calculateTemporalAabb(r, btVector3(0, 0, 0), angular, 1.0f, lo, hi);
+    }
+    RaySetup ray(from.getOrigin(), to.getOrigin());
+    SweepLeaf leaf(shape, from, to, cb);
+    for (Tree* t : {&fixed_, &moving_})
+        if (t->tree.m_root)
+            t->tree.rayTestInternal(t->tree.m_root, from.getOrigin(), to.getOrigin(), ray.inverse, ray.signs,
+                                    ray.lambdaMax, lo, hi, stack_, leaf);
+}
+
+}  // namespace eng::physics_detail
