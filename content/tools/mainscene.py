@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import carform  # noqa: E402
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
+import mainscene_objectives  # noqa: E402
 
 LEVELS = 20
 HERO_TEMPLATES = ["hero"] + ["hero_" + h[0].lower() for h in HEROES[1:]]
@@ -243,7 +244,7 @@ class Patrol:
         wanted = len(members) + 1 + (rng.random() < 0.4)
         waypoints = []
         # Closely packed arenas leave less room: the spacing gives way before the count does.
-        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5)]:
+        for spacing, reach in [(WAYPOINT_SPACING, 0.8), (WAYPOINT_SPACING, 1.0), (2.0, 1.2), (1.6, 1.5), (1.6, 2.0)]:
             while len(waypoints) < wanted:
                 p = self.pick((gx, gz), lay.radius * (1.0 if groups == 1 else reach), spacing,
                               within=lay.radius + 0.5)
@@ -317,15 +318,10 @@ def level(s, n):
     s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
     # The rescue beacon's spot is chosen first, so that the patrols keep clear of it.
     lay.rescue = rescue_spot(lay, n) if n in RESCUE_LEVELS else None
-    orders, lay.patrol = patrol(s, lid, lay, n)
     for i, (x, z) in enumerate(lay.enemies):
-        area, shuffled = orders[i]
-        fields = {"pathArea": {"ref": area}}
-        if shuffled:
-            fields["randomWaypoints"] = True
         s.add(lid + "Enemy%d" % (i + 1), lid, template="enemy", name="Enemy %d" % (i + 1),
               position=[r2(x), 0, r2(z)], rotation=[0, r2(yaw_of(lay.start[0] - x, lay.start[1] - z)), 0],
-              components=[{"type": "v_AIController", "fields": fields}])
+              components=[{"type": "v_AIController", "fields": {}}])
     for i, (name, x, z, w, h, d, yaw, y, colour) in enumerate(lay.boxes):
         s.add(lid + "Box%d" % (i + 1), lid, name=name, position=[r2(x), r2(y), r2(z)], rotation=[0, r2(yaw), 0],
               scale=[r2(w), r2(h), r2(d)],
@@ -435,7 +431,7 @@ def panels(s, statements):
         "Move: W A S D or the left stick     Look: mouse or the right stick\n"
         "Attack: J or left click     Strong: K     Block: L or right click\n"
         "Jump: Space     Sprint: Shift     Roll: C     Powers: 1 2 3 4\n"
-        "Fly: jump, then F     Climb: Space or E     Descend: Q     Pause: the II button", 22, "#cbd5e1")], name="Controls")
+        "Fly: jump, then F     Climb: Space or R     Descend: Q     Pause: the II button", 22, "#cbd5e1")], name="Controls")
     button(s, "continueBtn", box, "CONTINUE", (0, -195), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
            name="Continue")
 
@@ -546,7 +542,7 @@ def wave_size(n):
 
 
 def kill_target(n, lay):
-    return lay.count + (wave_size(n) if n in STORIES else 0)
+    return lay.count + (wave_size(n) if n in STORIES else 0) + mainscene_objectives.extra_enemies(n)
 
 
 def open_spot(lay, rng, taken, ring, min_gap=1.6, clearance=1.0):
@@ -645,7 +641,70 @@ def narration_sounds(s):
         "clip": "tik", "playOnAwake": False, "volume": 0.5}}])
 
 
+def prop_footprints(s, lid):
+    """The ground the level's solid props (cars, cells, vans: everything placed after the
+    layout) stand on, as boxes the patrol planner keeps clear of: a square around each object
+    with a solid box or ball collider, wide enough for all its parts. Capsules are people, who
+    move."""
+    kids = {}
+    for o in s.objects:
+        kids.setdefault(o.get("parent"), []).append(o)
+
+    def solid(o):
+        return any(c["type"] in ("BoxCollider", "SphereCollider") and not c.get("fields", {}).get("isTrigger")
+                   for c in o.get("components", []))
+
+    def reach(o, ox, oz):
+        sc = o.get("scale", [1, 1, 1])
+        half = max(abs(ox) + sc[0] / 2, abs(oz) + sc[2] / 2)
+        for k in kids.get(o["id"], []):
+            p = k.get("position", [0, 0, 0])
+            half = max(half, reach(k, ox + p[0], oz + p[2]))
+        return half
+
+    out = []
+
+    def walk(o, x, z):
+        p = o.get("position", [0, 0, 0])
+        x, z = x + p[0], z + p[2]
+        if solid(o):
+            half = reach(o, 0, 0)
+            out.append(("Prop", x, z, 2 * half, 1, 2 * half, 0, 0, None))
+            return
+        for k in kids.get(o["id"], []):
+            walk(k, x, z)
+
+    for top in kids.get(lid, []):
+        if not top["id"].startswith(lid + "Box") and top.get("template") != "enemy":
+            walk(top, 0, 0)
+    return out
+
+
+def patrols(s, n, lid, lay):
+    """The level's waypoint areas, planned once every prop stands, and each enemy's beat."""
+    layout_boxes = list(lay.boxes)
+    lay.boxes = layout_boxes + prop_footprints(s, lid)
+    orders, lay.patrol = patrol(s, lid, lay, n)
+    lay.boxes = layout_boxes
+    for i in range(len(lay.enemies)):
+        area, shuffled = orders[i]
+        for o in s.objects:
+            if o["id"] == lid + "Enemy%d" % (i + 1):
+                fields = o["components"][0]["fields"]
+                fields["pathArea"] = {"ref": area}
+                if shuffled:
+                    fields["randomWaypoints"] = True
+
+
+def level_objectives(s, n, lid, lay):
+    """Keys, prison doors and the other mission props (mainscene_objectives.py)."""
+    placed = [(o["position"][0], o["position"][2]) for o in s.objects
+              if o["id"].startswith(lid + "Wave2Enemy") or o["id"] in (lid + "Rescue", lid + "RescueHostage")]
+    mainscene_objectives.objectives(s, n, lid, lay, open_spot, placed)
+
+
 def main():
+    STATEMENTS.update(mainscene_objectives.STATEMENTS)
     s = Scene("5. MainScene")
     world_objects(s)
     heroes = []
@@ -659,6 +718,8 @@ def main():
     for n in range(1, LEVELS + 1):
         lid, lay = level(s, n)
         narration(s, n, lid, lay)
+        level_objectives(s, n, lid, lay)
+        patrols(s, n, lid, lay)
         statements.append(statement(n, lay))
         levels.append(lid)
         areas = lay.patrol.areas
@@ -669,6 +730,7 @@ def main():
     narration_sounds(s)
     hud(s)
     touch_controls(s)
+    mainscene_objectives.scene_wide(s, heroes)
     panels(s, statements)
     s.add("ads", name="Adverts glue", components=[{"type": "Implementation", "fields": {"useBanner": False}}])
     controller(s, heroes, levels)

@@ -29,9 +29,13 @@ void MissonStatements::Start() {
 
 eng::Routine MissonStatements::TypeStatementRoutine() {
     eng::Ref<eng::AudioSource> tick = tik;
-    co_await TypeLetters(statementText, missionStatements[static_cast<size_t>(currentLevel - 1)], letterPause, [tick] {
-        if (eng::AudioSource* s = tick.Get()) s->Play();
-    });
+    // Made apart from the co_await: g++ 12 destroys the argument temporaries of an awaited call
+    // twice when the routine is torn down mid-wait (the tick's Ref then dangles).
+    eng::Routine typing =
+        TypeLetters(statementText, missionStatements[static_cast<size_t>(currentLevel - 1)], letterPause, [tick] {
+            if (eng::AudioSource* s = tick.Get()) s->Play();
+        });
+    co_await std::move(typing);
 }
 
 STORMCAPE_REGISTER(MissonStatements) {

@@ -56,10 +56,12 @@ eng::Routine Story::ShowStoryRoutine() {
 
 eng::Routine Story::TypeStoryRoutine() {
     eng::Ref<eng::AudioSource> tick = tik;
-    co_await TypeLetters(story_statement_text, missionStatements, letterDelay, [tick] {
+    // Made apart from the co_await (see MissonStatements::TypeStatementRoutine).
+    eng::Routine typing = TypeLetters(story_statement_text, missionStatements, letterDelay, [tick] {
         if (story_can_enem_contr::continuehogya) return;
         if (eng::AudioSource* s = tick.Get()) s->Play();
     });
+    co_await std::move(typing);
 }
 
 STORMCAPE_REGISTER(Story) {

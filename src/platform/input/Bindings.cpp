@@ -11,8 +11,8 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"C", kRoll},       {"Left Shift", kSprint}, {"X", kCrouch},      {"F", kFly},
         {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
         {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
-        {"Up", kUiUp},      {"Down", kUiDown},       {"Space", kFlyUp},   {"E", kFlyUp},
-        {"Q", kFlyDown},    {"T", kTransform},
+        {"Up", kUiUp},      {"Down", kUiDown},       {"E", kPick},        {"Space", kFlyUp},
+        {"R", kFlyUp},      {"Q", kFlyDown},         {"T", kTransform},
     };
     return t;
 }

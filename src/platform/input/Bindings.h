@@ -28,6 +28,7 @@ inline constexpr const char* kPower2 = "Power2";
 inline constexpr const char* kPower3 = "Power3";
 inline constexpr const char* kPower4 = "Power4";
 inline constexpr const char* kTransform = "Transform";  // into the car and back
+inline constexpr const char* kPick = "Pick";            // lift the car the hero stands by
 inline constexpr const char* kPause = "Pause";
 inline constexpr const char* kSubmit = "Submit";  // menus: press the focused button
 inline constexpr const char* kCancel = "Cancel";

@@ -5,6 +5,7 @@
 #include "../character/CharacterTestSupport.h"
 
 #include "game/abilities/Power_Handler.h"
+#include "game/objectives/dec_health.h"
 #include "game/ai/v_AIController.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
@@ -275,6 +276,15 @@ TEST_F(PowerHandlerTest, MissingPartsAreLoggedOnceAndTheOtherPowersStillWork) {
 TEST_F(PowerHandlerTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     game::Power_Handler* ph = Scene();
     GameObject* enemy = Spawn("enemy", {0, 0, 4});
+    // Its damage zone, as the scenes give their enemies.
+    GameObject* zone = world->CreateGameObject("Damage Zone");
+    zone->SetActive(false);
+    zone->transform()->SetParent(enemy->transform(), false);
+    zone->transform()->SetLocalPosition({0, 0.95f, 0});
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    zone->GetComponent<BoxCollider>()->size = {1.4f, 1.9f, 1.4f};
+    zone->AddComponent<game::dec_health>();
+    zone->SetActive(true);
     auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
     ai->maxDetectDistance = 0;  // stands still
     Frames(5);

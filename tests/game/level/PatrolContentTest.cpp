@@ -160,7 +160,7 @@ TEST_F(PatrolContentTest, EveryLevelsEnemiesPatrolPointsOnTheLevelsNavmesh) {
         int boxes = 0;
         for (BoxCollider* b : root->GetComponentsInChildren<BoxCollider>()) {
             Bounds box = b->bounds();
-            if (box.min().y > 0.05f || box.size().y < 0.5f) continue;
+            if (b->isTrigger || box.min().y > 0.05f || box.size().y < 0.5f) continue;
             ++boxes;
             EXPECT_FALSE(OnMesh(nav, {box.center.x, 0, box.center.z})) << b->gameObject()->name;
         }

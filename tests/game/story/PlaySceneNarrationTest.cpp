@@ -8,6 +8,7 @@
 #include "game/level/level_setting.h"
 #include "game/level/mission_goal.h"
 #include "game/level/vGameController.h"
+#include "game/objectives/rescue_thing.h"
 #include "game/story/MissonStatements.h"
 #include "game/story/Rescue_Complete.h"
 #include "game/story/Story.h"
@@ -117,9 +118,23 @@ TEST_F(PlaySceneNarrationTest, EveryLevelSaysWhatToDoAndTheStoriesAndRescuesAreW
         }
         if (!rescues.empty()) {
             ++rescueLevels;
+            // A rescue may wait behind a clue (rescue_thing): then the hostage and the beacon
+            // come out when the hero finds it, and the beacon finds the hero then.
+            auto clues = root->GetComponentsInChildren<game::rescue_thing>();
             for (Rescue_Complete* r : rescues) {
-                EXPECT_TRUE(r->rescue_person && Shown(r->rescue_person));
+                ASSERT_TRUE(r->rescue_person);
                 EXPECT_TRUE(r->canvas_MC && r->mobile_control && r->win_sound);
+                const bool hidden = !r->gameObject()->activeInHierarchy();
+                EXPECT_EQ(hidden, !clues.empty());
+                EXPECT_EQ(Shown(r->rescue_person), !hidden);
+                if (hidden) {
+                    EXPECT_EQ(clues[0]->rescue_Destination.Get(), r->gameObject());
+                    EXPECT_EQ(clues[0]->rescue_Maal.Get(), r->rescue_person.Get());
+                    clues[0]->rescue_Maal->SetActive(true);
+                    clues[0]->rescue_Destination->SetActive(true);
+                    testsupport::Step(*world, 1);
+                    EXPECT_TRUE(Shown(r->rescue_person));
+                }
                 EXPECT_EQ(r->Player.Get(), GameObject::FindWithTag("Player"));
             }
         }

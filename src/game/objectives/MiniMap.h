@@ -1,0 +1,48 @@
+#pragma once
+// A small radar in a HUD corner: the hero in the middle, the enemies still standing as red dots
+// and the level's objectives (objects tagged "MapObjective": keys, doors, notes, maps, the
+// thief) as gold dots, pinned to the rim when they are out of range. It turns with the object
+// tagged "follow_this" (a marker on the hero that player_height keeps unrotated against the
+// hero), so ahead is always up. Allocates nothing per frame: the dots are scene objects, and the
+// list of what to show is refreshed a few times a second into buffers kept from the start.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace eng {
+class RectTransform;
+}
+
+namespace game {
+
+class MiniMap : public eng::Behaviour {
+public:
+    static constexpr float kRefresh = 0.25f;  // seconds between look-ups of what to show
+
+    float range = 30;                                         // metres from the middle to the rim [> 0]
+    eng::Ref<eng::RectTransform> heroDot;                     // the middle
+    std::vector<eng::Ref<eng::RectTransform>> enemyDots;      // one per enemy shown, the rest hidden
+    std::vector<eng::Ref<eng::RectTransform>> objectiveDots;  // one per objective shown
+    eng::Ref<eng::GameObject> follow;                         // found by tag "follow_this" while missing
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // Where a world point shows on a radar of half-size `half` (canvas units) around `centre`
+    // turned like `facing`; `pin` keeps it on the rim when out of range. False when out of range
+    // and not pinned.
+    static bool Place(const eng::Vec3& world, const eng::Vec3& centre, const eng::Quat& facing, float range,
+                      eng::Vec2 half, bool pin, eng::Vec2& out);
+
+private:
+    void Refresh();
+    void Show(std::vector<eng::Ref<eng::RectTransform>>& dots, const std::vector<eng::Ref<eng::GameObject>>& what,
+              const eng::Vec3& centre, const eng::Quat& facing, eng::Vec2 half, bool pin);
+    std::vector<eng::Ref<eng::GameObject>> enemies_;
+    std::vector<eng::Ref<eng::GameObject>> objectives_;
+    double nextRefresh_ = 0;  // game time of the next look-up
+};
+
+}  // namespace game
