@@ -1,4 +1,4 @@
-// The powers and the car form in the shipped play scene, level 1, after the player continues:
+// The powers and the car form in the shipped play scene, level 3, after the player continues:
 // the eye lasers defeat an enemy through its damage zone, and the car drives 20 m and hands
 // back the hero.
 #include "TestSupport.h"
@@ -10,6 +10,7 @@
 #include "game/abilities/transform_control.h"
 #include "game/ai/v_AIController.h"
 #include "game/level/vGameController.h"
+#include "game/objectives/dec_health.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -33,7 +34,7 @@ protected:
         Time::SetTimeScale(1);
         Random::Seed(1);
         PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, 1);
+        PlayerPrefs::SetInt(game::keys::CurrentLevel, 3);  // a level whose fighters carry damage zones
         std::string error;
         ASSERT_TRUE(SceneManager::LoadSceneNow("5. MainScene", &error)) << error;
         Frames(2);
@@ -72,7 +73,11 @@ protected:
 TEST_F(PlayScenePowersTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     auto enemies = world->FindObjectsOfType<Kestrova::v_AIController>();
     ASSERT_FALSE(enemies.empty());
-    Ref<Kestrova::v_AIController> enemy = enemies.front();
+    // One with a damage zone (the level's fighters have one).
+    Ref<Kestrova::v_AIController> enemy;
+    for (auto* e : enemies)
+        if (!enemy && e->gameObject()->GetComponentInChildren<game::dec_health>()) enemy = e;
+    ASSERT_TRUE(enemy);
     // Stood still 4 m in front of the hero.
     enemy->maxDetectDistance = 0;
     Vec3 front = hero->transform()->position() + hero->transform()->forward() * 4.0f;

@@ -5,8 +5,8 @@
 #include "../character/CharacterTestSupport.h"
 
 #include "game/abilities/Power_Handler.h"
-#include "game/objectives/dec_health.h"
 #include "game/ai/v_AIController.h"
+#include "game/objectives/dec_health.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
