@@ -123,6 +123,28 @@ def stats(health, damage, sprint):
             round(BASE_SPRINT * (1 + sprint - s0), 2))
 
 
+# Every hero's power parts: the eyes' laser (tag "Lazer", a box volume, hidden until power 3)
+# with its two beams, the gun of power 4 with its muzzle, the anchors powers 1 and 2 start
+# from, and the foot jets shown in flight.
+POWER_PARTS = [
+    {"id": "lazer", "name": "Lazer", "tag": "Lazer", "parent": "head", "active": False, "position": [0, 0.14, 0.1], "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}, {"type": "BoxCollider", "enabled": False, "fields": {"center": [0, 0, 4.75], "size": [0.6, 0.8, 8.5]}}]},
+    {"id": "lazzerL", "name": "Beam L", "tag": "lazzer", "parent": "lazer", "position": [-0.06, 0, 0]},
+    {"id": "lazzerLMesh", "name": "Beam Mesh", "parent": "lazzerL", "position": [0, 0, 4.5], "scale": [0.06, 0.06, 9], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ff1f3d"}}]},
+    {"id": "lazzerLGlow", "name": "Beam Glow", "parent": "lazzerL", "position": [0, 0, 4.5], "scale": [0.025, 0.025, 9.02], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ffe4e6"}}]},
+    {"id": "lazzerR", "name": "Beam R", "tag": "lazzer", "parent": "lazer", "position": [0.06, 0, 0]},
+    {"id": "lazzerRMesh", "name": "Beam Mesh", "parent": "lazzerR", "position": [0, 0, 4.5], "scale": [0.06, 0.06, 9], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ff1f3d"}}]},
+    {"id": "lazzerRGlow", "name": "Beam Glow", "parent": "lazzerR", "position": [0, 0, 4.5], "scale": [0.025, 0.025, 9.02], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ffe4e6"}}]},
+    {"id": "gun", "name": "Gun", "tag": "gun", "parent": "rightHand", "active": False, "position": [0, -0.08, 0.08]},
+    {"id": "gunBody", "name": "Gun Mesh", "parent": "gun", "position": [0, 0, 0.1], "scale": [0.07, 0.09, 0.3], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#374151"}}]},
+    {"id": "gunGrip", "name": "Grip Mesh", "parent": "gun", "position": [0, -0.08, -0.02], "scale": [0.06, 0.14, 0.07], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#111827"}}]},
+    {"id": "muzzle", "name": "Muzzle", "tag": "particle_Obj_4", "parent": "rightHand", "position": [0, -0.08, 0.45]},
+    {"id": "handAnchor", "name": "Power Hand", "tag": "particle_Obj_1", "parent": "rightHand", "position": [0, -0.1, 0]},
+    {"id": "projectileAnchor", "name": "Projectile Start", "tag": "particle_Obj_2", "parent": "chest", "position": [0, 0.15, 0.7]},
+    {"id": "jetL", "name": "Jet L", "tag": "part_1", "parent": "leftFoot", "position": [0, -0.2, -0.02], "scale": [0.1, 0.16, 0.1], "components": [{"type": "MeshRenderer", "fields": {"mesh": "capsule", "color": "#38bdf8"}}]},
+    {"id": "jetR", "name": "Jet R", "tag": "part_2", "parent": "rightFoot", "position": [0, -0.2, -0.02], "scale": [0.1, 0.16, 0.1], "components": [{"type": "MeshRenderer", "fields": {"mesh": "capsule", "color": "#38bdf8"}}]},
+]
+
+
 def hero(entry):
     obj, display, _price, health, damage, sprint, _anim, suit, accent, build = entry
     chest, skin, emblem_colour, pieces = LOOKS[obj]
@@ -141,6 +163,7 @@ def hero(entry):
                        "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "color": colours[colour]}}]})
     kit_objects, kit_components = weapon_kit()
     body, members = figure("hero", HERO_LAYER, colours, extras + kit_objects)
+    body = body + [dict(o) for o in POWER_PARTS]
     max_health, default_damage, sprint_speed = stats(health, damage, sprint)
     motor = {"maxHealth": max_health, "maxStamina": 200}
     if sprint_speed != BASE_SPRINT:
@@ -154,7 +177,7 @@ def hero(entry):
         {"type": "Rigidbody", "fields": {"mass": 70, "angularDrag": 0.05, "interpolate": True}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}},
         {"type": "Animator", "fields": {"controller": "hero"}},
-        {"type": "vThirdPersonMotor", "fields": motor},
+        {"type": "vThirdPersonController", "fields": motor},
         {"type": "vMeleeManager", "fields": melee},
         {"type": "vMeleeCombatInput"},
         {"type": "vRagdoll"},

@@ -15,6 +15,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import carform  # noqa: E402
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
 import mainscene_objectives  # noqa: E402
 from props import level_props  # noqa: E402
@@ -411,13 +412,13 @@ def touch_controls(s):
     # Single buttons the end sequences hide one by one; they live with the other controls so
     # they come and go with them too.
     for bid, name, caption, input_, amin, pos, size, colour in [
-            ("sprintBtn", "Sprint Button", "SPRINT", "Sprint", (0, 0), (110, 360), 100, "#0891b2a0"),
-            ("flyBtn", "Fly Button", "FLY", "Fly", (0, 0), (235, 360), 100, "#0ea5e9a0"),
-            ("power1Btn", "Power 1 Button", "POWER 1", "Power1", (1, 0), (-440, 230), 90, "#db2777a0"),
-            ("power2Btn", "Power 2 Button", "POWER 2", "Power2", (1, 0), (-300, 400), 90, "#7c3aeda0")]:
+            ("sprintBtn", "Sprint Button", "SPRINT", "Sprint", (0, 0), (110, 360), 100, "#0891b2a0")]:
         s.add(bid, "touch", [rect(pos, (size, size), amin), image(colour),
                              {"type": "TouchButton", "fields": {"input": input_}}], name=name)
         s.add(bid + "Label", bid, [stretch(), label(caption, 18, "#ffffff", True)], name="Label")
+    # The powers, their controller and the flight buttons, lit by the hero's controller.
+    s.add("abilities", template="abilityControls")
+    s.objects.extend(carform.car_objects(None, "camera", "touch"))
 
 
 def panels(s, statements):
@@ -430,8 +431,8 @@ def panels(s, statements):
     s.add("instructionsControls", box, [rect((0, -78), (780, 130)), text(
         "Move: W A S D or the left stick     Look: mouse or the right stick\n"
         "Attack: J or left click     Strong: K     Block: L or right click\n"
-        "Jump: Space     Sprint: Shift     Roll: C     Fly: F     Powers: 1, 2\n"
-        "Pause: the II button", 22, "#cbd5e1")], name="Controls")
+        "Jump: Space     Sprint: Shift     Roll: C     Powers: 1 2 3 4\n"
+        "Fly: jump, then F     Climb: Space or R     Descend: Q     Pause: the II button", 22, "#cbd5e1")], name="Controls")
     button(s, "continueBtn", box, "CONTINUE", (0, -195), (300, 84), "#2a9d8f", [gc("Continue")], font=38,
            name="Continue")
 
@@ -483,7 +484,8 @@ def controller(s, heroes, levels):
         "Score": ref("hud/Coins"), "Score_Gain": ref("scoreGain"), "Score_failed": ref("scoreFailed"),
         "Timer": ref("timer"),
         "mobile_control": ref("touch"), "pause_bttn": ref("pauseBtn"), "shoot_btn": ref("touch/Attack Button"),
-        "Fly": ref("flyBtn"), "Sprint": ref("sprintBtn"), "power1": ref("power1Btn"), "power2": ref("power2Btn"),
+        "Fly": ref("abilities/Fly Button"), "Sprint": ref("sprintBtn"), "power1": ref("abilities/Power 1 Button"),
+        "power2": ref("abilities/Power 2 Button"),
         "particles": ref("particles"),
         "win_sound": ref("winSound"), "fail_sound": ref("failSound"), "background_sound": ref("music")}}])
 

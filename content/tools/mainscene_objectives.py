@@ -237,7 +237,7 @@ def bottles(s, n, lid, lay, rng, taken):
         at = any_spot(lay, rng, taken, lay.radius + 1.5, min_gap=2, clearance=0.8)
         bid = lid + "Bottle%d" % k
         s.add(bid, lid, [{"type": "BoxCollider", "fields": {"size": [0.5, 0.9, 0.5], "center": [0, 0.45, 0]}},
-                         {"type": "bottle_%d" % k, "fields": {"power%d" % k: {"ref": "power%dBtn" % k}}}],
+                         {"type": "bottle_%d" % k, "fields": {"power%d" % k: {"ref": "abilities/Power %d Button" % k}}}],
               name="Power %d Bottle" % k, position=[r2(at[0]), 0, r2(at[1])])
         s.add(bid + "Glass", bid, [mesh("capsule", colour)], name="Glass", position=[0, 0.35, 0], scale=[0.3, 0.35, 0.3])
         s.add(bid + "Neck", bid, [mesh("cylinder", "#e5e7eb")], name="Neck", position=[0, 0.8, 0], scale=[0.1, 0.1, 0.1])
@@ -463,4 +463,4 @@ def scene_wide(s, heroes):
     minimap(s)
     s.add("heightCeiling", name="Height Ceiling", components=[{"type": "player_height"}])
     s.add("buttonGroups", name="Button Groups", components=[{"type": "check_buttons", "fields": {
-        "Fly_buttons": {"ref": "flyBtn"}, "Ground_buttons": {"ref": "sprintBtn"}}}])
+        "Fly_buttons": {"ref": "abilities/Fly Button"}, "Ground_buttons": {"ref": "sprintBtn"}}}])

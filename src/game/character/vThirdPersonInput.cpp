@@ -26,6 +26,7 @@ void vThirdPersonInput::FixedUpdate() {
     if (!cc) return;
     cc->ControlLocomotion();
     cc->AirControl();
+    cc->FlyAirControl();
 }
 
 void vThirdPersonInput::LateUpdate() {
@@ -46,6 +47,7 @@ void vThirdPersonInput::InputHandle() {
     StrafeInput();
     JumpInput();
     RollInput();
+    FlyInput();
 }
 
 void vThirdPersonInput::MoveCharacter() { controller->input = {horizontalInput.GetAxis(), verticalInput.GetAxis()}; }
@@ -66,6 +68,14 @@ void vThirdPersonInput::RollInput() {
     if (rollInput.GetButtonDown()) controller->Roll();
 }
 
+void vThirdPersonInput::FlyInput() {
+    if (flyInput.GetButtonDown()) controller->Fly();
+    // Each button passes its direction while held and 0 on release.
+    if (flyUpInput.GetButtonDown()) controller->ChangeFlyDirection(1);
+    if (flyDownInput.GetButtonDown()) controller->ChangeFlyDirection(-1);
+    if (flyUpInput.GetButtonUp() || flyDownInput.GetButtonUp()) controller->ChangeFlyDirection(0);
+}
+
 STORMCAPE_REGISTER(vThirdPersonInput) {
     r.Field("horizontalInput", &vThirdPersonInput::horizontalInput);
     r.Field("verticalInput", &vThirdPersonInput::verticalInput);
@@ -74,6 +84,9 @@ STORMCAPE_REGISTER(vThirdPersonInput) {
     r.Field("strafeInput", &vThirdPersonInput::strafeInput);
     r.Field("sprintInput", &vThirdPersonInput::sprintInput);
     r.Field("crouchInput", &vThirdPersonInput::crouchInput);
+    r.Field("flyInput", &vThirdPersonInput::flyInput);
+    r.Field("flyUpInput", &vThirdPersonInput::flyUpInput);
+    r.Field("flyDownInput", &vThirdPersonInput::flyDownInput);
     r.Field("lockInput", &vThirdPersonInput::lockInput);
     r.Field("controller", &vThirdPersonInput::controller);
     r.Field("cameraMain", &vThirdPersonInput::cameraMain);

@@ -67,9 +67,15 @@ void vThirdPersonMotor::CheckHealth() {
 }
 
 void vThirdPersonMotor::DrainStamina() {
-    if (!isSprinting) return;
-    currentStaminaRecoveryDelay = 0.25f;
-    currentStamina = std::max(currentStamina - sprintStamina * eng::Time::deltaTime(), 0.0f);
+    float dt = eng::Time::deltaTime();
+    if (isSprinting) {
+        currentStaminaRecoveryDelay = 0.25f;
+        currentStamina = std::max(currentStamina - sprintStamina * dt, 0.0f);
+    }
+    if (isFlying) {
+        currentStaminaRecoveryDelay = 0.5f;
+        currentStamina = std::max(currentStamina - FlyStaminaRate(0.1f) * dt, 0.0f);
+    }
 }
 
 void vThirdPersonMotor::CheckRagdoll() {
@@ -83,13 +89,19 @@ void vThirdPersonMotor::CheckRagdoll() {
 
 void vThirdPersonMotor::FitCapsule() {
     if (!links_.capsule) return;
+    // First matching case; the rest size otherwise.
     Vec3 c = colliderCenter;
     float h = colliderHeight;
+    float r = colliderRadius;
     if (isCrouching || isRolling || landHigh) {
         c = colliderCenter / 1.4f;
         h = colliderHeight / 1.4f;
+    } else if (isUsingLadder) {
+        r = colliderRadius / 1.25f;
+    } else if (isFlying) {
+        r = flyColliderRadius;  // a ball: the hero flies lying along the way
+        h = flyColliderRadius;
     }
-    float r = isUsingLadder ? colliderRadius / 1.25f : colliderRadius;
     // Only real changes: each one rebuilds the physics shape.
     if (links_.capsule->center != c) links_.capsule->center = c;
     if (links_.capsule->height != h) links_.capsule->height = h;
@@ -247,6 +259,12 @@ STORMCAPE_REGISTER(vThirdPersonMotor) {
     r.Field("jumpStamina", &vThirdPersonMotor::jumpStamina);
     r.Field("rollStamina", &vThirdPersonMotor::rollStamina);
     r.Field("jumpTimer", &vThirdPersonMotor::jumpTimer);
+    r.Field("flyForward", &vThirdPersonMotor::flyForward);
+    r.Field("flyUpDownForce", &vThirdPersonMotor::flyUpDownForce);
+    r.Field("flyForceLerp", &vThirdPersonMotor::flyForceLerp);
+    r.Field("flyColliderRadius", &vThirdPersonMotor::flyColliderRadius);
+    r.Field("flyStaminaIdle", &vThirdPersonMotor::flyStaminaIdle);
+    r.Field("flyStaminaMove", &vThirdPersonMotor::flyStaminaMove);
     r.Field("isStrafing", &vThirdPersonMotor::isStrafing);
     r.Field("lockMovement", &vThirdPersonMotor::lockMovement);
     r.Field("rotateReference", &vThirdPersonMotor::rotateReference);
@@ -255,6 +273,8 @@ STORMCAPE_REGISTER(vThirdPersonMotor) {
     r.Op("Crouch", &vThirdPersonMotor::Crouch);
     r.Op("Strafe", &vThirdPersonMotor::Strafe);
     r.Op("Sprint", &vThirdPersonMotor::Sprint);
+    r.Op("Fly", &vThirdPersonMotor::Fly);
+    r.Op("ChangeFlyDirection", &vThirdPersonMotor::ChangeFlyDirection);
     r.Op("EnableRagdoll", &vThirdPersonMotor::EnableRagdoll);
     r.Op("ResetRagdoll", &vThirdPersonMotor::ResetRagdoll);
     r.Op("Revive", &vThirdPersonMotor::Revive);

@@ -5,7 +5,7 @@
 // of damage (hit animations, the death check, health and stamina recovery).
 //
 // The input component drives it: UpdateMotor and UpdateAnimator once per frame, and
-// ControlLocomotion then AirControl once per physics step. Speeds are m/s, angles degrees,
+// ControlLocomotion, AirControl then FlyAirControl once per physics step. Speeds are m/s, angles degrees,
 // times seconds.
 #include "game/combat/vCharacter.h"
 #include "platform/core/Math.h"
@@ -50,6 +50,14 @@ public:
     float rollStamina = 25;    // per roll
     float jumpTimer = 0.3f;    // seconds of the jump's rise
 
+    // Flying settings.
+    float flyForward = 12;           // horizontal speed at full forward input (m/s)
+    float flyUpDownForce = 30;       // vertical speed change per second while climbing or descending
+    float flyForceLerp = 3;          // per second: how fast the vertical speed settles toward 0
+    float flyColliderRadius = 0.5f;  // capsule radius and height while flying
+    float flyStaminaIdle = 0;        // per second while hovering
+    float flyStaminaMove = 10;       // per second while moving, climbing or descending
+
     // Action state, kept current every frame.
     bool isGrounded = false;
     bool isJumping = false;
@@ -69,6 +77,9 @@ public:
     float groundDistance = 0;  // metres from the capsule's bottom to the ground below (probe range)
     float verticalVelocity = 0;
     eng::Vec3 moveDirection{0};  // world, horizontal, length <= 1: where the input points
+    int flyDirection = 0;        // 1 climb, -1 descend, 0 neither
+    int lastFlyDirection = 0;    // flyDirection when a new direction was latched
+    bool flyDirectionLatched = false;
 
     // Capsule rest size, taken when the hero starts.
     float colliderRadius = 0, colliderHeight = 0;
@@ -85,6 +96,13 @@ public:
     virtual void Crouch();
     virtual void Strafe();
     virtual void Sprint(bool value);
+
+    // Takes off (only in the air, with stamina above flyStaminaMove) or lands.
+    virtual void Fly();
+    // The climb (1) and descend (-1) buttons while held, 0 when released.
+    void ChangeFlyDirection(int d);
+    // Once per physics step, after AirControl: horizontal flight along the facing.
+    virtual void FlyAirControl();
 
     // Once per frame, in this order: CheckHealth, DrainStamina, ProbeGround, CheckRagdoll,
     // FitCapsule, UpdateLocomotionState, UpdateFlight, ControlJumpBehaviour, StaminaRecovery,
@@ -121,7 +139,9 @@ protected:
     void CheckRagdoll();
     void FitCapsule();
     void UpdateLocomotionState();
-    virtual void UpdateFlight() {}  // the flying code's step
+    virtual void UpdateFlight();
+    void EndFlight();
+    float FlyStaminaRate(float moving) const;  // moving: the speed above which flying costs more
     void ControlJumpBehaviour();
     void StaminaRecovery();
     void HealthRecovery();

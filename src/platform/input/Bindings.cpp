@@ -12,7 +12,8 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
         {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
         {"Up", kUiUp},      {"Down", kUiDown},       {"E", kPick},        {"E", kAction},
-        {"G", kDropRight},  {"V", kDropLeft},        {"H", kHolster},
+        {"G", kDropRight},  {"V", kDropLeft},        {"H", kHolster},     {"Space", kFlyUp},
+        {"R", kFlyUp},      {"Q", kFlyDown},         {"T", kTransform},
     };
     return t;
 }
@@ -42,6 +43,9 @@ const std::vector<PadButtonBinding>& PadButtonBindings() {
         {"y", kFire2},
         {"leftshoulder", kBlock},
         {"rightshoulder", kFly},
+        {"a", kFlyUp},
+        {"b", kFlyDown},
+        {"misc1", kTransform},
         {"leftstick", kSprint},
         {"rightstick", kCrouch},
         {"start", kPause},

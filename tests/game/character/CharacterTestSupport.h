@@ -3,6 +3,7 @@
 // melee input, the hero's animator controller, a melee manager without members), a camera,
 // and stepping with inputs pressed for one frame.
 #include "TestSupport.h"
+#include "game/abilities/vThirdPersonController.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "game/character/vThirdPersonMotor.h"
 #include "game/combat/vMeleeManager.h"
@@ -43,7 +44,8 @@ protected:
         eng::CapsuleCollider* capsule = nullptr;
     };
 
-    Hero MakeHero(eng::Vec3 at = {0, 0, 0}, bool withAnimator = true) {
+    // asController: the game's controller (the motor plus its on-screen button rules).
+    Hero MakeHero(eng::Vec3 at = {0, 0, 0}, bool withAnimator = true, bool asController = false) {
         Hero h;
         h.go = world->CreateGameObject("Hero");
         h.go->tag = "Player";
@@ -59,7 +61,10 @@ protected:
             h.animator = h.go->AddComponent<eng::Animator>();
             h.animator->controller = "hero";
         }
-        h.motor = h.go->AddComponent<Kestrova::vThirdPersonMotor>();
+        if (asController)
+            h.motor = h.go->AddComponent<Kestrova::vThirdPersonController>();
+        else
+            h.motor = h.go->AddComponent<Kestrova::vThirdPersonMotor>();
         h.melee = h.go->AddComponent<Kestrova::vMeleeManager>();
         h.input = h.go->AddComponent<Kestrova::vMeleeCombatInput>();
         h.go->SetActive(true);

@@ -1,0 +1,143 @@
+// The powers and the car form in the shipped play scene, level 3, after the player continues:
+// the eye lasers defeat an enemy through its damage zone, and the car drives 20 m and hands
+// back the hero.
+#include "TestSupport.h"
+
+#include <cmath>
+
+#include "game/abilities/CarDriver.h"
+#include "game/abilities/Power_Handler.h"
+#include "game/abilities/transform_control.h"
+#include "game/ai/v_AIController.h"
+#include "game/level/vGameController.h"
+#include "game/objectives/dec_health.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Widgets.h"
+
+using namespace eng;
+
+namespace {
+
+class PlayScenePowersTest : public testsupport::GameWorldTest {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        Audio::ResetForTests();
+        Time::SetTimeScale(1);
+        Random::Seed(1);
+        PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
+        PlayerPrefs::SetInt(game::keys::CurrentLevel, 3);  // a level whose fighters carry damage zones
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow("5. MainScene", &error)) << error;
+        Frames(2);
+        auto* ctl = world->FindObjectOfType<Kestrova::vGameController>();
+        ASSERT_TRUE(ctl);
+        ctl->Continue();
+        Frames(30);
+        hero = GameObject::FindWithTag("Player");
+        ASSERT_TRUE(hero);
+    }
+    void TearDown() override {
+        GameWorldTest::TearDown();
+        Audio::ResetForTests();
+    }
+    void Frames(int n) { testsupport::Step(*world, n, kFrame); }
+    void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
+    void Press(const char* input) {
+        Input::NewFrame();
+        Input::SetButton(input, true);
+        world->Frame(kFrame);
+        Input::NewFrame();
+        Input::SetButton(input, false);
+        world->Frame(kFrame);
+    }
+    template <class P>
+    bool Until(P pred, double maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {
+            if (pred()) return true;
+            Frames(1);
+        }
+        return pred();
+    }
+    GameObject* hero = nullptr;
+};
+
+TEST_F(PlayScenePowersTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
+    auto enemies = world->FindObjectsOfType<Kestrova::v_AIController>();
+    ASSERT_FALSE(enemies.empty());
+    // One with a damage zone (the level's fighters have one).
+    Ref<Kestrova::v_AIController> enemy;
+    for (auto* e : enemies)
+        if (!enemy && e->gameObject()->GetComponentInChildren<game::dec_health>()) enemy = e;
+    ASSERT_TRUE(enemy);
+    // Stood still 4 m in front of the hero.
+    enemy->maxDetectDistance = 0;
+    Vec3 front = hero->transform()->position() + hero->transform()->forward() * 4.0f;
+    enemy->transform()->SetPosition(front);
+    Frames(5);
+    float health = enemy->currentHealth;
+    ASSERT_GT(health, 0);
+    auto* ph = world->FindObjectOfType<game::Power_Handler>();
+    ASSERT_TRUE(ph);
+    int shots = 0;
+    // Defeated: dead, and then taken away by the level.
+    auto defeated = [&] { return !enemy || enemy->isDead; };
+    while (!defeated() && shots < 6) {
+        ASSERT_TRUE(Until([&] { return ph->Power_btn_3->GetComponent<Button>()->IsInteractable(); }, 6))
+            << "the lasers recharge";
+        enemy->transform()->SetPosition(front);
+        Press("Power3");
+        Seconds(2.6);
+        ++shots;
+        if (!defeated()) {
+            EXPECT_FLOAT_EQ(enemy->currentHealth, health - 50 * shots) << "50 a beam";
+        }
+    }
+    EXPECT_TRUE(defeated());
+    EXPECT_EQ(shots, static_cast<int>(std::ceil(health / 50)));
+}
+
+TEST_F(PlayScenePowersTest, TheCarDrivesTwentyMetresAndGivesBackTheHero) {
+    auto* tc = world->FindObjectOfType<game::transform_control>();
+    ASSERT_TRUE(tc);
+    // The hero turns to a clear lane first, as a player would.
+    bool clear = false;
+    for (float yaw = 0; yaw < 360 && !clear; yaw += 15) {
+        Vec3 dir = math::Euler({0, yaw, 0}) * Vec3(0, 0, 1);
+        Vec3 from = hero->transform()->position() + Vec3(0, 0.8f, 0) + dir * 1.0f;
+        clear = true;
+        for (float side : {-1.2f, 0.0f, 1.2f})
+            if (Physics::Raycast(from + Vec3(dir.z, 0, -dir.x) * side, dir, 28)) clear = false;
+        if (clear) hero->transform()->SetEulerAngles({0, yaw, 0});
+    }
+    ASSERT_TRUE(clear) << "no clear lane around the start";
+    Frames(2);
+    Press("Transform");
+    Seconds(1.2);
+    ASSERT_TRUE(tc->car && tc->car->activeSelf());
+    EXPECT_FALSE(hero->activeSelf());
+    Vec3 start = tc->car->transform()->position();
+    Input::SetAxis("Vertical", 1);
+    bool far = Until([&] { return glm::length(tc->car->transform()->position() - start) >= 20; }, 5);
+    Input::SetAxis("Vertical", -1);
+    Seconds(1.5);
+    Input::SetAxis("Vertical", 0);
+    Seconds(1);
+    EXPECT_TRUE(far) << "the car got " << glm::length(tc->car->transform()->position() - start) << " m";
+    Press("Transform");
+    Frames(2);
+    EXPECT_TRUE(hero->activeSelf());
+    EXPECT_GT(glm::length(hero->transform()->position() - start), 15);
+    EXPECT_FALSE(tc->car->activeSelf());
+    EXPECT_TRUE(tc->hero_camera->activeSelf());
+}
+
+}  // namespace
