@@ -159,19 +159,35 @@ TEST_F(PrefsTest, SaveCreatesMissingFolders) {
 }
 
 TEST_F(PrefsTest, FailedSaveIsLoggedOnceAndKeepsChangesForRetry) {
-    // A regular file where the folder should be: fails even when the tests run as root.
-    WriteBytes(dir / "blocker", "x");
-    const fs::path target = dir / "blocker" / "prefs.json";
-    eng::Prefs p(target);
-    p.SetInt("x", 4);
-    EXPECT_FALSE(p.Save());
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find(target.string()), std::string::npos) << log[0];
-    EXPECT_TRUE(p.Dirty());
-    EXPECT_EQ(p.GetInt("x", 0), 4);
-    EXPECT_FALSE(p.Save());
-    EXPECT_EQ(log.size(), 1u) << "the engine retries every frame; the same failure must not flood the log";
+    // Both fail even when the tests run as root. The second fails at the rename, after a new
+    // temporary file was written on each attempt.
+    struct Case {
+        const char* name;
+        fs::path target;
+        void (*block)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"folder is a file", dir / "blocker" / "prefs.json", [](const fs::path& d) { WriteBytes(d / "blocker", "x"); }},
+        {"target is a folder", dir / "taken" / "prefs.json",
+         [](const fs::path& d) { fs::create_directories(d / "taken" / "prefs.json" / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        eng::Prefs p(c.target);
+        c.block(dir);
+        p.SetInt("x", 4);
+        EXPECT_FALSE(p.Save());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.target.string()), std::string::npos) << log[0];
+        EXPECT_TRUE(p.Dirty());
+        EXPECT_EQ(p.GetInt("x", 0), 4);
+        for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(p.Save());
+        EXPECT_EQ(log.size(), 1u) << "the engine retries every frame; the same failure must not flood the log: "
+                                  << log.back();
+    }
     EXPECT_EQ(ReadBytes(dir / "blocker"), "x");
+    EXPECT_TRUE(NamesStartingWith(dir / "taken", "prefs.json.tmp-").empty()) << "failed attempts leave no temp files";
 }
 
 TEST_F(PrefsTest, BackupIsTheGoodFileAsReadAtTheStartOfTheRun) {
@@ -219,6 +235,13 @@ const DamagedCase kDamaged[] = {
     {"AboveInt32", R"({"ok": 1, "volume": 2147483648})", "32-bit"},
     {"BelowInt32", R"({"volume": -2147483649})", "32-bit"},
     {"HugeNumber", R"({"volume": 99999999999999999999999})", "volume"},
+    // Beyond any double: the parser's range error is damage like any other.
+    {"BeyondDouble", R"({"Score": 1e400})", "too large"},
+    // Deep enough to overflow the stack of anything that walks it recursively.
+    {"NestedTooDeep", "{\"volume\": " + std::string(80000, '[') + std::string(80000, ']') + "}", "deep"},
+    {"NestedJustTooDeep", "{\"volume\": " + std::string(64, '[') + std::string(64, ']') + "}", "deep"},
+    {"HugeStringValue", "{\"volume\": \"" + std::string(500000, 'x') + "\"}", "not an integer"},
+    {"OverTheSizeCap", std::string(1u << 20, ' ') + "{}", "too large"},
 };
 
 class DamagedFileTest : public PrefsTest, public ::testing::WithParamInterface<std::tuple<DamagedCase, bool>> {};
@@ -240,6 +263,7 @@ TEST_P(DamagedFileTest, IsKeptAsideLoggedOnceAndNeverBecomesTheBackup) {
     ASSERT_EQ(log.size(), 1u);
     const std::string& line = log[0];
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 600u) << "the line quotes at most an excerpt of the file";
     EXPECT_NE(line.find(file.string()), std::string::npos) << line;
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     EXPECT_NE(line.find((dir / kept[0]).string()), std::string::npos) << line;
