@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include "platform/core/Log.h"
+#include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
@@ -17,10 +18,43 @@ std::string Trim(const std::string& s) {
     size_t b = s.find_last_not_of(" \t\r");
     return s.substr(a, b - a + 1);
 }
+
+// Plain decimal seconds ("12", "0.5", ".25"): what people write. stod would also take hex,
+// exponents, "inf" and "nan", none of which belongs in a script.
+bool ParseSeconds(const std::string& s, double& out) {
+    size_t digits = 0, dots = 0;
+    for (char c : s) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++dots;
+        else
+            return false;
+    }
+    if (digits == 0 || dots > 1 || s.size() > 32) return false;
+    out = std::stod(s);
+    return std::isfinite(out);
+}
+
+// A script line may be anything; a message quotes only the start of a token.
+std::string Short(const std::string& s) { return s.size() > 40 ? s.substr(0, 37) + "..." : s; }
+
+bool KnownInput(const std::string& name) {
+    static const std::vector<std::string_view> names = eng::inputs::BoundInputNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string InputList() {
+    std::string out;
+    for (std::string_view n : eng::inputs::BoundInputNames()) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
+}
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& out, std::string& error) {
-    std::istringstream in(text);
+    // A byte order mark is how some editors start a UTF-8 file; it is no part of the first line.
+    const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     out.clear();
@@ -34,12 +68,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
         a.line = lineNo;
         std::string at;
         ls >> at >> a.verb;
-        try {
-            size_t used = 0;
-            a.at = std::stod(at, &used);
-            if (used != at.size() || !std::isfinite(a.at) || a.at < 0) throw std::invalid_argument(at);
-        } catch (...) {
-            error = "script line " + std::to_string(lineNo) + ": '" + at + "' is not a time in seconds";
+        if (!ParseSeconds(at, a.at)) {
+            error = "script line " + std::to_string(lineNo) + ": '" + Short(at) + "' is not a time in seconds";
             return false;
         }
         std::string rest;
@@ -51,6 +81,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
                 return false;
             }
             a.arg = rest;
+            if (a.verb != "click" && !KnownInput(a.arg)) {
+                error = "script line " + std::to_string(lineNo) + ": no input named '" + Short(a.arg) + "' (" +
+                        InputList() + ")";
+                return false;
+            }
         } else if (a.verb == "axis") {
             std::istringstream rs(rest);
             std::string value;
@@ -61,12 +96,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
             }
             a.arg = Trim(rest.substr(0, sp));
             value = Trim(rest.substr(sp + 1));
+            if (!KnownInput(a.arg)) {
+                error = "script line " + std::to_string(lineNo) + ": no input named '" + Short(a.arg) + "' (" +
+                        InputList() + ")";
+                return false;
+            }
             try {
                 size_t used = 0;
                 a.value = std::stof(value, &used);
                 if (used != value.size() || !std::isfinite(a.value)) throw std::invalid_argument(value);
             } catch (...) {
-                error = "script line " + std::to_string(lineNo) + ": '" + value + "' is not a number";
+                error = "script line " + std::to_string(lineNo) + ": '" + Short(value) + "' is not a number";
                 return false;
             }
         } else if (a.verb == "quit") {
@@ -75,7 +115,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
                 return false;
             }
         } else {
-            error = "script line " + std::to_string(lineNo) + ": unknown verb '" + a.verb +
+            error = "script line " + std::to_string(lineNo) + ": unknown verb '" + Short(a.verb) +
                     "' (click, press, release, axis, quit)";
             return false;
         }
