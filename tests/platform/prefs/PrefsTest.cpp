@@ -190,6 +190,24 @@ TEST_F(PrefsTest, FailedSaveIsLoggedOnceAndKeepsChangesForRetry) {
     EXPECT_TRUE(NamesStartingWith(dir / "taken", "prefs.json.tmp-").empty()) << "failed attempts leave no temp files";
 }
 
+TEST_F(PrefsTest, ASymlinkedFileStaysALinkAndTheFileItNamesIsReplaced) {
+    // A player who keeps the progress on another disk behind a link keeps it there.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    WriteBytes(elsewhere / "prefs.json", R"({"Score": 5})");
+    fs::create_symlink(elsewhere / "prefs.json", file);
+    {
+        eng::Prefs p(file);
+        EXPECT_EQ(p.GetInt("Score", 0), 5);
+        p.SetInt("Score", 6);
+        ASSERT_TRUE(p.Save());
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ParseFile(elsewhere / "prefs.json"), (Values{{"Score", 6}}));
+    EXPECT_EQ(ReadBytes(backup), R"({"Score": 5})");
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST_F(PrefsTest, BackupIsTheGoodFileAsReadAtTheStartOfTheRun) {
     const std::string original = R"({"volume": 70, "music": 1})";
     WriteBytes(file, original);
