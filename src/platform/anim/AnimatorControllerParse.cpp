@@ -2,6 +2,7 @@
 // file and the layer / state / transition it belongs to; reading goes on to find them all.
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorStateInfo.h"
+#include "platform/core/JsonLimits.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -61,7 +62,7 @@ public:
             return !required;
         }
         if (!j[key].is_string()) {
-            Fail(std::string("\"") + key + "\" must be text, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be text, got " + json::Excerpt(j[key]));
             return false;
         }
         out = j[key].get<std::string>();
@@ -73,7 +74,7 @@ public:
             return !required;
         }
         if (!j[key].is_number()) {
-            Fail(std::string("\"") + key + "\" must be a number, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be a number, got " + json::Excerpt(j[key]));
             return false;
         }
         out = j[key].get<float>();
@@ -82,7 +83,7 @@ public:
     bool Bool(const Json& j, const char* key, bool& out) {
         if (!j.contains(key)) return true;
         if (!j[key].is_boolean()) {
-            Fail(std::string("\"") + key + "\" must be true or false, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be true or false, got " + json::Excerpt(j[key]));
             return false;
         }
         out = j[key].get<bool>();
@@ -146,7 +147,7 @@ void ReadBehaviours(const Json& list, Scope& state, AnimatorStateDef& out) {
     }
     for (const Json& b : list) {
         if (!b.is_object()) {
-            state.Fail("a behaviour must be an object, got " + b.dump());
+            state.Fail("a behaviour must be an object, got " + json::Excerpt(b));
             continue;
         }
         std::string type;
@@ -223,7 +224,7 @@ bool ReadState(const Json& j, size_t index, const std::string& layerWhere, const
 
 void ReadCondition(const Json& c, Scope& t, const AnimatorControllerAsset& asset, AnimatorTransitionDef& tr) {
     if (!c.is_object()) {
-        t.Fail("a condition must be an object, got " + c.dump());
+        t.Fail("a condition must be an object, got " + json::Excerpt(c));
         return;
     }
     t.Keys(c, {"parameter", "mode", "value"});
