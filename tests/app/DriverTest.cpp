@@ -129,4 +129,29 @@ TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
     EXPECT_EQ(v.output.rfind("stormcape ", 0), 0u) << v.output;
 }
 
+TEST(DriverTest, ABrokenAnimatorOrSoundFileIsAContentErrorNotAFrozenHero) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"animators/hero.json", "{\"parameters\": ["},
+        {"audio/punch.json", R"({"layers": [{"wave": "sine"}]})"},
+        {"animators/enemy.json", std::string(200000, '[')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::TempDir dir;
+        const std::filesystem::path content = dir.path() / "content";
+        std::filesystem::copy(STORMCAPE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::ofstream(content / c.file, std::ios::trunc) << c.bytes;
+        RunResult r =
+            RunGame("--headless --scene training --seconds 1 --data-dir '" + (dir.path() / "data").string() + "'",
+                    "timeout 60 env STORMCAPE_CONTENT='" + content.string() + "'");
+        EXPECT_EQ(r.status, 3) << r.output;
+        EXPECT_NE(r.output.find((content / c.file).string()), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("cannot start scene \"training\""), std::string::npos) << r.output;
+    }
+}
+
 }  // namespace
