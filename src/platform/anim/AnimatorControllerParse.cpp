@@ -10,6 +10,16 @@
 
 namespace eng {
 
+// Here with the parser that hashes every name, so the parser links on its own.
+int AnimatorStringToHash(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
 int AnimatorLayerDef::FindState(const std::string& n) const {
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].name == n) return static_cast<int>(i);
