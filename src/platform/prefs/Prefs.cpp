@@ -1,5 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
+#include "platform/prefs/AtomicFile.h"
+
 #include "platform/core/FileRead.h"
 #include "platform/core/JsonLimits.h"
 
@@ -98,7 +100,16 @@ std::string Serialize(const std::map<std::string, int32_t>& values) {
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::function<int(files::WriteStep)> g_fault;
+
+// The errno a test wants this step to fail with, or 0.
+int Fault(files::WriteStep step) { return g_fault ? g_fault(step) : 0; }
+
 bool SyncFolder(const fs::path& folder, std::string& error) {
+    if (int err = Fault(files::WriteStep::SyncFolder)) {
+        error = fmt::format("cannot sync folder {}: {}", folder.string(), ErrnoText(err));
+        return false;
+    }
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = fmt::format("cannot open folder {} to sync it: {}", folder.string(), ErrnoText(errno));
@@ -138,6 +149,10 @@ bool WriteAtomic(const fs::path& link, const std::string& bytes, std::string& er
         return false;
     }
 
+    if (int err = Fault(files::WriteStep::CreateTemp)) {
+        error = fmt::format("cannot create a temporary file next to {}: {}", target.string(), ErrnoText(err));
+        return false;
+    }
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -162,21 +177,28 @@ bool WriteAtomic(const fs::path& link, const std::string& bytes, std::string& er
         return false;
     };
 
+    const int writeFault = Fault(files::WriteStep::Write);
+    const size_t end = writeFault ? bytes.size() / 2 : bytes.size();
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < end) {
+        ssize_t n = ::write(fd, bytes.data() + done, end - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("cannot write", errno);
         }
         done += static_cast<size_t>(n);
     }
+    if (writeFault) return fail("cannot write", writeFault);
+    if (int err = Fault(files::WriteStep::Sync)) return fail("cannot sync", err);
     if (::fsync(fd) != 0) return fail("cannot sync", errno);
+    int closeFault = Fault(files::WriteStep::Close);
     int rc = ::close(fd);
     fd = -1;
+    if (closeFault) return fail("cannot close", closeFault);
     if (rc != 0) return fail("cannot close", errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
+    int renameFault = Fault(files::WriteStep::Rename);
+    if (renameFault || ::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = renameFault ? renameFault : errno;
         error = fmt::format("cannot rename the temporary file over {}: {}", target.string(), ErrnoText(err));
         ::unlink(temp.c_str());
         return false;
@@ -363,6 +385,7 @@ namespace eng::files {
 bool WriteAtomic(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
     return ::eng::WriteAtomic(target, bytes, error);
 }
+void SetWriteFaultForTests(std::function<int(WriteStep)> fault) { ::eng::g_fault = std::move(fault); }
 bool KeepAside(const std::filesystem::path& path, std::filesystem::path& keptAs, std::string& error) {
     return ::eng::MoveAside(path, keptAs, error);
 }

@@ -1,5 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
+#include "platform/prefs/AtomicFile.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -367,6 +369,68 @@ TEST_F(PrefsTest, LeftoverTempFilesOfDeadWritersAreRemovedLiveOnesKept) {
 
 // A child rewrites every key each round and saves; the parent kills it at varied moments. A
 // torn or half-renamed file would show up as a parse failure or a mix of two rounds.
+TEST_F(PrefsTest, AFailureInjectedAtEveryWriteSyncAndRenameLeavesTheOldOrTheNewStateNeverAMix) {
+    // Each save writes the backup, then the file: six steps each. Run r fails the (r % 13)-th
+    // step asked (13: no failure at all), with a different errno in turn.
+    constexpr int kRuns = 1000, kKeys = 50;
+    auto key = [](int i) { return "k" + std::to_string(100 + i); };
+    auto roundOf = [&](const Values& v) -> int {
+        if (v.size() != static_cast<size_t>(kKeys)) return -1;
+        int r = v.at(key(0)) / kKeys;
+        for (int i = 0; i < kKeys; ++i)
+            if (v.at(key(i)) != r * kKeys + i) return -1;
+        return r;
+    };
+    {
+        eng::Prefs p(file);
+        for (int i = 0; i < kKeys; ++i) p.SetInt(key(i), i);
+        ASSERT_TRUE(p.Save());
+    }
+    const int errnos[] = {EIO, ENOSPC, EDQUOT, EROFS};
+    std::map<eng::files::WriteStep, int> failedAt;
+    int round = 0, failedSaves = 0;
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int failCall = run % 13;
+        int calls = 0;
+        eng::files::SetWriteFaultForTests([&](eng::files::WriteStep step) {
+            if (calls++ != failCall) return 0;
+            ++failedAt[step];
+            return errnos[run % 4];
+        });
+        bool saved;
+        {
+            eng::Prefs p(file);
+            ASSERT_EQ(roundOf(p.Snapshot()), round);
+            for (int i = 0; i < kKeys; ++i) p.SetInt(key(i), (round + 1) * kKeys + i);
+            saved = p.Save();
+        }  // and the game stops here, as if it had crashed on the failure
+        eng::files::SetWriteFaultForTests(nullptr);
+        failedSaves += saved ? 0 : 1;
+
+        const int onDisk = roundOf(eng::Prefs(file).Snapshot());
+        ASSERT_TRUE(onDisk == round || onDisk == round + 1) << "a mix or a loss: round " << onDisk;
+        if (saved) {
+            EXPECT_EQ(onDisk, round + 1) << "a save that said it worked must hold";
+        }
+        round = onDisk;
+        // The backup is best effort (a failed one is logged, the save goes on), but when it is
+        // there it is one whole earlier state.
+        if (fs::exists(backup)) {
+            const int backupRound = roundOf(ParseFile(backup));
+            EXPECT_TRUE(backupRound >= 0 && backupRound <= round) << "backup " << backupRound;
+        }
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.tmp-").empty());
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.bak.tmp-").empty());
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.damaged-").empty()) << "nothing was ever damaged";
+    }
+    // Every step of both writes had failures injected, and saves failed for real.
+    EXPECT_EQ(failedAt.size(), 6u);
+    for (const auto& [step, n] : failedAt) EXPECT_GE(n, kRuns / 13) << static_cast<int>(step);
+    EXPECT_GT(failedSaves, kRuns / 3);
+    EXPECT_GT(round, kRuns / 3) << "and the others went through";
+}
+
 TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
     constexpr int kKeys = 2000;
     constexpr int kKills = 30;
