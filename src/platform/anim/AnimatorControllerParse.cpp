@@ -87,9 +87,17 @@ public:
             Fail(std::string("\"") + key + "\" must be a number, got " + json::Excerpt(j[key]));
             return false;
         }
-        out = j[key].get<float>();
+        // Range-checked before narrowing: past float range a value would become infinite, and an
+        // int default made from that is undefined.
+        const double v = j[key].get<double>();
+        if (!(std::abs(v) <= kMaxNumber)) {
+            Fail(std::string("\"") + key + "\" is out of range, got " + json::Excerpt(j[key]));
+            return false;
+        }
+        out = static_cast<float>(v);
         return true;
     }
+    static constexpr double kMaxNumber = 1e9;
     bool Bool(const Json& j, const char* key, bool& out) {
         if (!j.contains(key)) return true;
         if (!j[key].is_boolean()) {

@@ -84,6 +84,14 @@ TEST_F(AnimatorLoadTest, FaultyFilesAreReportedWithFileAndStateAndLeaveTheAnimat
          R"({"parameters": [{"name": "X", "type": "double"}],
              "layers": [{"name": "L", "states": [{"name": "A", "length": 1}]}]})",
          {"parameter 'X'", "unknown type 'double'"}},
+        // Found by the fuzz target: beyond float range an int default was undefined behaviour.
+        {"hugeIntDefault",
+         R"({"parameters": [{"name": "X", "type": "int", "default": 1e39}],
+             "layers": [{"name": "L", "states": [{"name": "A", "length": 1}]}]})",
+         {"parameter 'X'", "\"default\" is out of range"}},
+        {"hugeLength",
+         Controller(R"([{"name": "Idle", "length": 1e300}])"),
+         {"state 'Idle'", "\"length\" is out of range"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
