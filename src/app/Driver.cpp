@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include "app/DataLock.h"
 #include "app/Paths.h"
 #include "app/Script.h"
 #include "app/StateLog.h"
@@ -7,6 +8,7 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/promo/CallForData.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -24,10 +26,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -38,8 +41,16 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.set_version_flag("--version", std::string("stormcape ") + STORMCAPE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, as fast as the machine allows");
     cli.add_option("--fps", o.fps, "Headless frame rate (frames of 1/N s)")->check(CLI::Range(1, 1000));
-    auto* sec = cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated real time")
-                    ->check(CLI::NonNegativeNumber);
+    // NaN passes a "not negative" check and never compares past the end; a huge value would
+    // overflow the frame count.
+    const CLI::Validator seconds(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            if (CLI::detail::lexical_cast(text, v) && std::isfinite(v) && v >= 0 && v <= kMaxSeconds) return "";
+            return fmt::format("wants a number of seconds from 0 to {:.0f}, not '{:.40}'", kMaxSeconds, text);
+        },
+        "SECONDS");
+    auto* sec = cli.add_option("--seconds", o.seconds, "Stop after S seconds of simulated real time")->check(seconds);
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber)->excludes(sec);
     cli.add_option("--scene", o.scene, "Start in this scene instead of the splash");
     cli.add_option("--data-dir", o.dataDir, "Keep progress, settings and cache under DIR");
@@ -52,10 +63,10 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.add_option("--windowed", o.windowed, "Window size WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start full screen");
     // For tests and store pictures: left out of --help, described in README.md.
+    // Hidden options print blank names in CLI11's own "requires" errors, so the pair is checked below.
     auto* shotAfter =
         cli.add_option("--screenshot-after", o.screenshotAfter, "")->check(CLI::PositiveNumber)->group("");
-    cli.add_option("--screenshot", o.screenshot, "")->group("")->needs(shotAfter);
-    shotAfter->needs(cli.get_option("--screenshot"));
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "")->group("");
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
     cli.add_option("--promo-url", o.promoUrl, "Download the promotion catalogue from URL in this run");
@@ -72,14 +83,19 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "stormcape: %s (see --help)\n", e.what());
         return 2;
     }
-    if (!o.windowed.empty()) {
-        int w = 0, h = 0;
-        char x = 0;
-        std::istringstream ws(o.windowed);
-        if (!(ws >> w >> x >> h) || x != 'x' || w < 320 || h < 240 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "stormcape: --windowed wants WxH, at least 320x240 (got '%s')\n", o.windowed.c_str());
-            return 2;
-        }
+    if (shotAfter->count() != shot->count()) {
+        std::fprintf(stderr, "stormcape: --screenshot-after N and --screenshot FILE go together (see README.md)\n");
+        return 2;
+    }
+    if (shot->count() && o.screenshot.empty()) {
+        std::fprintf(stderr, "stormcape: --screenshot needs a file name\n");
+        return 2;
+    }
+    o.dataDirGiven = cli.count("--data-dir") > 0;
+    if (o.dataDirGiven && o.dataDir.empty()) {
+        // An empty folder name would fall back to the player's real profile.
+        std::fprintf(stderr, "stormcape: --data-dir needs a folder name (it was given an empty one)\n");
+        return 2;
     }
     return -1;
 }
@@ -112,26 +128,29 @@ private:
     int id_;
 };
 
-}  // namespace
-
-int Run(const Options& o) {
-    Paths paths = Paths::Resolve(o.dataDir);
-    std::string error;
-    if (!paths.Create(error)) {
-        std::fprintf(stderr, "stormcape: %s\n", error.c_str());
-        return 2;
+// Saves progress when the run is left by an exception: whatever was earned stays earned.
+struct SaveWhenUnwinding {
+    eng::Prefs& prefs;
+    ~SaveWhenUnwinding() {
+        if (std::uncaught_exceptions() > 0) prefs.Save();
     }
-    eng::Log::SetMinLevel(LevelFrom(o.logLevel));
-    LogOutputs outputs(paths.data / "stormcape.log");
+};
+
+int RunWithLog(const Options& o, const Paths& paths) {
+    std::string error;
     eng::NavMeshCache::SetDirectory(paths.cache);  // baked navmeshes outlive the run
     eng::Prefs::SetLogSink([](const std::string& l) { eng::Log::Warning("{}", l); });
 
     std::vector<ScriptAction> actions;
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!ParseScript(ss.str(), actions, error)) {
+        std::string text;
+        if (eng::files::ReadRegularFile(o.script, eng::files::kMaxScriptBytes, text, error) !=
+            eng::files::ReadResult::Ok) {
+            if (error.empty()) error = "does not exist";
+            std::fprintf(stderr, "stormcape: the script %s %s\n", o.script.c_str(), error.c_str());
+            return 2;
+        }
+        if (!ParseScript(text, actions, error)) {
             std::fprintf(stderr, "stormcape: %s: %s\n", o.script.c_str(), error.c_str());
             return 2;
         }
@@ -154,6 +173,11 @@ int Run(const Options& o) {
         wo.screenshotDir = paths.data / "screenshots";
         std::string why;
         window = Window::Open(wo, why);
+        if (!window && Window::DisplayNamed()) {
+            // A display was asked for and is not there: running on unseen would help no one.
+            eng::Log::Error("no window: {}; stopping (give --headless to run without one)", why);
+            return 7;
+        }
         if (!window) {
             eng::Log::Warning("no window: {}; running headless", why);
             headless = true;
@@ -188,6 +212,7 @@ int Run(const Options& o) {
     }
     eng::Prefs prefs(paths.data / "prefs.json");
     eng::PlayerPrefs::Use(&prefs);
+    SaveWhenUnwinding saveWhenUnwinding{prefs};
     eng::Input::Reset();
     auto world = std::make_unique<eng::World>();
     {
@@ -262,6 +287,36 @@ int Run(const Options& o) {
     eng::SceneManager::ResetForTests();
     eng::NavMeshCache::SetDirectory({});
     return status;
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+    Paths paths;
+    std::string error;
+    if (!Paths::Resolve(o.dataDirGiven ? &o.dataDir : nullptr, paths, error) || !paths.Create(error)) {
+        std::fprintf(stderr, "stormcape: %s\n", error.c_str());
+        return 2;
+    }
+    // Before the log is opened: a second instance must not truncate the first one's log.
+    DataLock lock;
+    if (!lock.Acquire(paths.data, error)) {
+        std::fprintf(stderr, "stormcape: %s\n", error.c_str());
+        return lock.heldElsewhere() ? 6 : 2;
+    }
+    eng::Log::SetMinLevel(LevelFrom(o.logLevel));
+    LogOutputs outputs(paths.data / "stormcape.log");
+    try {
+        return RunWithLog(o, paths);
+    } catch (const std::exception& e) {
+        eng::Log::SetPrefix(nullptr);
+        eng::Log::Error("stormcape: stopped by an unexpected error: {}", e.what());
+    } catch (...) {
+        eng::Log::SetPrefix(nullptr);
+        eng::Log::Error("stormcape: stopped by an unexpected error");
+    }
+    eng::PlayerPrefs::Use(nullptr);
+    return 1;
 }
 
 }  // namespace app

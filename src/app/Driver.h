@@ -12,6 +12,7 @@ struct Options {
     long long frames = -1;  // or after this many frames
     std::string scene;      // start here instead of the splash
     std::string dataDir;
+    bool dataDirGiven = false;  // an empty --data-dir is an error, not "use the default"
     uint64_t seed = 1;
     bool logTime = false;
     std::string script;
@@ -26,10 +27,14 @@ struct Options {
     std::string promoUrl;            // promotion catalogue for this run (empty: the setting)
 };
 
+// Longest --seconds accepted: about 31 years of play.
+inline constexpr double kMaxSeconds = 1e9;
+
 // Parses the command line. Returns -1 to go on, else the exit status (help, version, errors).
 int ParseCommandLine(int argc, char** argv, Options& o);
 
-// Runs the game; returns the process exit status.
+// Runs the game; returns the process exit status. Catches every exception: one logged line
+// and status 1, with the progress saved.
 int Run(const Options& o);
 
 }  // namespace app

@@ -21,8 +21,14 @@
 
 namespace app {
 
+namespace {
+bool Unset(const char* v) { return !std::getenv(v) || !*std::getenv(v); }
+}  // namespace
+
+bool Window::DisplayNamed() { return !Unset("DISPLAY") || !Unset("WAYLAND_DISPLAY") || !Unset("SDL_VIDEODRIVER"); }
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& why) {
-    auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+    auto unset = Unset;
     // Without either display variable SDL would probe Wayland and print its complaints; an
     // explicit SDL_VIDEODRIVER still gets its chance (a console with KMS, say).
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
@@ -31,6 +37,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& why) {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no display available (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    // With the named display unreachable SDL falls back to a driver that shows nothing; a
+    // window no one can see is no window (unless that driver was asked for by name).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if ((driverName == "offscreen" || driverName == "dummy" || driverName == "evdev") && unset("SDL_VIDEODRIVER")) {
+        why = "cannot open the display " +
+              std::string(!unset("DISPLAY") ? "DISPLAY=" + std::string(std::getenv("DISPLAY"))
+                                            : "WAYLAND_DISPLAY=" + std::string(std::getenv("WAYLAND_DISPLAY"))) +
+              " (SDL found only its invisible '" + driverName + "' video driver)";
         SDL_Quit();
         return nullptr;
     }
@@ -136,14 +154,35 @@ void Window::ApplyRequests() {
     }
 }
 
+bool FreeScreenshotPath(const std::filesystem::path& dir, const std::string& stamp, std::filesystem::path& path,
+                        std::string& error) {
+    // Two in the same second get a counter rather than overwriting each other.
+    for (int i = 1; i < 1000; ++i) {
+        path = dir / ("stormcape-" + stamp + (i == 1 ? "" : "-" + std::to_string(i)) + ".png");
+        std::error_code ec;
+        auto st = std::filesystem::symlink_status(path, ec);
+        if (ec && st.type() != std::filesystem::file_type::not_found) {
+            error = "cannot look into " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        if (!std::filesystem::exists(st)) return true;
+    }
+    error = "no free screenshot name in " + dir.string();
+    return false;
+}
+
 void Window::SaveF12Screenshot() {
     std::time_t now = std::time(nullptr);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    // Two in the same second get a counter rather than overwriting each other.
-    std::filesystem::path path = options_.screenshotDir / (std::string("stormcape-") + stamp + ".png");
-    for (int i = 2; std::filesystem::exists(path); ++i)
-        path = options_.screenshotDir / (std::string("stormcape-") + stamp + "-" + std::to_string(i) + ".png");
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path path;
+    std::string error;
+    if (!FreeScreenshotPath(options_.screenshotDir, stamp, path, error)) {
+        eng::Log::Warning("screenshot: {}; not saved", error);
+        return;
+    }
     eng::CaptureScreenshot(path);
 }
 

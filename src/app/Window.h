@@ -18,6 +18,11 @@ namespace app {
 
 class ScriptRunner;
 
+// A name "stormcape-<stamp>[-N].png" in `dir` that nothing uses yet; false with a message when
+// the folder cannot be looked into.
+bool FreeScreenshotPath(const std::filesystem::path& dir, const std::string& stamp, std::filesystem::path& path,
+                        std::string& error);
+
 struct WindowOptions {
     int width = 1280, height = 720;  // window points
     bool fullscreen = false;
@@ -31,6 +36,9 @@ public:
     // Opens the window and its context, or returns null with a one-line reason (no display, no
     // OpenGL 3.3) so the caller can run headless.
     static std::unique_ptr<Window> Open(const WindowOptions& o, std::string& why);
+    // True when the environment names a display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER):
+    // then a window that cannot open is an error, not a reason to run headless.
+    static bool DisplayNamed();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -87,11 +88,27 @@ TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
     std::ofstream(bad) << "1.0 jump high\n";
     std::filesystem::path miss = dir.path() / "miss.txt";
     std::ofstream(miss) << "0.5 click NoSuchButton\n";
+    std::filesystem::path fifo = dir.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::path hex = dir.path() / "hex.txt";
+    std::ofstream(hex) << "0x1 quit\n";
+    std::filesystem::path typo = dir.path() / "typo.txt";
+    std::ofstream(typo) << "0.5 press Jmup\n";
     struct Case {
         std::string args;
         std::string expect;
     };
     const Case cases[] = {
+        // Each of these once hung or ran forever; the timeout turns that into a plain failure.
+        {"--headless --seconds nan", "--seconds: wants a number of seconds"},
+        {"--headless --seconds inf", "--seconds: wants a number of seconds"},
+        {"--headless --seconds 1e300", "--seconds: wants a number of seconds"},
+        {"--headless --seconds 1 --script '" + fifo.string() + "'", "is not a regular file"},
+        {"--headless --seconds 1 --script /dev/zero", "is not a regular file"},
+        {"--headless --seconds 1 --script '" + hex.string() + "'", "'0x1' is not a time"},
+        {"--headless --seconds 1 --script '" + typo.string() + "'", "no input named 'Jmup'"},
+        {"--headless --seconds 1 --screenshot-after 3", "--screenshot-after N and --screenshot FILE go together"},
+        {"--headless --seconds 1 --screenshot x.png", "--screenshot-after N and --screenshot FILE go together"},
         {"--headless --frames abc", "frames"},
         {"--headless --no-such-option", "no-such-option"},
         {"--headless --seconds 1 --scene 'Nowhere'", "Nowhere"},
@@ -102,13 +119,39 @@ TEST(DriverTest, BadInputEndsWithAOneLineMessageAndNonZeroStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        RunResult r = RunGame(d + c.args);
+        RunResult r = RunGame(d + c.args, "timeout 60");
         EXPECT_NE(r.status, 0) << r.output;
+        EXPECT_NE(r.status, 124) << "timed out";
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << r.output;
     }
     RunResult v = RunGame("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.output.rfind("stormcape ", 0), 0u) << v.output;
+}
+
+TEST(DriverTest, ABrokenAnimatorOrSoundFileIsAContentErrorNotAFrozenHero) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"animators/hero.json", "{\"parameters\": ["},
+        {"audio/punch.json", R"({"layers": [{"wave": "sine"}]})"},
+        {"animators/enemy.json", std::string(200000, '[')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::TempDir dir;
+        const std::filesystem::path content = dir.path() / "content";
+        std::filesystem::copy(STORMCAPE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        std::ofstream(content / c.file, std::ios::trunc) << c.bytes;
+        RunResult r =
+            RunGame("--headless --scene training --seconds 1 --data-dir '" + (dir.path() / "data").string() + "'",
+                    "timeout 60 env STORMCAPE_CONTENT='" + content.string() + "'");
+        EXPECT_EQ(r.status, 3) << r.output;
+        EXPECT_NE(r.output.find((content / c.file).string()), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("cannot start scene \"training\""), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

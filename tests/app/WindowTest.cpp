@@ -2,6 +2,7 @@
 #include "GameProcess.h"
 #include "TestSupport.h"
 
+#include "app/Window.h"
 #include "platform/media/PictureFile.h"
 #include "platform/ui/Layout.h"
 
@@ -155,6 +156,53 @@ TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndRunsHeadless) {
     EXPECT_EQ(r.output.find("no window:", first + 1), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("running headless"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("stopped after 60 frames"), std::string::npos) << r.output;
+}
+
+TEST(WindowTest, ADisplayThatIsNotThereIsOneLineAndANonZeroExitNotAnUnseenGame) {
+    testsupport::TempDir dir;
+    RunResult r = RunGame("--seconds 2 --data-dir '" + dir.path().string() + "'",
+                          "timeout 60 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97531");
+    EXPECT_EQ(r.status, 7) << r.output;
+    size_t first = r.output.find("no window: cannot open the display DISPLAY=:97531");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("no window", first + 1), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("stopped after"), std::string::npos) << r.output;
+    // Asked to run headless, the same environment is no problem.
+    RunResult headless = RunGame("--headless --seconds 1 --data-dir '" + dir.path().string() + "'",
+                                 "env -u WAYLAND_DISPLAY DISPLAY=:97531");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+}
+
+TEST(WindowTest, ScreenshotNamesAreFreeAndAFolderThatCannotBeReadIsAMessageNotAnException) {
+    testsupport::TempDir dir;
+    std::filesystem::path path;
+    std::string error;
+    ASSERT_TRUE(app::FreeScreenshotPath(dir.path(), "S", path, error)) << error;
+    EXPECT_EQ(path, dir.path() / "stormcape-S.png");
+    std::ofstream(path) << "taken";
+    ASSERT_TRUE(app::FreeScreenshotPath(dir.path(), "S", path, error)) << error;
+    EXPECT_EQ(path, dir.path() / "stormcape-S-2.png");
+    EXPECT_TRUE(app::FreeScreenshotPath(dir.path() / "not-made-yet", "S", path, error)) << error;
+    // A folder that loops into itself cannot be looked into, even by root.
+    std::filesystem::create_symlink("loop", dir.path() / "loop");
+    error.clear();
+    EXPECT_FALSE(app::FreeScreenshotPath(dir.path() / "loop", "S", path, error));
+    EXPECT_NE(error.find("cannot look into"), std::string::npos) << error;
+}
+
+TEST(WindowTest, AScreenshotThatDoesNotFitOnTheDiskIsReportedAndLeavesNoCutOffFile) {
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
+    testsupport::TempDir dir;
+    auto shot = dir.path() / "menu.png";
+    // A file size limit is a full disk the test can make: writes past it fail with EFBIG.
+    std::string cmd = "sh -c 'trap \"\" XFSZ; ulimit -f 16; exec \"" + std::string(STORMCAPE_BINARY) +
+                      "\" --scene \"1. MainMenu\" --windowed 1280x720 --data-dir \"" + dir.path().string() +
+                      "\" --screenshot-after 5 --screenshot \"" + shot.string() + "\"'";
+    RunResult r = RunShell(cmd + " 2>&1");
+    EXPECT_EQ(r.status, 5) << r.output;
+    EXPECT_NE(r.output.find("screenshot: cannot write " + shot.string()), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("screenshot: saved"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "no cut-off picture is left behind";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
@@ -36,7 +37,7 @@ bool ReadModeName(const Json& j, E& v, LoadContext& ctx, const std::array<const 
     }
     std::string list;
     for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
-    ctx.Fail("expected one of " + list + ", got " + j.dump());
+    ctx.Fail("expected one of " + list + ", got " + json::Excerpt(j));
     return false;
 }
 
@@ -446,8 +447,21 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
     return t;
 }
 
+namespace {
+// A controller file with errors is a content error like a scene's: the scene is refused
+// instead of starting with a hero that never moves.
+bool ControllerLoads(const std::string& name, LoadContext& ctx) {
+    if (name.empty()) return true;
+    std::vector<std::string> errors;
+    if (AnimatorControllers::Get().Load(name, &errors)) return true;
+    for (const std::string& e : errors) ctx.Fail("animator controller '" + name + "': " + e);
+    if (errors.empty()) ctx.Fail("animator controller '" + name + "' could not be loaded");
+    return false;
+}
+}  // namespace
+
 STORMCAPE_REGISTER(Animator) {
-    r.Field("controller", &Animator::controller);
+    r.Field("controller", &Animator::controller, &ControllerLoads);
     r.Field("applyRootMotion", &Animator::applyRootMotion);
     r.Field("cullingMode", &Animator::cullingMode);
     r.Field("updateMode", &Animator::updateMode);

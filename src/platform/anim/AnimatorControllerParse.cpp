@@ -2,12 +2,23 @@
 // file and the layer / state / transition it belongs to; reading goes on to find them all.
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorStateInfo.h"
+#include "platform/core/JsonLimits.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <set>
 
 namespace eng {
+
+// Here with the parser that hashes every name, so the parser links on its own.
+int AnimatorStringToHash(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
 
 int AnimatorLayerDef::FindState(const std::string& n) const {
     for (size_t i = 0; i < states.size(); ++i)
@@ -61,7 +72,7 @@ public:
             return !required;
         }
         if (!j[key].is_string()) {
-            Fail(std::string("\"") + key + "\" must be text, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be text, got " + json::Excerpt(j[key]));
             return false;
         }
         out = j[key].get<std::string>();
@@ -73,16 +84,24 @@ public:
             return !required;
         }
         if (!j[key].is_number()) {
-            Fail(std::string("\"") + key + "\" must be a number, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be a number, got " + json::Excerpt(j[key]));
             return false;
         }
-        out = j[key].get<float>();
+        // Range-checked before narrowing: past float range a value would become infinite, and an
+        // int default made from that is undefined.
+        const double v = j[key].get<double>();
+        if (!(std::abs(v) <= kMaxNumber)) {
+            Fail(std::string("\"") + key + "\" is out of range, got " + json::Excerpt(j[key]));
+            return false;
+        }
+        out = static_cast<float>(v);
         return true;
     }
+    static constexpr double kMaxNumber = 1e9;
     bool Bool(const Json& j, const char* key, bool& out) {
         if (!j.contains(key)) return true;
         if (!j[key].is_boolean()) {
-            Fail(std::string("\"") + key + "\" must be true or false, got " + j[key].dump());
+            Fail(std::string("\"") + key + "\" must be true or false, got " + json::Excerpt(j[key]));
             return false;
         }
         out = j[key].get<bool>();
@@ -146,7 +165,7 @@ void ReadBehaviours(const Json& list, Scope& state, AnimatorStateDef& out) {
     }
     for (const Json& b : list) {
         if (!b.is_object()) {
-            state.Fail("a behaviour must be an object, got " + b.dump());
+            state.Fail("a behaviour must be an object, got " + json::Excerpt(b));
             continue;
         }
         std::string type;
@@ -232,7 +251,7 @@ bool ReadState(const Json& j, size_t index, const std::string& layerWhere, const
 
 void ReadCondition(const Json& c, Scope& t, const AnimatorControllerAsset& asset, AnimatorTransitionDef& tr) {
     if (!c.is_object()) {
-        t.Fail("a condition must be an object, got " + c.dump());
+        t.Fail("a condition must be an object, got " + json::Excerpt(c));
         return;
     }
     t.Keys(c, {"parameter", "mode", "value"});

@@ -7,15 +7,6 @@
 
 namespace eng {
 
-int AnimatorStringToHash(std::string_view text) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return static_cast<int>(h);
-}
-
 AnimatorControllers& AnimatorControllers::Get() {
     static AnimatorControllers c;
     return c;

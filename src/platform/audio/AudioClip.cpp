@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/AudioClips.h"
+#include "platform/core/JsonLimits.h"
 
 #include <cmath>
 
@@ -28,10 +29,16 @@ bool FieldIO<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext& ct
         return true;
     }
     if (!j.is_string()) {
-        ctx.Fail("expected a clip name or null, got " + j.dump());
+        ctx.Fail("expected a clip name or null, got " + json::Excerpt(j));
         return false;
     }
-    // Resolved on first play: a missing sound leaves the source silent, it does not refuse the scene.
+    // Read and checked now (rendered on first play): a missing or broken sound is a content
+    // error that refuses the scene, as a broken scene file does.
+    std::string error;
+    if (!AudioClips::Check(j.get<std::string>(), error)) {
+        ctx.Fail(error);
+        return false;
+    }
     v = AudioClipRef(j.get<std::string>());
     return true;
 }

@@ -2,13 +2,13 @@
 
 #include "platform/audio/Synth.h"
 #include "platform/audio/Wav.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace eng {
 
@@ -40,18 +40,15 @@ bool SafeName(const std::string& name) {
 }
 
 std::shared_ptr<const SynthRecipe> ReadRecipe(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text;
+    std::string problem;
+    if (files::ReadRegularFile(file, files::kMaxContentBytes, text, problem) != files::ReadResult::Ok) {
+        error = file.string() + ": cannot be read" + (problem.empty() ? "" : " (it " + problem + ")");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     Json doc;
-    try {
-        doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        error = file.string() + ": not valid JSON (" + e.what() + ")";
+    if (!json::Parse(text, doc, problem)) {
+        error = file.string() + ": " + problem;
         return nullptr;
     }
     return ReadSynthRecipe(doc, file.string(), error);
@@ -137,6 +134,13 @@ std::shared_ptr<AudioClip> AudioClips::LoadFile(const fs::path& file, const std:
     if (file.extension() == ".wav") return LoadWave(file, name, error);
     error = file.string() + ": not a clip file (expected .json or .wav)";
     return nullptr;
+}
+
+bool AudioClips::Check(const std::string& name, std::string& error) {
+    const Entry& e = Resolve(name);
+    if (e.clip || e.recipe) return true;
+    error = e.error;
+    return false;
 }
 
 std::shared_ptr<const AudioClip> AudioClips::Get(const std::string& name) {

@@ -23,6 +23,9 @@ public:
     // Cached; null when the name has no file or the file is bad. Names may hold folders
     // ("music/theme") but never "..".
     static std::shared_ptr<const AudioClip> Get(const std::string& name);
+    // Looks the clip up (reading, not rendering, a recipe); false with the message when it is
+    // missing or bad.
+    static bool Check(const std::string& name, std::string& error);
     // Whether the clip's samples exist yet (a WAV once looked up, a recipe once rendered).
     static bool IsRendered(const std::string& name);
     // Recipes rendered in this process (LoadFile's included).

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene/Registry.h"
@@ -21,7 +22,7 @@ bool FieldIO<AudioGroup>::Read(const Json& j, AudioGroup& v, LoadContext& ctx) {
         v = AudioGroup::Music;
         return true;
     }
-    ctx.Fail("expected \"effects\" or \"music\", got " + j.dump());
+    ctx.Fail("expected \"effects\" or \"music\", got " + json::Excerpt(j));
     return false;
 }
 

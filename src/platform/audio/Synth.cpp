@@ -1,6 +1,7 @@
 #include "platform/audio/Synth.h"
 
 #include <fmt/format.h>
+#include "platform/core/JsonLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ public:
     bool Number(const Json& obj, const char* key, double lo, double hi, bool openLo, double& out) {
         if (!obj.contains(key)) return true;
         const Json& j = obj[key];
-        if (!j.is_number()) return Fail(std::string("'") + key + "' must be a number, got " + j.dump());
+        if (!j.is_number()) return Fail(std::string("'") + key + "' must be a number, got " + json::Excerpt(j));
         return Check(key, j.get<double>(), lo, hi, openLo, out);
     }
     // A number, or [from, to].
@@ -77,7 +78,7 @@ public:
         }
         if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
             return Check(key, j[0].get<double>(), lo, hi, true, a) && Check(key, j[1].get<double>(), lo, hi, true, b);
-        return Fail(std::string("'") + key + "' must be a number or [from, to], got " + j.dump());
+        return Fail(std::string("'") + key + "' must be a number or [from, to], got " + json::Excerpt(j));
     }
 
 private:
@@ -92,7 +93,7 @@ private:
 };
 
 bool ReadLayer(const Json& j, Reader& r, Layer& out) {
-    if (!j.is_object()) return r.Fail("must be an object, got " + j.dump());
+    if (!j.is_object()) return r.Fail("must be an object, got " + json::Excerpt(j));
     if (!r.Keys(j, {"wave", "start", "duration", "freq", "sweep", "notes", "step", "volume", "attack", "decay",
                     "sustain", "release", "lowpass", "duty"}))
         return false;
@@ -115,7 +116,7 @@ bool ReadLayer(const Json& j, Reader& r, Layer& out) {
     if (j.contains("sweep")) {
         const Json& s = j["sweep"];
         if (!s.is_string() || (s != "linear" && s != "exp"))
-            return r.Fail("'sweep' must be \"linear\" or \"exp\", got " + s.dump());
+            return r.Fail("'sweep' must be \"linear\" or \"exp\", got " + json::Excerpt(s));
         out.expSweep = s == "exp";
     }
     double start = 0, duration = -1, step = -1;
@@ -140,7 +141,8 @@ bool ReadLayer(const Json& j, Reader& r, Layer& out) {
         if (duration < 0) duration = step;
         for (size_t i = 0; i < notes.size(); ++i) {
             if (!notes[i].is_string())
-                return r.Fail("note " + std::to_string(i + 1) + " must be a name like \"A4\", got " + notes[i].dump());
+                return r.Fail("note " + std::to_string(i + 1) + " must be a name like \"A4\", got " +
+                              json::Excerpt(notes[i]));
             const std::string name = notes[i].get<std::string>();
             if (name == "-") continue;
             const double f = NoteFrequency(name);

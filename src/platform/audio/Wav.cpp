@@ -1,5 +1,7 @@
 #include "platform/audio/Wav.h"
 
+#include "platform/core/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,9 +30,11 @@ bool ReadWav(const std::filesystem::path& file, WavData& out, std::string& error
         error = file.string() + ": " + what;
         return false;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be read");
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string raw;
+    std::string problem;
+    if (files::ReadRegularFile(file, files::kMaxContentBytes, raw, problem) != files::ReadResult::Ok)
+        return fail(problem.empty() ? "cannot be read" : "cannot be read (it " + problem + ")");
+    const std::vector<unsigned char> b(raw.begin(), raw.end());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF WAVE file");
 

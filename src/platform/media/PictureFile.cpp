@@ -1,7 +1,7 @@
 #include "platform/media/PictureFile.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/core/FileRead.h"
+#include "platform/prefs/AtomicFile.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -41,17 +41,26 @@ bool PictureFile::Probe(const uint8_t* data, size_t size, int& width, int& heigh
 
 bool PictureFile::Load(const std::filesystem::path& path, int& width, int& height, std::vector<uint8_t>& rgba,
                        std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "file not found";
+    std::string bytes;
+    files::ReadResult read = files::ReadRegularFile(path, files::kMaxContentBytes, bytes, error);
+    if (read != files::ReadResult::Ok) {
+        if (read == files::ReadResult::Missing) error = "file not found";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(bytes.data(), bytes.size(), width, height, rgba, error);
+    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height, rgba, error);
 }
 
-bool PictureFile::SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb) {
-    return stbi_write_png(path.string().c_str(), width, height, 3, rgb, width * 3) != 0;
+bool PictureFile::SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb,
+                          std::string& error) {
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb, width * 3) == 0) {
+        error = "cannot encode the picture";
+        return false;
+    }
+    return files::WriteAtomic(path, png, error);
 }
 
 }  // namespace eng

@@ -19,7 +19,13 @@ public:
     // not a picture stb_image knows.
     static bool Probe(const uint8_t* data, size_t size, int& width, int& height);
     // Writes 24-bit RGB (width * height * 3 bytes, top row first) as PNG.
-    static bool SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb);
+    // Encodes in memory, then replaces the file atomically: a full disk leaves no cut-off PNG.
+    static bool SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb,
+                        std::string& error);
+    static bool SaveRgb(const std::filesystem::path& path, int width, int height, const uint8_t* rgb) {
+        std::string error;
+        return SaveRgb(path, width, height, rgb, error);
+    }
 };
 
 }  // namespace eng

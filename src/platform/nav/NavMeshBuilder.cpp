@@ -6,6 +6,8 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -84,6 +86,16 @@ NavMeshBuildResult BuildNavMeshData(const NavGeometry& g, const NavMeshSettings&
     rcConfig cfg;
     MakeRecastConfig(s, bmin, bmax, cfg);
     if (cfg.width <= 0 || cfg.height <= 0) return r;
+    // Recast's memory grows with the grid's area (a 6 km ground asks for tens of gigabytes) and
+    // a single Detour tile cannot hold a mesh that large anyway: refuse before allocating.
+    const double cells = static_cast<double>(cfg.width) * static_cast<double>(cfg.height);
+    if (cfg.width > kNavMaxGridSide || cfg.height > kNavMaxGridSide || cells > kNavMaxGridCells) {
+        r.error = fmt::format(
+            "the level is {:.0f} x {:.0f} m, larger than one bake covers at cell size {} m ({} x {} cells; at most "
+            "{} a side and {} in all); raise cellSize or make the ground smaller",
+            bmax[0] - bmin[0], bmax[2] - bmin[2], cfg.cs, cfg.width, cfg.height, kNavMaxGridSide, kNavMaxGridCells);
+        return r;
+    }
 
     std::unique_ptr<rcHeightfield, FreeHf> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))

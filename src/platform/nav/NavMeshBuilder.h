@@ -13,6 +13,10 @@ namespace eng {
 // Poly flag every walkable polygon carries (Detour's default filter needs a non-zero flag).
 constexpr unsigned short kNavPolyWalk = 1;
 
+// Largest grid one bake takes: past it Recast's memory and the single tile's limits give out.
+constexpr int kNavMaxGridSide = 4096;
+constexpr double kNavMaxGridCells = 8.0 * 1024 * 1024;
+
 struct NavMeshBuildResult {
     std::vector<unsigned char> data;  // Detour tile data; empty when nothing is walkable
     int polyCount = 0;

@@ -1,5 +1,10 @@
 #include "platform/prefs/Prefs.h"
 
+#include "platform/prefs/AtomicFile.h"
+
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonLimits.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -41,12 +46,6 @@ std::string ErrnoText(int err) { return std::error_code(err, std::generic_catego
 // Quoted and escaped, so odd keys cannot break the one-line log format.
 std::string Quote(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// A damaged value could be a huge string; the log line only needs enough to recognise it.
-std::string Excerpt(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
-
 fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
     fs::path out = p;
     out += suffix;
@@ -55,38 +54,10 @@ fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
 
 fs::path FolderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
-enum class ReadResult { Ok, Missing, Failed };
+using files::ReadResult;
 
 ReadResult ReadFile(const fs::path& path, std::string& bytes, std::string& error) {
-    // O_NONBLOCK so a FIFO sitting at the path cannot hang start-up; no effect on regular files.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        error = "could not be opened: " + ErrnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "is not a regular file";
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    bytes.clear();
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            bytes.append(buf, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = "could not be read: " + ErrnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
+    return files::ReadRegularFile(path, files::kMaxPrefsBytes, bytes, error);
 }
 
 // All-or-nothing: on failure `out` is untouched and `problem` says what is wrong.
@@ -96,15 +67,7 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int32_t>& out, s
         return false;
     }
     Json doc;
-    try {
-        doc = Json::parse(bytes);
-    } catch (const Json::parse_error& e) {
-        // The parser counts the end of input as one more byte, so past the end means cut short.
-        problem = e.byte > bytes.size()
-                      ? fmt::format("not valid JSON: it ends too early, truncated at {} bytes?", bytes.size())
-                      : fmt::format("not valid JSON: error at byte {} of {}", e.byte, bytes.size());
-        return false;
-    }
+    if (!json::Parse(bytes, doc, problem)) return false;
     if (!doc.is_object()) {
         problem = fmt::format("the top level is {} {}, not an object", doc.is_array() ? "an" : "a", doc.type_name());
         return false;
@@ -112,7 +75,7 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int32_t>& out, s
     std::map<std::string, int32_t> values;
     for (const auto& [key, value] : doc.items()) {
         if (!value.is_number_integer()) {
-            problem = fmt::format("the value of {} is {}, not an integer", Quote(key), Excerpt(value));
+            problem = fmt::format("the value of {} is {}, not an integer", Quote(key), json::Excerpt(value));
             return false;
         }
         bool fits = value.is_number_unsigned()
@@ -120,8 +83,8 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int32_t>& out, s
                         : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
                               value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
         if (!fits) {
-            problem =
-                fmt::format("the value of {} ({}) is outside the 32-bit integer range", Quote(key), Excerpt(value));
+            problem = fmt::format("the value of {} ({}) is outside the 32-bit integer range", Quote(key),
+                                  json::Excerpt(value));
             return false;
         }
         values[key] = static_cast<int32_t>(value.get<int64_t>());
@@ -137,7 +100,16 @@ std::string Serialize(const std::map<std::string, int32_t>& values) {
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::function<int(files::WriteStep)> g_fault;
+
+// The errno a test wants this step to fail with, or 0.
+int Fault(files::WriteStep step) { return g_fault ? g_fault(step) : 0; }
+
 bool SyncFolder(const fs::path& folder, std::string& error) {
+    if (int err = Fault(files::WriteStep::SyncFolder)) {
+        error = fmt::format("cannot sync folder {}: {}", folder.string(), ErrnoText(err));
+        return false;
+    }
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = fmt::format("cannot open folder {} to sync it: {}", folder.string(), ErrnoText(errno));
@@ -161,22 +133,33 @@ std::atomic<unsigned> g_tempCounter{0};
 
 // Temp file in the target's folder, fsync, rename over the target, fsync the folder: after a
 // crash at any point the target holds either the old or the new bytes in full.
-bool WriteAtomic(const fs::path& target, const std::string& bytes, std::string& error) {
-    fs::path folder = FolderOf(target);
+bool WriteAtomic(const fs::path& link, const std::string& bytes, std::string& error) {
     std::error_code ec;
+    // A player who keeps the file elsewhere behind a symlink keeps it there: the rename goes
+    // over the file the link names, not over the link.
+    fs::path target = link;
+    if (fs::is_symlink(fs::symlink_status(link, ec))) {
+        fs::path resolved = fs::weakly_canonical(link, ec);
+        if (!ec) target = resolved;
+    }
+    fs::path folder = FolderOf(target);
     fs::create_directories(folder, ec);
     if (ec) {
         error = fmt::format("cannot create folder {}: {}", folder.string(), ec.message());
         return false;
     }
 
+    if (int err = Fault(files::WriteStep::CreateTemp)) {
+        error = fmt::format("cannot create a temporary file next to {}: {}", target.string(), ErrnoText(err));
+        return false;
+    }
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder / fmt::format("{}{}-{}", TempPrefix(target), ::getpid(), g_tempCounter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
-            error = fmt::format("cannot create {}: {}", temp.string(), ErrnoText(errno));
+            error = fmt::format("cannot create a temporary file next to {}: {}", target.string(), ErrnoText(errno));
             return false;
         }
     }
@@ -185,29 +168,38 @@ bool WriteAtomic(const fs::path& target, const std::string& bytes, std::string& 
         return false;
     }
 
+    // Messages name the target, not the temporary file: its name changes on every attempt and
+    // a failure that repeats each frame must read the same to be logged once.
     auto fail = [&](const std::string& what, int err) {
-        error = fmt::format("{} {}: {}", what, temp.string(), ErrnoText(err));
+        error = fmt::format("{} the temporary file for {}: {}", what, target.string(), ErrnoText(err));
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         return false;
     };
 
+    const int writeFault = Fault(files::WriteStep::Write);
+    const size_t end = writeFault ? bytes.size() / 2 : bytes.size();
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < end) {
+        ssize_t n = ::write(fd, bytes.data() + done, end - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("cannot write", errno);
         }
         done += static_cast<size_t>(n);
     }
+    if (writeFault) return fail("cannot write", writeFault);
+    if (int err = Fault(files::WriteStep::Sync)) return fail("cannot sync", err);
     if (::fsync(fd) != 0) return fail("cannot sync", errno);
+    int closeFault = Fault(files::WriteStep::Close);
     int rc = ::close(fd);
     fd = -1;
+    if (closeFault) return fail("cannot close", closeFault);
     if (rc != 0) return fail("cannot close", errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        error = fmt::format("cannot rename {} to {}: {}", temp.string(), target.string(), ErrnoText(err));
+    int renameFault = Fault(files::WriteStep::Rename);
+    if (renameFault || ::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = renameFault ? renameFault : errno;
+        error = fmt::format("cannot rename the temporary file over {}: {}", target.string(), ErrnoText(err));
         ::unlink(temp.c_str());
         return false;
     }
@@ -393,6 +385,7 @@ namespace eng::files {
 bool WriteAtomic(const std::filesystem::path& target, const std::string& bytes, std::string& error) {
     return ::eng::WriteAtomic(target, bytes, error);
 }
+void SetWriteFaultForTests(std::function<int(WriteStep)> fault) { ::eng::g_fault = std::move(fault); }
 bool KeepAside(const std::filesystem::path& path, std::filesystem::path& keptAs, std::string& error) {
     return ::eng::MoveAside(path, keptAs, error);
 }

@@ -1,13 +1,13 @@
 #include "platform/prefs/Settings.h"
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace eng {
 
@@ -17,6 +17,8 @@ struct State {
     SettingsValues values;
     Event<const SettingsValues&> changed;
     bool writable = true;
+    // Keys this version does not know (a newer version's, say), written back as they were.
+    nlohmann::json unknown = nlohmann::json::object();
 };
 State& S() {
     static State s;
@@ -32,9 +34,13 @@ SettingsValues Clamped(SettingsValues v) {
     return v;
 }
 
-bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+const char* const kKeys[] = {"masterVolume", "musicVolume", "effectsVolume", "mute",
+                             "fullscreen",   "uiScale",     "promoUrl"};
+
+bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, std::string& problem) {
+    nlohmann::json j;
+    if (!json::Parse(text, j, problem)) return false;
+    if (!j.is_object()) {
         problem = "not a JSON object";
         return false;
     }
@@ -44,7 +50,8 @@ bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
             problem = std::string("\"") + k + "\" is not a number";
             return false;
         }
-        out = j[k].get<float>();
+        // Narrowed only once in float range: a double beyond it would become an infinity.
+        out = static_cast<float>(std::clamp(j[k].get<double>(), -1e6, 1e6));
         return true;
     };
     auto flag = [&](const char* k, bool& out) {
@@ -65,9 +72,13 @@ bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
         out = j[k].get<std::string>();
         return true;
     };
-    return num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
-           num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
-           num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl);
+    if (!(num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
+          num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
+          num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl)))
+        return false;
+    for (const char* k : kKeys) j.erase(k);
+    unknown = std::move(j);
+    return true;
 }
 }  // namespace
 
@@ -76,13 +87,19 @@ void Settings::Open(const std::filesystem::path& file) {
     s.file = file;
     s.values = SettingsValues{};
     s.writable = true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return;  // first run: defaults
-    std::stringstream ss;
-    ss << in.rdbuf();
-    SettingsValues v;
+    s.unknown = nlohmann::json::object();
+    std::string text;
     std::string problem;
-    if (!Parse(ss.str(), v, problem)) {
+    files::ReadResult read = files::ReadRegularFile(file, files::kMaxPrefsBytes, text, problem);
+    if (read == files::ReadResult::Missing) return;  // first run: defaults
+    if (read == files::ReadResult::Failed) {
+        s.writable = false;  // whatever is there is not ours to replace
+        Log::Warning("settings file {} {}; using defaults without saving", file.string(), problem);
+        return;
+    }
+    SettingsValues v;
+    if (!Parse(text, v, s.unknown, problem)) {
+        s.unknown = nlohmann::json::object();
         std::filesystem::path kept;
         std::string error;
         if (files::KeepAside(file, kept, error)) {
@@ -120,15 +137,16 @@ void Settings::Set(const SettingsValues& v) {
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty() || !s.writable) return false;
-    nlohmann::json j = {{"masterVolume", s.values.masterVolume},
-                        {"musicVolume", s.values.musicVolume},
-                        {"effectsVolume", s.values.effectsVolume},
-                        {"mute", s.values.mute},
-                        {"fullscreen", s.values.fullscreen},
-                        {"uiScale", s.values.uiScale},
-                        {"promoUrl", s.values.promoUrl}};
+    nlohmann::json j = s.unknown;
+    j.update({{"masterVolume", s.values.masterVolume},
+              {"musicVolume", s.values.musicVolume},
+              {"effectsVolume", s.values.effectsVolume},
+              {"mute", s.values.mute},
+              {"fullscreen", s.values.fullscreen},
+              {"uiScale", s.values.uiScale},
+              {"promoUrl", s.values.promoUrl}});
     std::string error;
-    if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
+    if (!files::WriteAtomic(s.file, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);
         return false;
     }

@@ -20,8 +20,9 @@ bool CaptureScreenshot(const std::filesystem::path& path) {
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!PictureFile::SaveRgb(path, w, h, rgb.data())) {
-        Log::Warning("screenshot: cannot write {}", path.string());
+    std::string error;
+    if (!PictureFile::SaveRgb(path, w, h, rgb.data(), error)) {
+        Log::Warning("screenshot: cannot write {}: {}", path.string(), error);
         return false;
     }
     Log::Info("screenshot: saved {} ({}x{})", path.string(), w, h);

@@ -1,5 +1,6 @@
 #include "platform/scene/Calls.h"
 
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -56,7 +57,7 @@ bool FieldIO<Calls>::Read(const Json& j, Calls& v, LoadContext& ctx) {
     Calls out;
     for (auto& e : j) {
         if (!e.is_object() || !e.contains("target") || !e.contains("type") || !e.contains("op")) {
-            ctx.Fail("a call needs target, type and op: " + e.dump());
+            ctx.Fail("a call needs target, type and op: " + json::Excerpt(e));
             return false;
         }
         for (auto& [k, val] : e.items())
@@ -107,7 +108,7 @@ bool FieldIO<Calls>::Read(const Json& j, Calls& v, LoadContext& ctx) {
                 pc.argObject = go;
                 pc.arg = static_cast<Object*>(go);
             } else {
-                ctx.Fail("unsupported call argument " + a.dump());
+                ctx.Fail("unsupported call argument " + json::Excerpt(a));
                 return false;
             }
         }

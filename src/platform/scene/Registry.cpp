@@ -1,5 +1,6 @@
 #include "platform/scene/Registry.h"
 
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -14,7 +15,7 @@ bool ReadNumber(const Json& j, double& out, LoadContext& ctx) {
         return true;
     }
     if (!j.is_number()) {
-        ctx.Fail("expected a number, got " + j.dump());
+        ctx.Fail("expected a number, got " + json::Excerpt(j));
         return false;
     }
     out = j.get<double>();
@@ -28,7 +29,7 @@ Json WriteNonFinite(double v) {
 
 bool FieldIO<bool>::Read(const Json& j, bool& v, LoadContext& ctx) {
     if (!j.is_boolean()) {
-        ctx.Fail("expected true or false, got " + j.dump());
+        ctx.Fail("expected true or false, got " + json::Excerpt(j));
         return false;
     }
     v = j.get<bool>();
@@ -37,7 +38,7 @@ bool FieldIO<bool>::Read(const Json& j, bool& v, LoadContext& ctx) {
 
 bool FieldIO<std::string>::Read(const Json& j, std::string& v, LoadContext& ctx) {
     if (!j.is_string()) {
-        ctx.Fail("expected text, got " + j.dump());
+        ctx.Fail("expected text, got " + json::Excerpt(j));
         return false;
     }
     v = j.get<std::string>();
@@ -47,7 +48,7 @@ bool FieldIO<std::string>::Read(const Json& j, std::string& v, LoadContext& ctx)
 namespace {
 bool ReadFloats(const Json& j, float* out, size_t n, LoadContext& ctx) {
     if (!j.is_array() || j.size() != n) {
-        ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + j.dump());
+        ctx.Fail("expected a list of " + std::to_string(n) + " numbers, got " + json::Excerpt(j));
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -85,7 +86,7 @@ bool FieldIO<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
             } catch (...) {
             }
         }
-        ctx.Fail("expected a colour like \"#ff8800\", got " + j.dump());
+        ctx.Fail("expected a colour like \"#ff8800\", got " + json::Excerpt(j));
         return false;
     }
     if (j.is_array() && j.size() == 3) {
@@ -134,7 +135,7 @@ GameObject* ReadObjectRef(const Json& j, LoadContext& ctx, bool& ok) {
         }
         return go;
     }
-    ctx.Fail("expected {\"ref\": id}, {\"template\": name} or null, got " + j.dump());
+    ctx.Fail("expected {\"ref\": id}, {\"template\": name} or null, got " + json::Excerpt(j));
     ok = false;
     return nullptr;
 }

@@ -366,6 +366,17 @@ public:
              }});
         return *this;
     }
+    // A field whose value names another file (a controller, a clip): `check` reports a bad one
+    // through the context, so the scene is refused at load rather than running broken.
+    template <class V, class C>
+    TypeBuilder& Field(const std::string& name, V C::*member, bool (*check)(const V&, LoadContext&)) {
+        Field(name, member);
+        auto read = std::move(info_.fields.back().read);
+        info_.fields.back().read = [read, member, check](Component& c, const Json& j, LoadContext& ctx) {
+            return read(c, j, ctx) && check(As<C>(c).*member, ctx);
+        };
+        return *this;
+    }
     template <class C>
     TypeBuilder& Op(const std::string& name, void (C::*fn)()) {
         info_.ops.push_back({name, [fn](Component& c, const OpArg&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); }});

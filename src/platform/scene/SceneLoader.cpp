@@ -1,26 +1,25 @@
 #include "platform/scene/SceneLoader.h"
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
 namespace eng {
 
 bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot open file";
+    std::string text;
+    std::string problem;
+    files::ReadResult read = files::ReadRegularFile(path, files::kMaxContentBytes, text, problem);
+    if (read != files::ReadResult::Ok) {
+        error = path.string() + (read == files::ReadResult::Missing ? ": cannot open file" : ": file " + problem);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const std::exception& e) {
-        error = path.string() + ": malformed JSON: " + e.what();
+    if (!json::Parse(text, out, problem)) {
+        error = path.string() + ": malformed JSON (" + problem + ")";
         return false;
     }
     return true;
@@ -52,7 +51,7 @@ bool ApplyComponents(GameObject* go, const Json& list, LoadContext& ctx, std::ve
     bool ok = true;
     for (auto& ce : list) {
         if (!ce.is_object() || !ce.contains("type") || !ce["type"].is_string()) {
-            ctx.Fail("a component needs a \"type\": " + ce.dump());
+            ctx.Fail("a component needs a \"type\": " + json::Excerpt(ce));
             ok = false;
             continue;
         }

@@ -5,8 +5,13 @@
 #include "platform/prefs/Settings.h"
 #include "platform/ui/Widgets.h"
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace eng;
 using testsupport::Step;
@@ -108,6 +113,57 @@ TEST_F(SettingsTest, ThePromotionAddressHasADefaultIsKeptAndMustBeAShortText) {
         Settings::Open(file);
         EXPECT_TRUE(log.Contains("\"promoUrl\" is not an address"));
         EXPECT_EQ(Settings::Get().promoUrl, SettingsValues::kDefaultPromoUrl);
+    }
+}
+
+TEST_F(SettingsTest, NumbersBeyondFloatRangeClampToTheNearEndAndUnknownKeysSurviveASave) {
+    auto file = dir.path() / "settings.json";
+    std::ofstream(file) << R"({"masterVolume": -1e300, "musicVolume": 1e300, "effectsVolume": -0.0,
+                               "uiScale": -1e300, "fromANewerVersion": {"keep": [1, 2]}, "zz": "x"})";
+    Settings::Open(file);
+    EXPECT_FLOAT_EQ(Settings::Get().masterVolume, 0.0f) << "a huge negative volume is silence, not full volume";
+    EXPECT_FLOAT_EQ(Settings::Get().musicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(Settings::Get().effectsVolume, 0.0f);
+    EXPECT_FLOAT_EQ(Settings::Get().uiScale, Settings::kMinUiScale);
+    SettingsValues v = Settings::Get();
+    v.mute = true;
+    Settings::Set(v);
+    auto saved = nlohmann::json::parse(ReadAll(file));
+    EXPECT_EQ(saved["fromANewerVersion"], nlohmann::json::parse(R"({"keep": [1, 2]})"));
+    EXPECT_EQ(saved["zz"], "x");
+    EXPECT_EQ(saved["mute"], true);
+}
+
+TEST_F(SettingsTest, WhatIsNotARegularFileIsNotReadNorReplaced) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"endless device", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        {"over the cap",
+         [](const std::filesystem::path& f) { std::ofstream(f) << std::string(2u << 20, ' ') << "{}"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir here;
+        auto file = here.path() / "settings.json";
+        c.make(file);
+        auto type = std::filesystem::symlink_status(file).type();
+        LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        Settings::Open(file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(Settings::Get(), SettingsValues{});
+        EXPECT_TRUE(log.Contains(file.string())) << "one line names the file";
+        SettingsValues v;
+        v.mute = true;
+        Settings::Set(v);
+        EXPECT_TRUE(Settings::Get().mute) << "the change applies for the run";
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type) << "and is not saved over it";
+        Settings::Close();
     }
 }
 

@@ -84,6 +84,14 @@ TEST_F(AnimatorLoadTest, FaultyFilesAreReportedWithFileAndStateAndLeaveTheAnimat
          R"({"parameters": [{"name": "X", "type": "double"}],
              "layers": [{"name": "L", "states": [{"name": "A", "length": 1}]}]})",
          {"parameter 'X'", "unknown type 'double'"}},
+        // Found by the fuzz target: beyond float range an int default was undefined behaviour.
+        {"hugeIntDefault",
+         R"({"parameters": [{"name": "X", "type": "int", "default": 1e39}],
+             "layers": [{"name": "L", "states": [{"name": "A", "length": 1}]}]})",
+         {"parameter 'X'", "\"default\" is out of range"}},
+        {"hugeLength",
+         Controller(R"([{"name": "Idle", "length": 1e300}])"),
+         {"state 'Idle'", "\"length\" is out of range"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,31 +206,45 @@ TEST_F(AnimatorLoadTest, AFileIsParsedOnceAndSharedByAllWhoNameIt) {
     EXPECT_TRUE(a->HasState(0, "Idle")) << "earlier animators keep theirs";
 }
 
-TEST_F(AnimatorLoadTest, SceneWithABrokenControllerStillLoads) {
+TEST_F(AnimatorLoadTest, ABrokenControllerIsAContentErrorThatRefusesTheScene) {
+    // Running on with a hero that never moves helps no one: a broken controller is refused
+    // the way a broken scene file is, naming the file and the fault.
     AnimatorControllers::Get().SetDirectory({});  // found next to the scenes
     std::filesystem::create_directories(dir.path() / "scenes");
     std::filesystem::create_directories(dir.path() / "animators");
     std::ofstream(dir.path() / "animators" / "broken.json")
         << Controller(kTwoStates, R"([{"from": "Idle", "to": "X"}])");
     std::ofstream(dir.path() / "animators" / "good.json") << Controller(kTwoStates);
+    std::ofstream(dir.path() / "animators" / "deep.json") << std::string(100000, '[');
+    struct Case {
+        const char* controller;
+        const char* error;
+    };
+    for (const Case& c : {Case{"broken", "transition #0 from 'Idle' to 'X'"},
+                          Case{"missing", "no animation controller"}, Case{"deep", "nested more than"}}) {
+        SCOPED_TRACE(c.controller);
+        std::ofstream(dir.path() / "scenes" / "S.json") << R"({"objects": [
+            {"id": "a", "name": "Thief", "components": [{"type": "Animator", "fields": {"controller": ")"
+                                                        << c.controller << R"("}}]},
+            {"id": "b", "name": "Hero", "components": [{"type": "Animator", "fields": {"controller": "good"}}]}]})";
+        SceneManager::Configure(world.get(), dir.path(), {"S"});
+        AnimatorControllers::Get().Clear();
+        LogCapture log;
+        std::string error;
+        EXPECT_FALSE(SceneManager::LoadSceneNow("S", &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("object 'a' field 'controller'"), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains("scene \"S\" refused"));
+        EXPECT_EQ(GameObject::Find("Hero"), nullptr) << "refused whole";
+    }
     std::ofstream(dir.path() / "scenes" / "S.json") << R"({"objects": [
-        {"id": "a", "name": "Thief", "components": [{"type": "Animator", "fields": {"controller": "broken"}}]},
         {"id": "b", "name": "Hero", "components": [{"type": "Animator",
             "fields": {"controller": "good", "updateMode": "AnimatePhysics", "cullingMode": 0, "speed": 2}}]}]})";
-    SceneManager::Configure(world.get(), dir.path(), {"S"});
-    LogCapture log;
     std::string error;
     ASSERT_TRUE(SceneManager::LoadSceneNow("S", &error)) << error;
-    EXPECT_TRUE(log.Contains("broken.json"));
-    EXPECT_TRUE(log.Contains("transition #0 from 'Idle' to 'X'"));
-    GameObject* thief = GameObject::Find("Thief");
-    GameObject* hero = GameObject::Find("Hero");
-    ASSERT_TRUE(thief && hero);
-    EXPECT_FALSE(thief->GetComponent<Animator>()->hasController());
-    Animator* good = hero->GetComponent<Animator>();
+    Animator* good = GameObject::Find("Hero")->GetComponent<Animator>();
     ASSERT_TRUE(good->hasController());
     EXPECT_EQ(good->updateMode, AnimatorUpdateMode::AnimatePhysics);
-    EXPECT_FLOAT_EQ(good->speed, 2.0f);
     testsupport::Step(*world, 5, 0.02);
     EXPECT_NEAR(good->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
 }

@@ -340,6 +340,26 @@ TEST_F(AudioSourceTest, SceneSourcesPlayOnAwakeWhenTheirObjectWakes) {
     EXPECT_NE(error.find("\"effects\" or \"music\""), std::string::npos) << error;
 }
 
+TEST_F(AudioSourceTest, ASceneNamingAMissingOrBrokenClipIsRefusedLikeABrokenSceneFile) {
+    Write("audio/broken.json", R"({"layers": [{"wave": "sine", "freq": 440}]})");
+    Write("audio/deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    struct Case {
+        const char* clip;
+        std::string error;
+    };
+    for (const Case& c : {Case{"broken", (dir.path() / "audio" / "broken.json").string()},
+                          Case{"nope", "audio clip 'nope': no file"}, Case{"deep", "nested more than"}}) {
+        SCOPED_TRACE(c.clip);
+        Write("scenes/A.json", std::string(R"({"objects": [{"id": "r", "name": "Radio", "components": [
+            {"type": "AudioSource", "fields": {"clip": ")") +
+                                   c.clip + R"("}}]}]})");
+        std::string error;
+        EXPECT_FALSE(SceneManager::LoadSceneNow("A", &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("object 'r' field 'clip'"), std::string::npos) << error;
+    }
+}
+
 TEST_F(AudioSourceTest, SpawnedCopyOfASourcePlaysOnItsOwn) {
     AudioSource* s = Source("beep", true);
     s->Play();

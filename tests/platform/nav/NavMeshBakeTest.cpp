@@ -1,5 +1,8 @@
 #include "NavTestSupport.h"
+#include "platform/nav/NavMeshBuilder.h"
 #include "platform/physics/Rigidbody.h"
+
+#include <chrono>
 
 #include <fstream>
 
@@ -170,6 +173,36 @@ TEST_F(NavMeshBakeTest, SettingsOutOfRangeAreReportedAndFallBackToTheDefaults) {
     EXPECT_TRUE(log.Contains("\"agentHeight\" must be a number"));
     EXPECT_TRUE(log.Contains("unknown setting \"agentSpeed\""));
     EXPECT_EQ(NavMeshSettings::FromSceneSettings(Json(), "test"), d);
+}
+
+TEST(NavMeshBakeBoundTest, AGroundTooLargeForOneBakeIsRefusedAtOnceWithItsSize) {
+    struct Case {
+        float side;  // metres
+        bool bakes;
+    };
+    // 1 km at the default 0.2 m cells is 5,000 cells a side; 6 km once asked Recast for 24 GB.
+    for (const Case& c : {Case{40, true}, Case{1000, false}, Case{6000, false}}) {
+        SCOPED_TRACE(c.side);
+        NavGeometry g;
+        const float h = c.side / 2;
+        g.AddTriangle({-h, 0, -h}, {-h, 0, h}, {h, 0, h});
+        g.AddTriangle({-h, 0, -h}, {h, 0, h}, {h, 0, -h});
+        const auto start = std::chrono::steady_clock::now();
+        NavMeshBuildResult r = BuildNavMeshData(g, NavMeshSettings{});
+        if (c.bakes) {
+            EXPECT_TRUE(r.error.empty()) << r.error;
+            EXPECT_GT(r.polyCount, 0);
+            continue;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "refused before allocating";
+        EXPECT_TRUE(r.data.empty());
+        EXPECT_NE(r.error.find("larger than one bake covers"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(std::to_string(static_cast<int>(c.side)) + " x " +
+                               std::to_string(static_cast<int>(c.side)) + " m"),
+                  std::string::npos)
+            << r.error;
+        EXPECT_EQ(r.error.find("agent"), std::string::npos) << "the size is to blame, not the agent: " << r.error;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
+#include "platform/prefs/AtomicFile.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -159,19 +161,53 @@ TEST_F(PrefsTest, SaveCreatesMissingFolders) {
 }
 
 TEST_F(PrefsTest, FailedSaveIsLoggedOnceAndKeepsChangesForRetry) {
-    // A regular file where the folder should be: fails even when the tests run as root.
-    WriteBytes(dir / "blocker", "x");
-    const fs::path target = dir / "blocker" / "prefs.json";
-    eng::Prefs p(target);
-    p.SetInt("x", 4);
-    EXPECT_FALSE(p.Save());
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find(target.string()), std::string::npos) << log[0];
-    EXPECT_TRUE(p.Dirty());
-    EXPECT_EQ(p.GetInt("x", 0), 4);
-    EXPECT_FALSE(p.Save());
-    EXPECT_EQ(log.size(), 1u) << "the engine retries every frame; the same failure must not flood the log";
+    // Both fail even when the tests run as root. The second fails at the rename, after a new
+    // temporary file was written on each attempt.
+    struct Case {
+        const char* name;
+        fs::path target;
+        void (*block)(const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"folder is a file", dir / "blocker" / "prefs.json", [](const fs::path& d) { WriteBytes(d / "blocker", "x"); }},
+        {"target is a folder", dir / "taken" / "prefs.json",
+         [](const fs::path& d) { fs::create_directories(d / "taken" / "prefs.json" / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        eng::Prefs p(c.target);
+        c.block(dir);
+        p.SetInt("x", 4);
+        EXPECT_FALSE(p.Save());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.target.string()), std::string::npos) << log[0];
+        EXPECT_TRUE(p.Dirty());
+        EXPECT_EQ(p.GetInt("x", 0), 4);
+        for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(p.Save());
+        EXPECT_EQ(log.size(), 1u) << "the engine retries every frame; the same failure must not flood the log: "
+                                  << log.back();
+    }
     EXPECT_EQ(ReadBytes(dir / "blocker"), "x");
+    EXPECT_TRUE(NamesStartingWith(dir / "taken", "prefs.json.tmp-").empty()) << "failed attempts leave no temp files";
+}
+
+TEST_F(PrefsTest, ASymlinkedFileStaysALinkAndTheFileItNamesIsReplaced) {
+    // A player who keeps the progress on another disk behind a link keeps it there.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    WriteBytes(elsewhere / "prefs.json", R"({"Score": 5})");
+    fs::create_symlink(elsewhere / "prefs.json", file);
+    {
+        eng::Prefs p(file);
+        EXPECT_EQ(p.GetInt("Score", 0), 5);
+        p.SetInt("Score", 6);
+        ASSERT_TRUE(p.Save());
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ParseFile(elsewhere / "prefs.json"), (Values{{"Score", 6}}));
+    EXPECT_EQ(ReadBytes(backup), R"({"Score": 5})");
+    EXPECT_TRUE(log.empty()) << log.front();
 }
 
 TEST_F(PrefsTest, BackupIsTheGoodFileAsReadAtTheStartOfTheRun) {
@@ -219,6 +255,13 @@ const DamagedCase kDamaged[] = {
     {"AboveInt32", R"({"ok": 1, "volume": 2147483648})", "32-bit"},
     {"BelowInt32", R"({"volume": -2147483649})", "32-bit"},
     {"HugeNumber", R"({"volume": 99999999999999999999999})", "volume"},
+    // Beyond any double: the parser's range error is damage like any other.
+    {"BeyondDouble", R"({"Score": 1e400})", "too large"},
+    // Deep enough to overflow the stack of anything that walks it recursively.
+    {"NestedTooDeep", "{\"volume\": " + std::string(80000, '[') + std::string(80000, ']') + "}", "deep"},
+    {"NestedJustTooDeep", "{\"volume\": " + std::string(64, '[') + std::string(64, ']') + "}", "deep"},
+    {"HugeStringValue", "{\"volume\": \"" + std::string(500000, 'x') + "\"}", "not an integer"},
+    {"OverTheSizeCap", std::string(1u << 20, ' ') + "{}", "too large"},
 };
 
 class DamagedFileTest : public PrefsTest, public ::testing::WithParamInterface<std::tuple<DamagedCase, bool>> {};
@@ -240,6 +283,7 @@ TEST_P(DamagedFileTest, IsKeptAsideLoggedOnceAndNeverBecomesTheBackup) {
     ASSERT_EQ(log.size(), 1u);
     const std::string& line = log[0];
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 600u) << "the line quotes at most an excerpt of the file";
     EXPECT_NE(line.find(file.string()), std::string::npos) << line;
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     EXPECT_NE(line.find((dir / kept[0]).string()), std::string::npos) << line;
@@ -325,6 +369,68 @@ TEST_F(PrefsTest, LeftoverTempFilesOfDeadWritersAreRemovedLiveOnesKept) {
 
 // A child rewrites every key each round and saves; the parent kills it at varied moments. A
 // torn or half-renamed file would show up as a parse failure or a mix of two rounds.
+TEST_F(PrefsTest, AFailureInjectedAtEveryWriteSyncAndRenameLeavesTheOldOrTheNewStateNeverAMix) {
+    // Each save writes the backup, then the file: six steps each. Run r fails the (r % 13)-th
+    // step asked (13: no failure at all), with a different errno in turn.
+    constexpr int kRuns = 1000, kKeys = 50;
+    auto key = [](int i) { return "k" + std::to_string(100 + i); };
+    auto roundOf = [&](const Values& v) -> int {
+        if (v.size() != static_cast<size_t>(kKeys)) return -1;
+        int r = v.at(key(0)) / kKeys;
+        for (int i = 0; i < kKeys; ++i)
+            if (v.at(key(i)) != r * kKeys + i) return -1;
+        return r;
+    };
+    {
+        eng::Prefs p(file);
+        for (int i = 0; i < kKeys; ++i) p.SetInt(key(i), i);
+        ASSERT_TRUE(p.Save());
+    }
+    const int errnos[] = {EIO, ENOSPC, EDQUOT, EROFS};
+    std::map<eng::files::WriteStep, int> failedAt;
+    int round = 0, failedSaves = 0;
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int failCall = run % 13;
+        int calls = 0;
+        eng::files::SetWriteFaultForTests([&](eng::files::WriteStep step) {
+            if (calls++ != failCall) return 0;
+            ++failedAt[step];
+            return errnos[run % 4];
+        });
+        bool saved;
+        {
+            eng::Prefs p(file);
+            ASSERT_EQ(roundOf(p.Snapshot()), round);
+            for (int i = 0; i < kKeys; ++i) p.SetInt(key(i), (round + 1) * kKeys + i);
+            saved = p.Save();
+        }  // and the game stops here, as if it had crashed on the failure
+        eng::files::SetWriteFaultForTests(nullptr);
+        failedSaves += saved ? 0 : 1;
+
+        const int onDisk = roundOf(eng::Prefs(file).Snapshot());
+        ASSERT_TRUE(onDisk == round || onDisk == round + 1) << "a mix or a loss: round " << onDisk;
+        if (saved) {
+            EXPECT_EQ(onDisk, round + 1) << "a save that said it worked must hold";
+        }
+        round = onDisk;
+        // The backup is best effort (a failed one is logged, the save goes on), but when it is
+        // there it is one whole earlier state.
+        if (fs::exists(backup)) {
+            const int backupRound = roundOf(ParseFile(backup));
+            EXPECT_TRUE(backupRound >= 0 && backupRound <= round) << "backup " << backupRound;
+        }
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.tmp-").empty());
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.bak.tmp-").empty());
+        EXPECT_TRUE(NamesStartingWith(dir, "prefs.json.damaged-").empty()) << "nothing was ever damaged";
+    }
+    // Every step of both writes had failures injected, and saves failed for real.
+    EXPECT_EQ(failedAt.size(), 6u);
+    for (const auto& [step, n] : failedAt) EXPECT_GE(n, kRuns / 13) << static_cast<int>(step);
+    EXPECT_GT(failedSaves, kRuns / 3);
+    EXPECT_GT(round, kRuns / 3) << "and the others went through";
+}
+
 TEST_F(PrefsTest, KilledWriterLeavesACompleteStateEveryTime) {
     constexpr int kKeys = 2000;
     constexpr int kKills = 30;

@@ -2,6 +2,8 @@
 // template file gives is the value its copy holds. The values are changed from each type's
 // defaults, so a field a clone forgets (or resets) shows up as the default.
 #include "TestSupport.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -210,8 +212,18 @@ protected:
         std::filesystem::create_directories(dir.path() / "templates");
         Templates::Get().Clear();
         Templates::Get().SetDirectory(dir.path() / "templates");
+        // Fields naming a controller or a clip read only names that exist: "x" is made to.
+        const std::filesystem::path content = STORMCAPE_CONTENT_DIR;
+        std::filesystem::create_directories(dir.path() / "animators");
+        std::filesystem::create_directories(dir.path() / "audio");
+        std::filesystem::copy_file(content / "animators" / "humanoid.json", dir.path() / "animators" / "x.json");
+        std::filesystem::copy_file(content / "audio" / "click.json", dir.path() / "audio" / "x.json");
+        AnimatorControllers::Get().SetDirectory(dir.path() / "animators");
+        AudioClips::SetDirectory(dir.path() / "audio");
     }
     void TearDown() override {
+        AnimatorControllers::Get().SetDirectory({});
+        AudioClips::SetDirectory({});
         Templates::Get().Clear();
         WorldTest::TearDown();
     }

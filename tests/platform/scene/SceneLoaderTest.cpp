@@ -120,11 +120,20 @@ TEST_F(SceneLoaderTest, SceneLoadReplacesObjectsKeepsPersistentOnesAndTellsListe
 
 TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWholeWithTheFileAndObjectNamed) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expect;  // a fragment of the first error
+    };
+    auto speed = [](const std::string& value) {
+        return R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"speed": )" + value + "}}]}]}";
     };
     const Case cases[] = {
         {R"({"objects": [ {"id": "a", )", "malformed JSON"},
+        // Deep enough to overflow the stack of anything that walks it recursively (a dump did).
+        {speed(std::string(80000, '[') + std::string(80000, ']')), "nested more than 64 levels"},
+        {speed(std::string(40, '[') + std::string(40, ']')), "expected a number, got a list of 1 item"},
+        {speed("\"" + std::string(300000, 'x') + "\""), "expected a number, got \"xxxx"},
+        {speed("1e400"), "a number is too large"},
+        {std::string(17u << 20, ' ') + "{}", "too large"},
         {R"({"objects": [{"id": "a", "components": [{"type": "NoSuchType"}]}]})",
          "object 'a': unknown component type 'NoSuchType'"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Linker", "fields": {"sped": 1}}]}]})",
@@ -144,13 +153,14 @@ TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWholeWithTheFileAndObjectNamed)
     Write("scenes/B.json", R"({"objects": [{"id": "good", "name": "Good"}]})");
     ASSERT_TRUE(SceneManager::LoadSceneNow("B"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 120));
         Write("scenes/A.json", c.text);
         LogCapture log;
         std::string error;
         EXPECT_FALSE(SceneManager::LoadSceneNow("A", &error));
         EXPECT_NE(error.find("A.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        EXPECT_LT(error.size(), 400u) << "quotes at most an excerpt of the file";
         EXPECT_TRUE(log.Contains("scene \"A\" refused"));
         EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
         EXPECT_NE(GameObject::Find("Good"), nullptr) << "the current scene stays whole";
