@@ -19,7 +19,7 @@ using Kestrova::vThirdPersonMotor;
 
 namespace {
 
-constexpr int kLevels = 20;
+constexpr int kSceneLevels = 20;
 constexpr int kHeroes = 5;
 constexpr float kSensorReach = 5.0f;  // an enemy's sensor; nobody may start inside it
 
@@ -55,15 +55,15 @@ protected:
 };
 
 TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfReach) {
-    for (int n = 1; n <= kLevels; ++n) {
+    for (int n = 1; n <= kSceneLevels; ++n) {
         const int hero = (n - 1) % kHeroes;
         SCOPED_TRACE("level " + std::to_string(n) + ", hero " + std::to_string(hero));
         vGameController* ctl = Play(hero, n);
         ASSERT_NE(ctl, nullptr);
-        ASSERT_EQ(ctl->level.size(), static_cast<size_t>(kLevels));
+        ASSERT_EQ(ctl->level.size(), static_cast<size_t>(kSceneLevels));
         ASSERT_EQ(ctl->Players.size(), static_cast<size_t>(kHeroes));
 
-        for (int i = 0; i < kLevels; ++i)
+        for (int i = 0; i < kSceneLevels; ++i)
             EXPECT_EQ(ctl->level[i]->activeInHierarchy(), i == n - 1) << "level root " << i + 1;
         for (int i = 0; i < kHeroes; ++i) EXPECT_EQ(ctl->Players[i]->activeInHierarchy(), i == hero) << "hero " << i;
         GameObject* player = ctl->Players[hero].Get();
@@ -94,7 +94,7 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
 
 TEST_F(PlaySceneTest, AfterContinueTheClockRunsAndTheHeroStandsUnharmed) {
     // The last hero of the shop on the last level: the far ends of both lists.
-    vGameController* ctl = Play(kHeroes - 1, kLevels);
+    vGameController* ctl = Play(kHeroes - 1, kSceneLevels);
     ASSERT_NE(ctl, nullptr);
     GameObject* player = ctl->Players[kHeroes - 1].Get();
     auto* motor = player->GetComponent<vThirdPersonMotor>();

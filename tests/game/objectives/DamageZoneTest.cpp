@@ -10,7 +10,7 @@ using namespace aitest;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kZoneFrame = 1.0 / 60.0;
 
 class DamageZoneTest : public AITest {
 protected:
@@ -40,7 +40,7 @@ protected:
         shot->transform()->SetPosition(Vec3(40, 1, 40));
         Frames(3);
     }
-    void Frames(int n) { testsupport::Step(*world, n, kFrame); }
+    void Frames(int n) { testsupport::Step(*world, n, kZoneFrame); }
 };
 
 TEST_F(DamageZoneTest, OnlyTheLaserAndPlaneTagsCostFiftyHealthPerEntry) {

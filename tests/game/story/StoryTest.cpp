@@ -24,7 +24,7 @@ using Kestrova::vGameController;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kStoryFrame = 1.0 / 60.0;
 
 class StoryTest : public testsupport::GameWorldTest {
 public:
@@ -78,8 +78,8 @@ public:
         button = Obj("Continue", true, levelRoot)->AddComponent<story_can_enem_contr>();
         if (!stories.empty()) button->story_canvas = stories[0]->story_canvas;
     }
-    void Frames(int n) { testsupport::Step(*world, n, kFrame); }
-    void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
+    void Frames(int n) { testsupport::Step(*world, n, kStoryFrame); }
+    void Seconds(double s) { testsupport::StepSeconds(*world, s, kStoryFrame); }
     bool Shown(const Ref<GameObject>& go) const { return go && go->activeInHierarchy(); }
     bool JoysticksShown() const {
         for (Image* j : joysticks)
@@ -88,9 +88,9 @@ public:
     }
     // Seconds until `p` holds, checked after each frame; -1 when not within `max`.
     double Until(const std::function<bool()>& p, double max) {
-        for (int f = 1; f <= static_cast<int>(max / kFrame); ++f) {
+        for (int f = 1; f <= static_cast<int>(max / kStoryFrame); ++f) {
             Frames(1);
-            if (p()) return f * kFrame;
+            if (p()) return f * kStoryFrame;
         }
         return -1;
     }
@@ -117,7 +117,7 @@ TEST_F(StoryTest, AThresholdOfZeroStartsTheStoryOnTheFirstFrameAndOpensThePanelT
     EXPECT_FALSE(Shown(controls));
     EXPECT_FALSE(JoysticksShown());
     EXPECT_FALSE(Shown(stories[0]->story_canvas));
-    EXPECT_NEAR(Until([&] { return Shown(stories[0]->story_canvas); }, 3), 2.0, 1.5 * kFrame);
+    EXPECT_NEAR(Until([&] { return Shown(stories[0]->story_canvas); }, 3), 2.0, 1.5 * kStoryFrame);
 }
 
 TEST_F(StoryTest, TheStoryStartsOnlyWhenTheCountEqualsTheThresholdAtACheck) {
@@ -161,7 +161,7 @@ TEST_F(StoryTest, FortyLettersTypeInFourSecondsAfterTheTwoSecondWaitAndContinueR
     EXPECT_EQ(label->text, "> T") << "the first letter comes with the panel";
     EXPECT_TRUE(stories[0]->tik->isPlaying());
     const double typed = Until([&] { return label->text == "> " + text; }, 5);
-    EXPECT_NEAR(opened + typed, 2.0 + 3.9, 1.5 * kFrame) << "the last letter; its pause ends the 4 s";
+    EXPECT_NEAR(opened + typed, 2.0 + 3.9, 1.5 * kStoryFrame) << "the last letter; its pause ends the 4 s";
     EXPECT_FALSE(Shown(stories[0]->new_enemies_on));
     EXPECT_FALSE(vGameController::time_run) << "the clock waits for the player";
 
