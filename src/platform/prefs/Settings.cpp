@@ -58,7 +58,7 @@ bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
     };
     return num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
            num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
-           num("uiScale", v.uiScale);
+           num("uiScale", v.uiScale) && flag("alwaysShowTouchControls", v.alwaysShowTouch);
 }
 }  // namespace
 
@@ -111,9 +111,13 @@ void Settings::Set(const SettingsValues& v) {
 bool Settings::Save() {
     auto& s = S();
     if (s.file.empty() || !s.writable) return false;
-    nlohmann::json j = {{"masterVolume", s.values.masterVolume},   {"musicVolume", s.values.musicVolume},
-                        {"effectsVolume", s.values.effectsVolume}, {"mute", s.values.mute},
-                        {"fullscreen", s.values.fullscreen},       {"uiScale", s.values.uiScale}};
+    nlohmann::json j = {{"masterVolume", s.values.masterVolume},
+                        {"musicVolume", s.values.musicVolume},
+                        {"effectsVolume", s.values.effectsVolume},
+                        {"mute", s.values.mute},
+                        {"fullscreen", s.values.fullscreen},
+                        {"uiScale", s.values.uiScale},
+                        {"alwaysShowTouchControls", s.values.alwaysShowTouch}};
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

@@ -14,7 +14,8 @@ struct SettingsValues {
     float effectsVolume = 1.0f;  // 0..1
     bool mute = false;
     bool fullscreen = false;
-    float uiScale = 1.0f;  // 0.75..1.5
+    float uiScale = 1.0f;          // 0.75..1.5
+    bool alwaysShowTouch = false;  // on-screen controls even while keys, mouse or a pad are in use
     bool operator==(const SettingsValues&) const = default;
 };
 

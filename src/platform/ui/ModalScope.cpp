@@ -2,9 +2,6 @@
 
 #include "platform/ui/Widgets.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace eng {
 
 namespace {
@@ -15,8 +12,8 @@ bool HoldsButton(const Transform* t) {
     for (const Transform* c : t->children()) {
         const GameObject* go = c->gameObject();
         if (!go->activeSelf() || go->DestroyRequested()) continue;
-        for (Button* b : go->GetComponents<Button>())
-            if (Live(b)) return true;
+        for (auto& comp : go->components())
+            if (auto* b = dynamic_cast<Button*>(comp.get()); b && Live(b)) return true;
         if (HoldsButton(c)) return true;
     }
     return false;
@@ -34,33 +31,34 @@ void LastPanelBelow(GameObject* go, GameObject*& last) {
 bool IsPanel(const GameObject* go) {
     if (!go || !go->activeInHierarchy() || go->DestroyRequested()) return false;
     if (!go->transform()->parent()) return false;  // a root canvas is the screen, not a panel
-    if (go->GetComponent<Selectable>()) return false;
     bool shows = false;
-    for (Image* img : go->GetComponents<Image>()) shows = shows || (Live(img) && img->raycastTarget);
+    for (auto& comp : go->components()) {  // walked in place: a steady frame allocates nothing
+        if (dynamic_cast<Selectable*>(comp.get())) return false;
+        if (auto* img = dynamic_cast<Image*>(comp.get())) shows = shows || (Live(img) && img->raycastTarget);
+    }
     return shows && HoldsButton(go->transform());
 }
 
 GameObject* TopPanel(World& world) {
-    struct Root {
-        Canvas* canvas;
-        size_t order;
-    };
-    std::vector<Root> roots;
-    size_t order = 0;
+    // The last panel of the root canvas drawn last: highest sortingOrder, ties to the later
+    // one in scene order. No list is built, so a steady frame allocates nothing.
+    GameObject* best = nullptr;
+    int bestOrder = 0;
     for (auto& go : world.objects()) {
         if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
         Canvas* c = go->GetComponent<Canvas>();
         if (!Live(c)) continue;
         Transform* p = go->transform()->parent();
         if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
-        roots.push_back({c, order++});
+        if (best && c->sortingOrder < bestOrder) continue;
+        GameObject* last = nullptr;
+        for (Transform* child : go->transform()->children()) LastPanelBelow(child->gameObject(), last);
+        if (last) {
+            best = last;
+            bestOrder = c->sortingOrder;
+        }
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
-    GameObject* last = nullptr;
-    for (const Root& r : roots)
-        for (Transform* c : r.canvas->transform()->children()) LastPanelBelow(c->gameObject(), last);
-    return last;
+    return best;
 }
 
 bool InPanelScope(const GameObject* go, const GameObject* top) {

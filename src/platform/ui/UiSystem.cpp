@@ -130,6 +130,8 @@ GameObject* UiSystem::HitTest(Vec2 p) const {
     return topPanel_.Get();
 }
 
+bool UiSystem::PointerOverUi(Vec2 p) const { return !Cursor::captured() && HitTest(p) != nullptr; }
+
 PointerEvent UiSystem::EventFor(const Behaviour* handler, Vec2 pos, Vec2 delta) const {
     PointerEvent e;
     e.position = pos;
@@ -152,6 +154,17 @@ void UiSystem::SetHover(Selectable* s) {
 
 void UiSystem::ProcessInput() {
     Layout();
+    if (Cursor::captured()) {
+        // The pointer looks around: it hovers and presses nothing, and a click is the game's.
+        SetHover(nullptr);
+        pressing_ = dragging_ = false;
+        press_.Reset();
+        pressHandler_.Reset();
+        dragHandler_.Reset();
+        havePointer_ = false;
+        Navigate();
+        return;
+    }
     Vec2 p{Input::mousePosition().x, Input::mousePosition().y};
     Vec2 delta = havePointer_ ? p - lastPos_ : Vec2{0};
     if (havePointer_ && (delta.x != 0 || delta.y != 0)) focusVisible_ = false;

@@ -51,7 +51,7 @@ public:
     void ProcessInput();
     // The topmost raycast target under `pixels` in the last layout (null: nothing).
     GameObject* HitTest(Vec2 pixels) const;
-    bool PointerOverUi(Vec2 pixels) const { return HitTest(pixels) != nullptr; }
+    bool PointerOverUi(Vec2 pixels) const;
     // The top-most open panel as of the last layout (null: none).
     GameObject* topPanel() const { return topPanel_.Get(); }
 

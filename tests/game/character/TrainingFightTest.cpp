@@ -161,6 +161,7 @@ TEST_F(TrainingFightTest, TheOnScreenStickWalksTheHeroAndTheAttackButtonSwings) 
         ui.ProcessInput();
         world->Frame(kFrame);
     };
+    Input::SetLastDevice(InputDevice::Touch);  // a finger on the screen: the pads show, the pointer is free
     Frames(5);
     const Vec3 start = hero->transform()->position();
     // Pixels from the bottom left; the stick's centre is 170 px in from both edges.
