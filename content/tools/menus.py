@@ -112,7 +112,7 @@ def main_menu():
     s.add("settingsCtl", components=[{"type": "SettingsPanel", "fields": {
         "panel": {"ref": "settings"}, "master": {"ref": "masterValue"}, "music": {"ref": "musicValue"},
         "effects": {"ref": "effectsValue"}, "mute": {"ref": "muteValue"}, "display": {"ref": "displayValue"},
-        "uiScale": {"ref": "scaleValue"}}}], name="Settings")
+        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}}}], name="Settings")
     button(s, "settingsBtn", "canvas", "SETTINGS", (0, -125), (300, 76), "#415a77",
            [call("settingsCtl", "SettingsPanel", "Open")], font=32, name="SettingsButton")
     button(s, "quit", "canvas", "QUIT", (0, -220), (220, 66), "#33415c", [call("switch", "SceneSwitch", "Quit")],
@@ -128,9 +128,10 @@ def main_menu():
           name="Title")
     rows = [("Master volume", "master", "Master"), ("Music volume", "music", "Music"),
             ("Effects volume", "effects", "Effects"), ("Sound", "mute", None), ("Display", "display", None),
-            ("Interface size", "scale", "UiScale")]
+            ("Interface size", "scale", "UiScale"), ("On-screen controls", "touch", None)]
+    toggles = {"mute": "ToggleMute", "display": "ToggleFullscreen", "touch": "ToggleTouchControls"}
     for i, (label, key, op) in enumerate(rows):
-        y = 150 - i * 62
+        y = 160 - i * 56
         s.add(key + "Name", "settings", [rect((-170, y), (340, 54)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
         s.add(key + "Value", "settings", [rect((115, y), (140, 54)), text("", 28, "#ffffff", True)],
@@ -141,7 +142,7 @@ def main_menu():
             button(s, key + "Up", "settings", "+", (210, y), (56, 50), "#415a77",
                    [call("settingsCtl", "SettingsPanel", op + "Up")], font=32, name=op + "Up")
         else:
-            opname = "ToggleMute" if key == "mute" else "ToggleFullscreen"
+            opname = toggles[key]
             button(s, key + "Toggle", "settings", "CHANGE", (260, y), (150, 50), "#415a77",
                    [call("settingsCtl", "SettingsPanel", opname)], font=24, name=opname)
     button(s, "settingsClose", "settings", "DONE", (0, -235), (220, 70), "#2a9d8f",

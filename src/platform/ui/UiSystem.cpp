@@ -3,6 +3,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/ModalScope.h"
 #include "platform/ui/ScrollRect.h"
@@ -59,9 +60,16 @@ const std::vector<UiNode>& UiSystem::Layout() {
                      [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
     Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     // Strips kept by a canvas (an advert banner): the others lay out in what is left.
+    // The player's interface size scales every canvas, up to where the tallest panel (the
+    // pause box) would leave the screen.
+    auto userScale = [&](const Canvas* c, float height) {
+        float base = c->ScaleFor({screen.x, height});
+        float fits = std::max(1.0f, height / base / kTallestPanel);
+        return base * std::min(Settings::Get().uiScale, fits);
+    };
     float keptTop = 0, keptBottom = 0;
     for (const Root& r : roots) {
-        float scale = r.canvas->ScaleFor(screen);
+        float scale = userScale(r.canvas, screen.y);
         keptTop = std::max(keptTop, r.canvas->reserveTop * scale);
         keptBottom = std::max(keptBottom, r.canvas->reserveBottom * scale);
     }
@@ -71,7 +79,7 @@ const std::vector<UiNode>& UiSystem::Layout() {
         bool keeps = c->reserveTop > 0 || c->reserveBottom > 0;
         float bottom = keeps ? 0 : keptBottom;
         float height = keeps ? screen.y : rest;
-        float scale = c->ScaleFor({screen.x, height});
+        float scale = userScale(c, height);
         UiRect units{0, bottom / scale, screen.x / scale, height / scale};
         UiRect clip{0, 0, screen.x, screen.y};
         UiNode n{c->gameObject(),    c->GetComponent<RectTransform>(), units.Scaled(scale), clip, scale,

@@ -38,7 +38,8 @@ struct UiNode {
 
 class UiSystem final : public WorldSystem {
 public:
-    static constexpr float kDragThreshold = 8;  // pixels
+    static constexpr float kDragThreshold = 8;   // pixels
+    static constexpr float kTallestPanel = 680;  // canvas units a panel may need, with a margin
 
     int Order() const override { return 100; }  // draws after the 3D scene
 
