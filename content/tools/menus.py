@@ -134,7 +134,7 @@ def main_menu():
         y = 160 - i * 56
         s.add(key + "Name", "settings", [rect((-170, y), (340, 54)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
-        s.add(key + "Value", "settings", [rect((115, y), (140, 54)), text("", 28, "#ffffff", True)],
+        s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 54)), text("", 28, "#ffffff", True)],
               name=key + "Value")
         if op:
             button(s, key + "Down", "settings", "-", (20, y), (56, 50), "#415a77",
