@@ -92,13 +92,32 @@ void SmoothCameraAdvanced::ApplyControls(float dt) {
     }
 }
 
+void SmoothCameraAdvanced::KeepClear(const Vec3& aim) {
+    // The bumper only looks straight back from the target; anything else between the point
+    // looked at and the camera (a wall beside it, a crate, a prop) pulls the camera in front
+    // of it, so it never sits inside a solid or looks through one. The sphere is the near
+    // plane's room; what the sphere overlaps at the start (the hero) is not reported.
+    eng::Transform* cam = CameraTransform();
+    Vec3 d = cam->position() - aim;
+    float len = glm::length(d);
+    if (len < 1e-3f) return;
+    d /= len;
+    eng::RaycastHit h;
+    if (eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask))
+        cam->SetPosition(aim + d * std::max(h.distance, 0.0f));
+}
+
 void SmoothCameraAdvanced::FollowTarget(float dt) {
     if (!target) return;
     eng::Transform* t = target->transform();
     eng::Transform* cam = CameraTransform();
     Vec3 wanted = t->TransformPoint(Vec3(panX.Current(), height.Current(), -distance.Current()));
     Vec3 p = cam->position();
-    if (glm::length(wanted - p) < 1e-5f) return;
+    if (glm::length(wanted - p) < 1e-5f) {
+        // At rest on its spot: something may still have come to stand there.
+        KeepClear(t->TransformPoint(lookAtOffset + Vec3(panX.Current(), panY.Current(), 0)));
+        return;
+    }
     wanted = bumper.AdjustPosition(t, cam, wanted, dt * damping);
     float move = eng::math::Clamp01(dt * damping);
     switch (translationType) {
@@ -109,6 +128,7 @@ void SmoothCameraAdvanced::FollowTarget(float dt) {
             break;
     }
     Vec3 aim = t->TransformPoint(lookAtOffset + Vec3(panX.Current(), panY.Current(), 0));
+    KeepClear(aim);
     eng::Quat want = eng::math::LookRotation(aim - cam->position(), t->up());
     float turn = eng::math::Clamp01(dt * rotationDamping);
     switch (rotationType) {

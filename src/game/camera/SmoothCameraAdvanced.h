@@ -41,6 +41,9 @@ public:
     void OnDestroy() override;
     void ApplyControls(float dt);
     void FollowTarget(float dt);
+    // Pulls the camera in front of whatever solid lies between `aim` and it.
+    void KeepClear(const eng::Vec3& aim);
+    static constexpr float kClearance = 0.25f;  // metres kept from any solid
 
 private:
     static inline eng::Ref<SmoothCameraAdvanced> instance_;
