@@ -243,20 +243,22 @@ def level_map():
                               {"type": "Button", "fields": {"onClick": [call("map", "LevelManager", "MadClick", n)]}}],
               name="Level%d" % n)
         s.add(iid + "Label", iid, [stretch(), text(str(n), 46, "#264653", True)], name="Label")
-        s.add(iid + "Lock", iid, [stretch(), image("#1f2937e6")], name="Lock")
+        s.add(iid + "Lock", iid, [stretch(), image("#1f2937")], name="Lock")
         s.add(iid + "LockMark", iid + "Lock", [rect((0, 0), (44, 36)), image("#9ca3af")], name="Padlock")
         s.add(iid + "LockShackle", iid + "Lock", [rect((0, 26), (28, 22)), image("#6b7280")], name="Shackle")
     s.add("map", components=[{"type": "LevelManager", "fields": {"MadIcons": [{"ref": i} for i in icons]}},
                              {"type": "LevelManagerFunctions"}], name="LevelMap")
     button(s, "back", "canvas", "BACK", (130, 60), (200, 70), "#4a4e69", [call("map", "LevelManager", "Back")],
            amin=(0, 0), font=30, name="Back")
-    # Progress actions destroy progress, so each asks first.
+    # Progress tools for developers only ("developerTools": true in settings.json); each
+    # destructive one asks first.
+    s.add("devTools", "canvas", [stretch(), {"type": "DeveloperTools"}], name="DeveloperTools")
     for i, (key, label, type_, op, question) in enumerate([
             ("reset", "RESET MAP", "LevelManager", "Reset", "Lock every level on the map again?"),
             ("resetAll", "ERASE ALL", "LevelManagerFunctions", "ResetLevel",
              "Erase all progress, coins and heroes?"),
     ]):
-        button(s, key, "canvas", label, (-130 - i * 230, 60), (210, 64), "#6d597a",
+        button(s, key, "devTools", label, (-130 - i * 230, 60), (210, 64), "#6d597a",
                [call(key + "Confirm", "GameObject", "SetActive", True)], amin=(1, 0), font=24,
                name=op)
         s.add(key + "Confirm", "canvas", [rect((0, 0), (700, 300)), image("#111827f5")], name=op + "Confirm",
@@ -268,7 +270,7 @@ def level_map():
                name="Yes")
         button(s, key + "No", key + "Confirm", "NO", (120, -70), (200, 76), "#4a4e69",
                [call(key + "Confirm", "GameObject", "SetActive", False)], font=32, name="No")
-    button(s, "unlockNext", "canvas", "OPEN NEXT", (-590, 60), (210, 64), "#6d597a",
+    button(s, "unlockNext", "devTools", "OPEN NEXT", (-590, 60), (210, 64), "#6d597a",
            [call("map", "LevelManagerFunctions", "NextLevelOpen")], amin=(1, 0), font=24, name="NextLevelOpen")
     s.write()
 

@@ -58,7 +58,8 @@ bool Parse(const std::string& text, SettingsValues& v, std::string& problem) {
     };
     return num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
            num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
-           num("uiScale", v.uiScale) && flag("alwaysShowTouchControls", v.alwaysShowTouch);
+           num("uiScale", v.uiScale) && flag("alwaysShowTouchControls", v.alwaysShowTouch) &&
+           flag("developerTools", v.developerTools);
 }
 }  // namespace
 
@@ -117,7 +118,8 @@ bool Settings::Save() {
                         {"mute", s.values.mute},
                         {"fullscreen", s.values.fullscreen},
                         {"uiScale", s.values.uiScale},
-                        {"alwaysShowTouchControls", s.values.alwaysShowTouch}};
+                        {"alwaysShowTouchControls", s.values.alwaysShowTouch},
+                        {"developerTools", s.values.developerTools}};
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

@@ -16,6 +16,7 @@ struct SettingsValues {
     bool fullscreen = false;
     float uiScale = 1.0f;          // 0.75..1.5
     bool alwaysShowTouch = false;  // on-screen controls even while keys, mouse or a pad are in use
+    bool developerTools = false;   // the level map's progress tools (set in the file by hand)
     bool operator==(const SettingsValues&) const = default;
 };
 
