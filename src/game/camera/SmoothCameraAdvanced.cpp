@@ -103,8 +103,23 @@ void SmoothCameraAdvanced::KeepClear(const Vec3& aim) {
     if (len < 1e-3f) return;
     d /= len;
     eng::RaycastHit h;
-    if (eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask))
-        cam->SetPosition(aim + d * std::max(h.distance, 0.0f));
+    if (!eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask)) return;
+    float keep = std::max(h.distance, 0.0f);
+    if (keep >= kMinDistance) {
+        cam->SetPosition(aim + d * keep);
+        return;
+    }
+    // So close that only the hero would fill the view (backed against a wall): look down
+    // from above the point instead, as far up and back as is clear.
+    const Vec3 up{0, 1, 0};
+    float lift = eng::Physics::SphereCast(aim, kClearance, up, h, kOverHeight, bumper.layerMask)
+                     ? std::max(h.distance, 0.0f)
+                     : kOverHeight;
+    Vec3 top = aim + up * lift;
+    float back = eng::Physics::SphereCast(top, kClearance, d, h, kMinDistance, bumper.layerMask)
+                     ? std::max(h.distance, 0.0f)
+                     : kMinDistance;
+    cam->SetPosition(top + d * back);
 }
 
 void SmoothCameraAdvanced::FollowTarget(float dt) {

@@ -137,6 +137,8 @@ TEST_F(TrainingFightTest, TheCameraStaysOutOfTheWallBehindTheHero) {
         Frames(1);
         ASSERT_GT(cam->transform()->position().z, wallFace) << "camera inside or behind the wall, frame " << f;
         ASSERT_TRUE(clearView()) << "wall between camera and hero, frame " << f;
+        Vec3 chest = hero->transform()->position() + Vec3(0, 1.4f, 0);
+        ASSERT_GT(glm::length(cam->transform()->position() - chest), 0.9f) << "camera inside the hero, frame " << f;
     }
     // Walking away, the camera settles back at its distance.
     Axes(0, 1);
