@@ -447,7 +447,8 @@ def panels(s, statements):
 
     box = panel_canvas(s, "missionFailed", "canvas_failed", 20, (780, 440), "MISSION FAILED", "#fca5a5")
     s.add("failLabel", box, [rect((-110, 50), (360, 60)), text("SCORE", 34, "#e5e7eb", True, 5)], name="ScoreLabel")
-    s.add("scoreFailed", box, [rect((170, 50), (200, 60)), text("0", 44, "#facc15", True, 3)], name="Score_failed")
+    # A gap of 20 between the right-aligned label and the left-aligned number: "SCORE  300".
+    s.add("scoreFailed", box, [rect((190, 50), (200, 60)), text("0", 44, "#facc15", True, 3)], name="Score_failed")
     for i, (bid, label, op, colour) in enumerate([("failRestartBtn", "RESTART", "Restart", "#e76f51"),
                                                   ("failHomeBtn", "HOME", "home", "#4a4e69"),
                                                   ("failRateBtn", "RATE", "rate", "#6d597a")]):

@@ -153,7 +153,7 @@ def main_menu():
     s.add("settingsCtl", components=[{"type": "SettingsPanel", "fields": {
         "panel": {"ref": "settings"}, "master": {"ref": "masterValue"}, "music": {"ref": "musicValue"},
         "effects": {"ref": "effectsValue"}, "mute": {"ref": "muteValue"}, "display": {"ref": "displayValue"},
-        "uiScale": {"ref": "scaleValue"}}}], name="Settings")
+        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}}}], name="Settings")
     button(s, "settingsBtn", "canvas", "SETTINGS", (0, -125), (300, 76), "#415a77",
            [call("settingsCtl", "SettingsPanel", "Open")], font=32, name="SettingsButton")
     button(s, "quit", "canvas", "QUIT", (0, -220), (220, 66), "#33415c", [call("switch", "SceneSwitch", "Quit")],
@@ -173,12 +173,13 @@ def main_menu():
           name="Title")
     rows = [("Master volume", "master", "Master"), ("Music volume", "music", "Music"),
             ("Effects volume", "effects", "Effects"), ("Sound", "mute", None), ("Display", "display", None),
-            ("Interface size", "scale", "UiScale")]
+            ("Interface size", "scale", "UiScale"), ("On-screen controls", "touch", None)]
+    toggles = {"mute": "ToggleMute", "display": "ToggleFullscreen", "touch": "ToggleTouchControls"}
     for i, (label, key, op) in enumerate(rows):
-        y = 150 - i * 62
+        y = 160 - i * 56
         s.add(key + "Name", "settings", [rect((-170, y), (340, 54)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
-        s.add(key + "Value", "settings", [rect((115, y), (140, 54)), text("", 28, "#ffffff", True)],
+        s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 54)), text("", 28, "#ffffff", True)],
               name=key + "Value")
         if op:
             button(s, key + "Down", "settings", "-", (20, y), (56, 50), "#415a77",
@@ -186,7 +187,7 @@ def main_menu():
             button(s, key + "Up", "settings", "+", (210, y), (56, 50), "#415a77",
                    [call("settingsCtl", "SettingsPanel", op + "Up")], font=32, name=op + "Up")
         else:
-            opname = "ToggleMute" if key == "mute" else "ToggleFullscreen"
+            opname = toggles[key]
             button(s, key + "Toggle", "settings", "CHANGE", (260, y), (150, 50), "#415a77",
                    [call("settingsCtl", "SettingsPanel", opname)], font=24, name=opname)
     button(s, "settingsClose", "settings", "DONE", (0, -235), (220, 70), "#2a9d8f",
@@ -287,20 +288,22 @@ def level_map():
                               {"type": "Button", "fields": {"onClick": [call("map", "LevelManager", "MadClick", n)]}}],
               name="Level%d" % n)
         s.add(iid + "Label", iid, [stretch(), text(str(n), 46, "#264653", True)], name="Label")
-        s.add(iid + "Lock", iid, [stretch(), image("#1f2937e6")], name="Lock")
+        s.add(iid + "Lock", iid, [stretch(), image("#1f2937")], name="Lock")
         s.add(iid + "LockMark", iid + "Lock", [rect((0, 0), (44, 36)), image("#9ca3af")], name="Padlock")
         s.add(iid + "LockShackle", iid + "Lock", [rect((0, 26), (28, 22)), image("#6b7280")], name="Shackle")
     s.add("map", components=[{"type": "LevelManager", "fields": {"MadIcons": [{"ref": i} for i in icons]}},
                              {"type": "LevelManagerFunctions"}], name="LevelMap")
     button(s, "back", "canvas", "BACK", (130, 60), (200, 70), "#4a4e69", [call("map", "LevelManager", "Back")],
            amin=(0, 0), font=30, name="Back")
-    # Progress actions destroy progress, so each asks first.
+    # Progress tools for developers only ("developerTools": true in settings.json); each
+    # destructive one asks first.
+    s.add("devTools", "canvas", [stretch(), {"type": "DeveloperTools"}], name="DeveloperTools")
     for i, (key, label, type_, op, question) in enumerate([
             ("reset", "RESET MAP", "LevelManager", "Reset", "Lock every level on the map again?"),
             ("resetAll", "ERASE ALL", "LevelManagerFunctions", "ResetLevel",
              "Erase all progress, coins and heroes?"),
     ]):
-        button(s, key, "canvas", label, (-130 - i * 230, 60), (210, 64), "#6d597a",
+        button(s, key, "devTools", label, (-130 - i * 230, 60), (210, 64), "#6d597a",
                [call(key + "Confirm", "GameObject", "SetActive", True)], amin=(1, 0), font=24,
                name=op)
         s.add(key + "Confirm", "canvas", [rect((0, 0), (700, 300)), image("#111827f5")], name=op + "Confirm",
@@ -312,7 +315,7 @@ def level_map():
                name="Yes")
         button(s, key + "No", key + "Confirm", "NO", (120, -70), (200, 76), "#4a4e69",
                [call(key + "Confirm", "GameObject", "SetActive", False)], font=32, name="No")
-    button(s, "unlockNext", "canvas", "OPEN NEXT", (-590, 60), (210, 64), "#6d597a",
+    button(s, "unlockNext", "devTools", "OPEN NEXT", (-590, 60), (210, 64), "#6d597a",
            [call("map", "LevelManagerFunctions", "NextLevelOpen")], amin=(1, 0), font=24, name="NextLevelOpen")
     s.write()
 

@@ -36,6 +36,10 @@
 
 namespace app {
 
+namespace {
+constexpr double kAfterScriptSeconds = 10;  // headless, unlimited: time left after a script's end
+}  // namespace
+
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App cli{"Stormcape: a third-person superhero action game."};
     cli.set_version_flag("--version", std::string("stormcape ") + STORMCAPE_VERSION);
@@ -257,9 +261,18 @@ int RunWithLog(const Options& o, const Paths& paths) {
     if (window) {
         frame = window->Run(*world, script, limit);
     } else {
-        while (!world->quitRequested() && (limit < 0 || frame < limit)) {
+        // A script that has run out, with no limit given, would leave a headless run waiting
+        // at full speed for nobody: it ends a little after the script's last action.
+        const bool scripted = !o.script.empty();
+        long long stopAt = -1;
+        while (!world->quitRequested() && (limit < 0 || frame < limit) && (stopAt < 0 || frame < stopAt)) {
             eng::Input::NewFrame();
             if (!script.RunDue(static_cast<double>(frame) * dt)) break;
+            if (limit < 0 && scripted && stopAt < 0 && script.finished()) {
+                stopAt = frame + static_cast<long long>(std::llround(kAfterScriptSeconds * o.fps));
+                eng::Log::Info("script: all actions ran; stopping {} s later (no --seconds or --frames)",
+                               kAfterScriptSeconds);
+            }
             world->Frame(dt);
             ++frame;
         }

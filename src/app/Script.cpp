@@ -13,6 +13,9 @@ bool ScriptRunner::RunDue(double realTime) {
             if (eng::Button* b = eng::FindClickableButton(a.arg)) {
                 eng::Log::Info("script: click {}", a.arg);
                 b->Click();
+            } else if (eng::FindClickableButton(a.arg, false)) {
+                ++failures_;
+                eng::Log::Error("script line {}: button \"{}\" is behind an open panel", a.line, a.arg);
             } else {
                 ++failures_;
                 eng::Log::Error("script line {}: no active, interactable button named or labelled \"{}\"", a.line,

@@ -120,6 +120,8 @@ void Window::PollEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateDrawableSize();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) eng::Screen::SetFocused(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) eng::Screen::SetFocused(true);
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) {
@@ -148,6 +150,9 @@ void Window::ApplyRequests() {
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         UpdateDrawableSize();
     }
+    // Captured only while the window has the focus: another window must get its pointer back.
+    bool capture = eng::Cursor::captured() && eng::Screen::focused();
+    if (capture != (SDL_GetRelativeMouseMode() == SDL_TRUE)) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
     if (eng::Cursor::visible() != cursorShown_) {
         cursorShown_ = eng::Cursor::visible();
         SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);

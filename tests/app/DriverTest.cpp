@@ -155,3 +155,25 @@ TEST(DriverTest, ABrokenAnimatorOrSoundFileIsAContentErrorNotAFrozenHero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without --seconds or --frames a headless run ends ten seconds after its script's last
+// action (the shipped walk into the mission has no quit), instead of waiting forever.
+TEST(DriverTest, AHeadlessScriptWithoutALimitEndsAfterItsLastAction) {
+    const std::string script = std::string(STORMCAPE_TESTS_DIR) + "/scripts/shop_to_mission.txt";
+    testsupport::TempDir dir;
+    // The shell's timeout guards the test itself: a run that never ends fails here, not hangs.
+    RunResult r = testsupport::RunGame("--headless --data-dir '" + dir.path().string() + "' --script '" + script + "'",
+                                       "timeout 60");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("script: all actions ran; stopping 10 s later"), std::string::npos) << r.output;
+    // The last action is at 17.5 s: 17.5 + 10 s at 60 frames a second.
+    EXPECT_NE(r.output.find("stopped after 1650 frames"), std::string::npos) << r.output;
+    // With a limit the limit rules, as before.
+    RunResult limited = testsupport::RunGame("--headless --seconds 19 --data-dir '" + dir.path().string() +
+                                             "' --script '" + script + "'");
+    EXPECT_NE(limited.output.find("stopped after 1140 frames"), std::string::npos) << limited.output;
+}
+
+}  // namespace

@@ -92,13 +92,47 @@ void SmoothCameraAdvanced::ApplyControls(float dt) {
     }
 }
 
+void SmoothCameraAdvanced::KeepClear(const Vec3& aim) {
+    // The bumper only looks straight back from the target; anything else between the point
+    // looked at and the camera (a wall beside it, a crate, a prop) pulls the camera in front
+    // of it, so it never sits inside a solid or looks through one. The sphere is the near
+    // plane's room; what the sphere overlaps at the start (the hero) is not reported.
+    eng::Transform* cam = CameraTransform();
+    Vec3 d = cam->position() - aim;
+    float len = glm::length(d);
+    if (len < 1e-3f) return;
+    d /= len;
+    eng::RaycastHit h;
+    if (!eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask)) return;
+    float keep = std::max(h.distance, 0.0f);
+    if (keep >= kMinDistance) {
+        cam->SetPosition(aim + d * keep);
+        return;
+    }
+    // So close that only the hero would fill the view (backed against a wall): look down
+    // from above the point instead, as far up and back as is clear.
+    const Vec3 up{0, 1, 0};
+    float lift = eng::Physics::SphereCast(aim, kClearance, up, h, kOverHeight, bumper.layerMask)
+                     ? std::max(h.distance, 0.0f)
+                     : kOverHeight;
+    Vec3 top = aim + up * lift;
+    float back = eng::Physics::SphereCast(top, kClearance, d, h, kMinDistance, bumper.layerMask)
+                     ? std::max(h.distance, 0.0f)
+                     : kMinDistance;
+    cam->SetPosition(top + d * back);
+}
+
 void SmoothCameraAdvanced::FollowTarget(float dt) {
     if (!target) return;
     eng::Transform* t = target->transform();
     eng::Transform* cam = CameraTransform();
     Vec3 wanted = t->TransformPoint(Vec3(panX.Current(), height.Current(), -distance.Current()));
     Vec3 p = cam->position();
-    if (glm::length(wanted - p) < 1e-5f) return;
+    if (glm::length(wanted - p) < 1e-5f) {
+        // At rest on its spot: something may still have come to stand there.
+        KeepClear(t->TransformPoint(lookAtOffset + Vec3(panX.Current(), panY.Current(), 0)));
+        return;
+    }
     wanted = bumper.AdjustPosition(t, cam, wanted, dt * damping);
     float move = eng::math::Clamp01(dt * damping);
     switch (translationType) {
@@ -109,6 +143,7 @@ void SmoothCameraAdvanced::FollowTarget(float dt) {
             break;
     }
     Vec3 aim = t->TransformPoint(lookAtOffset + Vec3(panX.Current(), panY.Current(), 0));
+    KeepClear(aim);
     eng::Quat want = eng::math::LookRotation(aim - cam->position(), t->up());
     float turn = eng::math::Clamp01(dt * rotationDamping);
     switch (rotationType) {

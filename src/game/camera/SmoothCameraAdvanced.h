@@ -41,6 +41,11 @@ public:
     void OnDestroy() override;
     void ApplyControls(float dt);
     void FollowTarget(float dt);
+    // Pulls the camera in front of whatever solid lies between `aim` and it.
+    void KeepClear(const eng::Vec3& aim);
+    static constexpr float kClearance = 0.25f;   // metres kept from any solid
+    static constexpr float kMinDistance = 1.0f;  // metres from the point looked at, at the least
+    static constexpr float kOverHeight = 1.5f;   // metres above it when there is no room behind
 
 private:
     static inline eng::Ref<SmoothCameraAdvanced> instance_;

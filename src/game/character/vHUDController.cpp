@@ -30,7 +30,11 @@ void vHUDController::Update() {
         label->text = prefix + std::to_string(value);
         shown = {label, value};
     };
-    show(killCounterText.Get(), shownKills_, killPrefix, v_AIMotor::kill);
+    // Kills only rise within a scene; the count falls only when a mission's end clears it for
+    // the next attempt, and a 0 behind the failed panel would read as none made. Keep the
+    // kills made on screen then.
+    const bool cleared = shownKills_.label == killCounterText.Get() && v_AIMotor::kill < shownKills_.value;
+    if (!cleared) show(killCounterText.Get(), shownKills_, killPrefix, v_AIMotor::kill);
     show(coinText.Get(), shownCoins_, coinPrefix, eng::PlayerPrefs::GetInt("Score", 0));
 }
 

@@ -25,6 +25,7 @@ eng::Animator* AnimatorOf(vThirdPersonMotor* cc) {
 }  // namespace
 
 void vMeleeCombatInput::InputHandle() {
+    if (vThirdPersonMotor* cc = controller.Get()) aim.Update(*cc, lockOnInput.GetButtonDown(), strafeWhileLockOn);
     MeleeInput();
     if (!isAttacking) {
         vThirdPersonInput::InputHandle();
@@ -51,10 +52,12 @@ void vMeleeCombatInput::MeleeInput() {
     eng::Animator* a = AnimatorOf(cc);
     if (!a) return;
     if (weakAttackInput.GetButtonDown() && cc->currentStamina - mm->GetAttackStaminaCost() >= 0) {
+        if (!isAttacking) aim.OnStrike(*cc);
         a->SetInteger("AttackID", mm->GetAttackID());
         a->SetTrigger("WeakAttack");
     }
     if (strongAttackInput.GetButtonDown() && cc->currentStamina - mm->GetAttackStaminaCost() >= 0) {
+        if (!isAttacking) aim.OnStrike(*cc);
         a->SetInteger("AttackID", mm->GetAttackID());
         a->SetTrigger("StrongAttack");
     }

@@ -2,6 +2,7 @@
 // The hero's fighter: the input component extended with melee controls (weak and strong
 // attack, block, target lock) and the hero's side of a melee hit (blocking, stamina). The
 // attack states of the hero's animator call the vFighter operations.
+#include "game/character/MeleeAimAssist.h"
 #include "game/character/vThirdPersonInput.h"
 #include "game/combat/vFighter.h"
 #include "platform/core/Event.h"
@@ -26,6 +27,7 @@ public:
     bool lockInputByItemManager = false;  // the inventory holds melee input
     bool strafeWhileLockOn = true;
     eng::Event<vMeleeCombatInput*> onUpdateInput;  // after each frame's input handling
+    MeleeAimAssist aim;                            // turns strikes toward an enemy in front; the lock-on target
 
     // vFighter.
     void OnEnableAttack() override;

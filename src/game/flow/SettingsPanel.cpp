@@ -1,5 +1,6 @@
 #include "game/flow/SettingsPanel.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/scene/Registry.h"
 
 #include <cmath>
@@ -41,14 +42,23 @@ void SettingsPanel::ToggleFullscreen() {
     Refresh();
 }
 
+void SettingsPanel::ToggleTouchControls() {
+    eng::SettingsValues v = eng::Settings::Get();
+    v.alwaysShowTouch = !v.alwaysShowTouch;
+    eng::Settings::Set(v);
+    Refresh();
+}
+
 void SettingsPanel::Refresh() {
     const eng::SettingsValues& v = eng::Settings::Get();
     if (master) master->text = Percent(v.masterVolume);
     if (music) music->text = Percent(v.musicVolume);
     if (effects) effects->text = Percent(v.effectsVolume);
-    if (mute) mute->text = v.mute ? "OFF" : "ON";
+    // Without a sound device there is nothing to switch on: say so rather than "ON".
+    if (mute) mute->text = std::string(eng::Audio::BackendName()) == "silent" ? "NO DEVICE" : v.mute ? "OFF" : "ON";
     if (display) display->text = v.fullscreen ? "FULL" : "WINDOW";
     if (uiScale) uiScale->text = Percent(v.uiScale);
+    if (touch) touch->text = v.alwaysShowTouch ? "ALWAYS" : "AUTO";
 }
 
 STORMCAPE_REGISTER(SettingsPanel) {
@@ -59,6 +69,7 @@ STORMCAPE_REGISTER(SettingsPanel) {
     r.Field("mute", &SettingsPanel::mute);
     r.Field("display", &SettingsPanel::display);
     r.Field("uiScale", &SettingsPanel::uiScale);
+    r.Field("touch", &SettingsPanel::touch);
     r.Field("step", &SettingsPanel::step);
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (SettingsPanel::*)()>>{
              {"Open", &SettingsPanel::Open},
@@ -72,7 +83,8 @@ STORMCAPE_REGISTER(SettingsPanel) {
              {"UiScaleUp", &SettingsPanel::UiScaleUp},
              {"UiScaleDown", &SettingsPanel::UiScaleDown},
              {"ToggleMute", &SettingsPanel::ToggleMute},
-             {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen}})
+             {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen},
+             {"ToggleTouchControls", &SettingsPanel::ToggleTouchControls}})
         r.Op(name, fn);
 }
 

@@ -9,7 +9,7 @@ namespace game {
 class SettingsPanel : public eng::Behaviour {
 public:
     eng::Ref<eng::GameObject> panel;
-    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale;
+    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale, touch;
     float step = 0.1f;
 
     void Open();
@@ -24,6 +24,8 @@ public:
     void UiScaleDown() { Nudge(&eng::SettingsValues::uiScale, -0.05f); }
     void ToggleMute();
     void ToggleFullscreen();
+    // On-screen controls: shown only for touch (AUTO) or always.
+    void ToggleTouchControls();
     void Refresh();
 
 private:

@@ -11,10 +11,14 @@ public:
     static bool fullScreen() { return fullScreen_; }
     // A request the window carries out at the start of the next frame.
     static void SetFullScreen(bool on) { fullScreen_ = on; }
+    // Whether the window has the keyboard focus (always true headless).
+    static bool focused() { return focused_; }
+    static void SetFocused(bool f) { focused_ = f; }
 
 private:
     static inline int width_ = 1280, height_ = 720;
     static inline bool fullScreen_ = false;
+    static inline bool focused_ = true;
 };
 
 }  // namespace eng

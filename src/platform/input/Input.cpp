@@ -130,6 +130,7 @@ void Input::NewFrame() {
 }
 
 void Input::Reset() {
+    device_ = InputDevice::Mouse;
     for (Slot& s : slots_) {
         s.now = s.pressed = s.released = false;
         s.holders.clear();

@@ -23,8 +23,14 @@ struct InputId {
     bool operator==(const InputId&) const = default;
 };
 
+// The kind of device the player last used; the on-screen controls and pointer capture follow it.
+enum class InputDevice { Keyboard, Mouse, Touch, Gamepad };
+
 class Input {
 public:
+    static InputDevice lastDevice() { return device_; }
+    static void SetLastDevice(InputDevice d) { device_ = d; }
+
     // The id of a name, made the first time the name is seen (the only call that allocates).
     static InputId Id(std::string_view name);
     // The id of a name already seen; invalid otherwise. Never allocates.
@@ -89,6 +95,7 @@ private:
     static inline std::vector<int> edges_;  // ids pressed or released this frame
     static inline Vec2 mouse_{0, 0};
     static inline Vec2 scroll_{0, 0};
+    static inline InputDevice device_ = InputDevice::Mouse;
 };
 
 }  // namespace eng

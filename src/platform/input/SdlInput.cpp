@@ -77,15 +77,23 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             // Auto-repeat is not a new press.
             if (e.key.repeat) break;
             navigation_ = true;
+            Input::SetLastDevice(InputDevice::Keyboard);
             Key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
             Input::SetMousePosition({static_cast<float>(e.motion.x) * pxX_,
                                      static_cast<float>(drawableHeight_) - static_cast<float>(e.motion.y) * pxY_});
+            navigation_ = false;
+            // A finger sliding to a pad is no look: touch looks with the on-screen stick.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                Input::SetLastDevice(InputDevice::Touch);
+                break;
+            }
+            Input::SetLastDevice(InputDevice::Mouse);
             motionX_ += static_cast<float>(e.motion.xrel) * pxX_;
             motionY_ -= static_cast<float>(e.motion.yrel) * pxY_;
-            navigation_ = false;
             break;
+        case SDL_FINGERDOWN: Input::SetLastDevice(InputDevice::Touch); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int b = e.button.button == SDL_BUTTON_LEFT     ? 0
@@ -99,6 +107,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             Input::SetMousePosition(p);
             Input::SetMouseButton(b, down);
             navigation_ = false;
+            Input::SetLastDevice(e.button.which == SDL_TOUCH_MOUSEID ? InputDevice::Touch : InputDevice::Mouse);
             if (down) {
                 if (pointerOverUi && pointerOverUi(p.x, p.y)) break;
                 mouseHeldForGame_.insert(b);
@@ -123,6 +132,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             navigation_ = true;
+            Input::SetLastDevice(InputDevice::Gamepad);
             PadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
@@ -177,6 +187,7 @@ void SdlInput::EndEvents() {
         for (auto& b : inputs::PadAxisBindings()) {
             std::string_view n = b.axis;
             float v = (n == "leftx" ? lx : n == "lefty" ? ly : n == "rightx" ? rx : ry) * b.scale;
+            if (v != 0) Input::SetLastDevice(InputDevice::Gamepad);
             float& a = padAxes[b.input];
             if (std::abs(v) > std::abs(a)) a = v;
         }

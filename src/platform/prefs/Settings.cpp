@@ -35,7 +35,8 @@ SettingsValues Clamped(SettingsValues v) {
 }
 
 const char* const kKeys[] = {"masterVolume", "musicVolume", "effectsVolume", "mute",
-                             "fullscreen",   "uiScale",     "promoUrl"};
+                             "fullscreen",   "uiScale",     "promoUrl",      "alwaysShowTouchControls",
+                             "developerTools"};
 
 bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, std::string& problem) {
     nlohmann::json j;
@@ -74,7 +75,8 @@ bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, 
     };
     if (!(num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
           num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
-          num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl)))
+          num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl) &&
+          flag("alwaysShowTouchControls", v.alwaysShowTouch) && flag("developerTools", v.developerTools)))
         return false;
     for (const char* k : kKeys) j.erase(k);
     unknown = std::move(j);
@@ -144,7 +146,9 @@ bool Settings::Save() {
               {"mute", s.values.mute},
               {"fullscreen", s.values.fullscreen},
               {"uiScale", s.values.uiScale},
-              {"promoUrl", s.values.promoUrl}});
+              {"promoUrl", s.values.promoUrl},
+              {"alwaysShowTouchControls", s.values.alwaysShowTouch},
+              {"developerTools", s.values.developerTools}});
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

@@ -14,7 +14,9 @@ struct SettingsValues {
     float effectsVolume = 1.0f;  // 0..1
     bool mute = false;
     bool fullscreen = false;
-    float uiScale = 1.0f;  // 0.75..1.5
+    float uiScale = 1.0f;          // 0.75..1.5
+    bool alwaysShowTouch = false;  // on-screen controls even while keys, mouse or a pad are in use
+    bool developerTools = false;   // the level map's progress tools (set in the file by hand)
     // Where the promotion catalogue is downloaded from (http or https; at most kMaxUrl bytes).
     std::string promoUrl = kDefaultPromoUrl;
     static constexpr const char* kDefaultPromoUrl = "https://promo.stormcape.example/catalogue.json";

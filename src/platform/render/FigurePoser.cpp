@@ -127,11 +127,19 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
             if (b == "RightUpperArm") return {0, 0, 155 - 8 * wave};
             if (b == "Head") return {-15, 0, 0};
             break;
-        case Stance::Dead:
-            if (b == "Hips") return {-90, 0, 0};
-            if (b == "LeftUpperArm") return {0, 0, -70};
-            if (b == "RightUpperArm") return {0, 0, 70};
+        case Stance::Dead: {
+            // A fall, not a held pose: the knees give, the body tips back and the arms trail,
+            // over the first 70 % of the state; the ragdoll takes over from where it lands.
+            float k = std::clamp(t / 0.7f, 0.0f, 1.0f);
+            k = k * k * (3 - 2 * k);
+            if (b == "Hips") return {-90 * k, 0, 0};
+            if (b == "Spine") return {-10 * k, 0, 0};
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-30 * k * (1 - k) * 4, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {60 * k * (1 - k) * 4, 0, 0};
+            if (b == "LeftUpperArm") return {-20 * k, 0, -6 - 24 * k};
+            if (b == "RightUpperArm") return {-20 * k, 0, 6 + 24 * k};
             break;
+        }
         case Stance::Rest: break;
     }
     return {0, 0, 0};

@@ -56,7 +56,7 @@ AdvertOverlay* HouseAdverts::Ui() {
     w->DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 1000;
-    GameObject* banner = Child(*w, root, "AdBanner", {0, 0}, {1, 0}, {0, 45}, {0, 90});
+    GameObject* banner = Child(*w, root, "AdBanner", {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
     banner->AddComponent<Image>()->color = {0.95f, 0.77f, 0.2f, 1};
     Label(*w, banner, "Stormcape: new heroes every week! (house advert)", 30, {0.1f, 0.1f, 0.15f, 1});
     GameObject* overlay = Child(*w, root, "AdOverlay", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -86,12 +86,18 @@ void HouseAdverts::Refresh() {
     AdvertOverlay* ui = Ui();
     if (!ui) return;
     if (ui->banner) {
-        ui->banner->SetActive(banner_ && overlay_ == Overlay::None);
+        bool shown = banner_ && overlay_ == Overlay::None;
+        bool top = position_ == BannerPosition::Top;
+        ui->banner->SetActive(shown);
         if (auto* rt = ui->banner->GetComponent<RectTransform>()) {
-            bool top = position_ == BannerPosition::Top;
             rt->anchorMin = {0, top ? 1.0f : 0.0f};
             rt->anchorMax = {1, top ? 1.0f : 0.0f};
-            rt->anchoredPosition = {0, top ? -45.0f : 45.0f};
+            rt->anchoredPosition = {0, top ? -kBannerHeight / 2 : kBannerHeight / 2};
+        }
+        // The strip is the banner's own: the HUD and the panels lay out beside it, never under.
+        if (auto* canvas = root_ ? root_->GetComponent<Canvas>() : nullptr) {
+            canvas->reserveTop = shown && top ? kBannerHeight : 0;
+            canvas->reserveBottom = shown && !top ? kBannerHeight : 0;
         }
     }
     if (ui->overlay) ui->overlay->SetActive(overlay_ != Overlay::None);

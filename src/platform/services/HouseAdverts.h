@@ -24,6 +24,8 @@ public:
         double skipAfter = 1.0;            // the simulated skipping viewer closes after this
         AdViewer viewer = AdViewer::Person;
     };
+    static constexpr float kBannerHeight = 90;  // canvas units of the 1280 x 720 reference
+
     explicit HouseAdverts(Settings s);
     HouseAdverts() : HouseAdverts(Settings{}) {}
     ~HouseAdverts() override;

@@ -3,7 +3,9 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
@@ -57,10 +59,28 @@ const std::vector<UiNode>& UiSystem::Layout() {
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
     Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    // Strips kept by a canvas (an advert banner): the others lay out in what is left.
+    // The player's interface size scales every canvas, up to where the tallest panel (the
+    // pause box) would leave the screen.
+    auto userScale = [&](const Canvas* c, float height) {
+        float base = c->ScaleFor({screen.x, height});
+        float fits = std::max(1.0f, height / base / kTallestPanel);
+        return base * std::min(Settings::Get().uiScale, fits);
+    };
+    float keptTop = 0, keptBottom = 0;
+    for (const Root& r : roots) {
+        float scale = userScale(r.canvas, screen.y);
+        keptTop = std::max(keptTop, r.canvas->reserveTop * scale);
+        keptBottom = std::max(keptBottom, r.canvas->reserveBottom * scale);
+    }
+    float rest = std::max(1.0f, screen.y - keptTop - keptBottom);
     for (size_t i = 0; i < roots.size(); ++i) {
         Canvas* c = roots[i].canvas;
-        float scale = c->ScaleFor(screen);
-        UiRect units{0, 0, screen.x / scale, screen.y / scale};
+        bool keeps = c->reserveTop > 0 || c->reserveBottom > 0;
+        float bottom = keeps ? 0 : keptBottom;
+        float height = keeps ? screen.y : rest;
+        float scale = userScale(c, height);
+        UiRect units{0, bottom / scale, screen.x / scale, height / scale};
         UiRect clip{0, 0, screen.x, screen.y};
         UiNode n{c->gameObject(),    c->GetComponent<RectTransform>(), units.Scaled(scale), clip, scale,
                  static_cast<int>(i)};
@@ -69,6 +89,13 @@ const std::vector<UiNode>& UiSystem::Layout() {
         for (Transform* child : c->transform()->children())
             Collect(child->gameObject(), units, scale, clip, static_cast<int>(i), viewports);
     }
+    // Nodes are in draw order, so the last panel among them is the top-most one.
+    topPanel_.Reset();
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (IsPanel(it->go)) {
+            topPanel_ = it->go;
+            break;
+        }
     return nodes_;
 }
 
@@ -97,15 +124,21 @@ const UiNode* UiSystem::NodeOf(const GameObject* go) const {
 }
 
 GameObject* UiSystem::HitTest(Vec2 p) const {
+    const GameObject* top = topPanel_.Get();
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         const UiNode& n = *it;
         if (n.go->DestroyRequested() || !n.go->activeInHierarchy()) continue;
+        if (!InPanelScope(n.go, top)) continue;
         if (!n.rect.Contains(p) || !n.clip.Contains(p)) continue;
         for (Graphic* g : n.go->GetComponents<Graphic>())
             if (Live(g) && g->raycastTarget) return n.go;
     }
-    return nullptr;
+    // Outside an open panel the pointer meets the panel's blocker: nothing behind it and
+    // not the game either.
+    return topPanel_.Get();
 }
+
+bool UiSystem::PointerOverUi(Vec2 p) const { return !Cursor::captured() && HitTest(p) != nullptr; }
 
 PointerEvent UiSystem::EventFor(const Behaviour* handler, Vec2 pos, Vec2 delta) const {
     PointerEvent e;
@@ -129,6 +162,17 @@ void UiSystem::SetHover(Selectable* s) {
 
 void UiSystem::ProcessInput() {
     Layout();
+    if (Cursor::captured()) {
+        // The pointer looks around: it hovers and presses nothing, and a click is the game's.
+        SetHover(nullptr);
+        pressing_ = dragging_ = false;
+        press_.Reset();
+        pressHandler_.Reset();
+        dragHandler_.Reset();
+        havePointer_ = false;
+        Navigate();
+        return;
+    }
     Vec2 p{Input::mousePosition().x, Input::mousePosition().y};
     Vec2 delta = havePointer_ ? p - lastPos_ : Vec2{0};
     if (havePointer_ && (delta.x != 0 || delta.y != 0)) focusVisible_ = false;
@@ -223,7 +267,9 @@ void UiSystem::Navigate() {
 
     std::vector<Button*> buttons;
     std::vector<Vec2> centres;
+    const GameObject* top = topPanel_.Get();
     for (const UiNode& n : nodes_) {
+        if (!InPanelScope(n.go, top)) continue;
         if (n.rect.w <= 0 || n.rect.h <= 0 || n.clip.Intersect(n.rect).w <= 0) continue;
         for (Button* b : n.go->GetComponents<Button>())
             if (b->IsInteractable() && !b->DestroyRequested()) {
@@ -287,6 +333,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         focusNode = hoverNode = nullptr;
     };
     int canvas = -1;
+    const GameObject* top = topPanel_.Get();
     for (const UiNode& n : nodes_) {
         if (n.canvas != canvas) {
             flushOutlines();  // outlines stay on their own canvas, above its content
@@ -294,8 +341,10 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         }
         if (!n.go->activeInHierarchy()) continue;
         Selectable* sel = SelectableOn(n.go);
-        if (sel && focusVisible_ && sel == Selectable::current()) focusNode = &n;
-        if (sel && sel->IsInteractable() && sel->hovered() && !focusVisible_) hoverNode = &n;
+        // Behind an open panel nothing shows focus or hover.
+        bool inScope = InPanelScope(n.go, top);
+        if (sel && inScope && focusVisible_ && sel == Selectable::current()) focusNode = &n;
+        if (sel && inScope && sel->IsInteractable() && sel->hovered() && !focusVisible_) hoverNode = &n;
         for (auto& c : n.go->components()) {
             if (auto* img = dynamic_cast<Image*>(c.get())) {
                 if (!Live(img)) continue;

@@ -14,6 +14,10 @@
 // active interactable button in that direction (the first one when none has it) and make it
 // visible; "Submit" clicks the focused button while the focus is visible. Pointer motion hides
 // the focus again.
+//
+// Modal scope (ModalScope.h): while a panel is open, hits, hover, focus moves, Submit and the
+// focus frame only concern the top-most panel and what lies in it; a press elsewhere lands
+// on the panel and does nothing.
 #include "platform/core/World.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/UiDrawList.h"
@@ -34,7 +38,8 @@ struct UiNode {
 
 class UiSystem final : public WorldSystem {
 public:
-    static constexpr float kDragThreshold = 8;  // pixels
+    static constexpr float kDragThreshold = 8;   // pixels
+    static constexpr float kTallestPanel = 680;  // canvas units a panel may need, with a margin
 
     int Order() const override { return 100; }  // draws after the 3D scene
 
@@ -47,7 +52,9 @@ public:
     void ProcessInput();
     // The topmost raycast target under `pixels` in the last layout (null: nothing).
     GameObject* HitTest(Vec2 pixels) const;
-    bool PointerOverUi(Vec2 pixels) const { return HitTest(pixels) != nullptr; }
+    bool PointerOverUi(Vec2 pixels) const;
+    // The top-most open panel as of the last layout (null: none).
+    GameObject* topPanel() const { return topPanel_.Get(); }
 
     // Lays out and appends everything to draw this frame.
     void BuildDrawList(UiDrawList& out);
@@ -65,6 +72,7 @@ private:
 
     std::vector<UiNode> nodes_;
     Ref<Selectable> hover_, press_;
+    Ref<GameObject> topPanel_;
     Ref<Behaviour> pressHandler_, dragHandler_;  // components that are PointerHandlers
     Vec2 pressPos_{0}, lastPos_{0};
     bool pressing_ = false, dragging_ = false, eligibleForClick_ = false;

@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/scene/Registry.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/Pictures.h"
 
 namespace eng {
@@ -57,11 +58,14 @@ std::string Button::Label() const {
     return {};
 }
 
-Button* FindClickableButton(const std::string& nameOrLabel) {
+Button* FindClickableButton(const std::string& nameOrLabel, bool topPanelOnly) {
     World* w = World::Current();
     if (!w) return nullptr;
+    GameObject* top = topPanelOnly ? TopPanel(*w) : nullptr;
     for (Button* b : w->FindObjectsOfType<Button>())
-        if (b->IsInteractable() && (b->gameObject()->name == nameOrLabel || b->Label() == nameOrLabel)) return b;
+        if (b->IsInteractable() && InPanelScope(b->gameObject(), top) &&
+            (b->gameObject()->name == nameOrLabel || b->Label() == nameOrLabel))
+            return b;
     return nullptr;
 }
 

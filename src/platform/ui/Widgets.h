@@ -45,6 +45,11 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 width .. 1 height
 
     float ScaleFor(Vec2 screenPixels) const;
+
+    // A strip along the top / bottom edge (canvas units of this canvas) kept for this canvas
+    // alone, as an advert banner keeps its place: every other root canvas lays out in the
+    // rest of the screen, so nothing of the game sits under the strip. Runtime state.
+    float reserveTop = 0, reserveBottom = 0;
 };
 
 class Graphic : public Behaviour {
@@ -119,7 +124,8 @@ public:
 };
 
 // Finds the active, interactable button whose object name or label is exactly `nameOrLabel`.
-Button* FindClickableButton(const std::string& nameOrLabel);
+// With `topPanelOnly`, a button behind the top-most open panel does not count (ModalScope.h).
+Button* FindClickableButton(const std::string& nameOrLabel, bool topPanelOnly = true);
 
 // Component-wise product (tints).
 inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

@@ -10,6 +10,7 @@
 #include "game/character/vHUDController.h"
 #include "game/character/vRagdoll.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
@@ -147,8 +148,49 @@ TEST_F(TrainingFightTest, TheCameraStaysOutOfTheWallBehindTheHero) {
         Frames(1);
         ASSERT_GT(cam->transform()->position().z, wallFace) << "camera inside or behind the wall, frame " << f;
         ASSERT_TRUE(clearView()) << "wall between camera and hero, frame " << f;
+        Vec3 chest = hero->transform()->position() + Vec3(0, 1.4f, 0);
+        ASSERT_GT(glm::length(cam->transform()->position() - chest), 0.9f) << "camera inside the hero, frame " << f;
     }
     // Walking away, the camera settles back at its distance.
+    Axes(0, 1);
+    Seconds(1.5);
+    Axes(0, 0);
+    Seconds(1.5);
+    Vec3 toHero = hero->transform()->position() - cam->transform()->position();
+    EXPECT_NEAR(glm::length(Vec3(toHero.x, 0, toHero.z)), 4.5f, 0.3f);
+}
+
+// A crate 3.5 m behind the hero, farther than the bumper looks and across the camera's
+// line: the camera comes in front of it and never sits inside it; walking off, it goes back.
+TEST_F(TrainingFightTest, TheCameraStaysOutOfACrateBesideTheHero) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    GameObject* cam = GameObject::FindWithTag("MainCamera");
+    ASSERT_TRUE(hero && cam);
+    Frames(10);
+    const Vec3 h = hero->transform()->position();
+    const Vec3 c = cam->transform()->position();
+    // Straddling the camera's spot, a little to one side: a crate beside the view.
+    GameObject* crate = world->CreateGameObject("Crate");
+    const Vec3 centre{c.x + 0.4f, 1.2f, c.z + 0.3f};
+    const Vec3 size{1.6f, 2.4f, 1.6f};
+    crate->transform()->SetPosition(centre);
+    crate->transform()->SetLocalScale(size);
+    crate->AddComponent<BoxCollider>();
+    auto inside = [&](Vec3 p) {
+        Vec3 d = glm::abs(p - centre) - size * 0.5f;
+        return d.x < 0 && d.y < 0 && d.z < 0;
+    };
+    ASSERT_TRUE(inside(c)) << "the crate is where the camera wants to be";
+    for (int f = 0; f < 90; ++f) {
+        Frames(1);
+        Vec3 p = cam->transform()->position();
+        ASSERT_FALSE(inside(p)) << "camera inside the crate, frame " << f;
+        RaycastHit hit;
+        bool blocked = Physics::Linecast(p, h + Vec3(0, 1.4f, 0), hit) && hit.gameObject() == crate;
+        ASSERT_FALSE(blocked) << "crate between camera and hero, frame " << f;
+    }
+    EXPECT_GT(glm::length(cam->transform()->position() - (h + Vec3(0, 1.4f, 0))), 1.0f) << "not inside the hero";
+    // Away from the crate, the camera settles back at its distance.
     Axes(0, 1);
     Seconds(1.5);
     Axes(0, 0);
@@ -172,6 +214,7 @@ TEST_F(TrainingFightTest, TheOnScreenStickWalksTheHeroAndTheAttackButtonSwings) 
         ui.ProcessInput();
         world->Frame(kFrame);
     };
+    Input::SetLastDevice(InputDevice::Touch);  // a finger on the screen: the pads show, the pointer is free
     Frames(5);
     const Vec3 start = hero->transform()->position();
     // Pixels from the bottom left; the stick's centre is 170 px in from both edges.

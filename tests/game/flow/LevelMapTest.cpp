@@ -5,6 +5,7 @@
 #include "game/flow/ProgressKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Widgets.h"
 
 using namespace eng;
@@ -120,6 +121,17 @@ TEST_F(LevelMapTest, ResetClearsMapKeysOnlyWhileEraseAllClearsEverything) {
         PlayerPrefs::SetInt(game::keys::Score, 700);
         PlayerPrefs::SetInt(game::keys::Item("Voltra"), 1);
     };
+    // A player never meets the progress tools, and a locked tile hides its number.
+    OpenMap();
+    for (const char* tool : {"Reset", "ResetLevel", "NextLevelOpen"})
+        EXPECT_EQ(FindClickableButton(tool), nullptr) << tool << " shown to a player";
+    auto* lock = GameObject::Find("Level5")->transform()->Find("Lock")->gameObject()->GetComponent<Image>();
+    ASSERT_TRUE(lock && lock->isActiveAndEnabled());
+    EXPECT_FLOAT_EQ(lock->color.a, 1.0f) << "the number shows through the padlock";
+    // Turned on in the settings file, they are there for a developer.
+    SettingsValues dev = Settings::Get();
+    dev.developerTools = true;
+    Settings::Set(dev);
     seed();
     OpenMap();
     // The destructive buttons ask first; "Yes" calls the operation.
@@ -145,6 +157,7 @@ TEST_F(LevelMapTest, ResetClearsMapKeysOnlyWhileEraseAllClearsEverything) {
     EXPECT_TRUE(prefs->Snapshot().empty());
     auto* map = world->FindObjectOfType<game::LevelManager>();
     EXPECT_EQ(Playable(map), (std::vector<int>{1}));
+    Settings::Set(SettingsValues{});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/promo/CallForData.h"
+#include "platform/audio/Audio.h"
 #include "platform/prefs/Settings.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,7 @@ class SettingsTest : public testsupport::WorldTest {
 protected:
     void TearDown() override {
         Settings::Close();
+        Settings::Set(SettingsValues{});  // no file open: the next test starts from the defaults
         WorldTest::TearDown();
     }
     testsupport::TempDir dir;
@@ -53,9 +56,26 @@ TEST_F(SettingsTest, PanelChangesApplyAtOnceClampAndPersist) {
     EXPECT_FLOAT_EQ(Settings::Get().masterVolume, 1.0f) << "clamped";
     FindClickableButton("ToggleMute")->Click();
     EXPECT_TRUE(Settings::Get().mute);
-    EXPECT_EQ(GameObject::Find("muteValue")->GetComponent<Text>()->text, "OFF");
+    // Without a sound device the row says so instead of a switch that does nothing.
+    const bool noDevice = std::string(Audio::BackendName()) == "silent";
+    EXPECT_EQ(GameObject::Find("muteValue")->GetComponent<Text>()->text, noDevice ? "NO DEVICE" : "OFF");
+    auto panelWidth = [&] { return GameObject::Find("SettingsPanel")->GetComponent<RectTransform>()->screenRect().w; };
+    world->GetSystem<UiSystem>().Layout();
+    const float before = panelWidth();
     for (int i = 0; i < 20; ++i) FindClickableButton("UiScaleUp")->Click();
     EXPECT_FLOAT_EQ(Settings::Get().uiScale, Settings::kMaxUiScale);
+    world->GetSystem<UiSystem>().Layout();
+    // At 1280 x 720 the growth stops where the tallest panel still fits the screen.
+    EXPECT_NEAR(panelWidth(), before * 720.0f / UiSystem::kTallestPanel, 1.0f) << "the interface size shows";
+    FindClickableButton("UiScaleDown")->Click();
+    for (int i = 0; i < 20; ++i) FindClickableButton("UiScaleDown")->Click();
+    world->GetSystem<UiSystem>().Layout();
+    EXPECT_NEAR(panelWidth(), before * Settings::kMinUiScale, 1.0f);
+    for (int i = 0; i < 20; ++i) FindClickableButton("UiScaleUp")->Click();
+    EXPECT_EQ(GameObject::Find("touchValue")->GetComponent<Text>()->text, "AUTO");
+    FindClickableButton("ToggleTouchControls")->Click();
+    EXPECT_TRUE(Settings::Get().alwaysShowTouch);
+    EXPECT_EQ(GameObject::Find("touchValue")->GetComponent<Text>()->text, "ALWAYS");
     EXPECT_FALSE(seen.empty());
     EXPECT_TRUE(seen.back().mute);
     Settings::onChanged().RemoveListener(id);
@@ -67,6 +87,7 @@ TEST_F(SettingsTest, PanelChangesApplyAtOnceClampAndPersist) {
     Settings::Open(file);
     EXPECT_TRUE(Settings::Get().mute);
     EXPECT_FLOAT_EQ(Settings::Get().uiScale, Settings::kMaxUiScale);
+    EXPECT_TRUE(Settings::Get().alwaysShowTouch);
 }
 
 TEST_F(SettingsTest, DamagedFileIsKeptAsideAndDefaultsUsed) {

@@ -1,0 +1,51 @@
+#include "game/level/DeviceControls.h"
+
+#include "game/level/vGameController.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Settings.h"
+#include "platform/scene/Registry.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/ModalScope.h"
+
+namespace game {
+
+using Kestrova::vGameController;
+
+bool DeviceControls::Playing() {
+    if (eng::Time::timeScale() < 0.5f) return false;  // paused
+    eng::World* w = gameObject()->world();
+    if (!w || eng::TopPanel(*w)) return false;  // a panel is open: the pointer is for it
+    // In a mission, only while its clock runs and no end sequence is under way.
+    if (w->FindObjectOfType<vGameController>()) return vGameController::time_run && !vGameController::Mission;
+    return true;
+}
+
+void DeviceControls::Update() {
+    const eng::InputDevice last = eng::Input::lastDevice();
+    if (auto* canvas = GetComponent<eng::Canvas>())
+        canvas->SetEnabled(ShowsPads(last, eng::Settings::Get().alwaysShowTouch));
+
+    bool playing = Playing();
+    bool focused = eng::Screen::focused();
+    if (wasFocused_ && !focused && playing) {
+        if (eng::World* w = gameObject()->world())
+            if (auto* ctl = w->FindObjectOfType<vGameController>()) {
+                ctl->pause();
+                playing = false;
+            }
+    }
+    wasFocused_ = focused;
+    bool capture = Captures(playing && focused, last);
+    eng::Cursor::SetCaptured(capture);
+    eng::Cursor::SetVisible(!capture);
+}
+
+void DeviceControls::OnDisable() {
+    eng::Cursor::SetCaptured(false);
+    eng::Cursor::SetVisible(true);
+}
+
+STORMCAPE_REGISTER(DeviceControls) {}
+
+}  // namespace game
