@@ -79,7 +79,8 @@ struct PhysicsWorld::RemovalScope {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()), moves_(std::make_shared<TransformMoves>()) {
+PhysicsWorld::PhysicsWorld()
+    : bt_(std::make_unique<Bullet>()), pairs_(&pairPool_), moves_(std::make_shared<TransformMoves>()) {
     bt_->filter.owner = this;
     bt_->dispatcher.owner = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
