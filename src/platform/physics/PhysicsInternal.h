@@ -108,8 +108,8 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
     Proxy proxy;
-    int childIndex = -1;  // Part inside a compound; -1 when the body uses the shape directly
-    btTransform local;    // Part: volume pose in the body object's frame
+    int childIndex = -1;                             // Part inside a compound; -1 when the body uses the shape directly
+    btTransform local = btTransform::getIdentity();  // Part: volume pose in the body object's frame
     uint64_t seenChange = ~uint64_t{0};
     uint64_t shapeKey = 0;
     Vec3 scale{1};

@@ -79,7 +79,8 @@ struct PhysicsWorld::RemovalScope {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()), moves_(std::make_shared<TransformMoves>()) {
+PhysicsWorld::PhysicsWorld()
+    : bt_(std::make_unique<Bullet>()), pairs_(&pairPool_), moves_(std::make_shared<TransformMoves>()) {
     bt_->filter.owner = this;
     bt_->dispatcher.owner = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -121,7 +122,14 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.physicsSlot) return;
-    auto s = std::make_unique<ColliderSlot>();
+    std::unique_ptr<ColliderSlot> s;
+    if (spareColliders_.empty()) {
+        s = std::make_unique<ColliderSlot>();
+    } else {
+        s = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+        *s = ColliderSlot{};
+    }
     s->owner = this;
     s->collider = &c;
     s->transform = c.transform();
@@ -140,7 +148,13 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
     std::erase(pendingColliders_, s);
     if (s->triggerMoved) std::erase(triggersMoved_, s);
     c.physicsSlot = nullptr;
-    SwapRemove(colliders_, s);
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i].get() == s) {
+            std::swap(colliders_[i], colliders_.back());
+            spareColliders_.push_back(std::move(colliders_.back()));
+            colliders_.pop_back();
+            break;
+        }
     watchesDirty_ = true;
     // Freed without its destroy hook: its pairs must not pass to a collider made at its address.
     if (quiet && ignoreCount_.count(&c)) ForgetIgnores(&c, false);
@@ -261,7 +275,16 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
     s.proxy.kind = c.isTrigger ? Kind::Trigger : Kind::Static;
     s.proxy.body = b;
     s.proxy.collider = &s;
-    s.object = std::make_unique<btCollisionObject>();
+    if (spareObjects_.empty()) {
+        s.object = std::make_unique<btCollisionObject>();
+    } else {
+        // Made anew in the old one's memory: nothing of its last collider carries over.
+        s.object = std::move(spareObjects_.back());
+        spareObjects_.pop_back();
+        btCollisionObject* o = s.object.get();
+        o->~btCollisionObject();
+        ::new (static_cast<void*>(o)) btCollisionObject();
+    }
     s.object->setCollisionShape(s.shape.get());
     s.object->setUserPointer(&s.proxy);
     s.object->setFriction(kFriction);
@@ -280,7 +303,7 @@ void PhysicsWorld::UnbuildCollider(ColliderSlot& s, bool reportExit) {
         case Role::Static:
         case Role::Trigger:
             RemoveObjectFromBullet(s);
-            s.object.reset();
+            spareObjects_.push_back(std::move(s.object));
             s.shape.reset();
             if (s.body) std::erase(s.body->triggers, &s);
             break;
@@ -471,18 +494,21 @@ btRigidBody* PhysicsWorld::BulletBody(const Rigidbody& rb) {
 
 void PhysicsWorld::RebuildWatches() {
     watches_.clear();
+    auto add = [this](Transform* t, BodySlot* b, ColliderSlot* c) {
+        watches_.push_back({t, b, c, static_cast<uint32_t>(watches_.size())});
+    };
     for (auto& bp : bodies_) {
         BodySlot& b = *bp;
-        watches_.push_back({b.transform, &b, nullptr});
+        add(b.transform, &b, nullptr);
         for (ColliderSlot* p : b.parts)
-            if (p->transform != b.transform) watches_.push_back({p->transform, &b, p});
+            if (p->transform != b.transform) add(p->transform, &b, p);
     }
     for (auto& cp : colliders_)
-        if (cp->role == Role::Static || cp->role == Role::Trigger)
-            watches_.push_back({cp->transform, nullptr, cp.get()});
+        if (cp->role == Role::Static || cp->role == Role::Trigger) add(cp->transform, nullptr, cp.get());
     // Grouped by Transform; on one Transform, bodies before colliders in member order, so that
-    // every run syncs in the same order.
-    std::stable_sort(watches_.begin(), watches_.end(), [](const Watch& a, const Watch& b) { return a.t < b.t; });
+    // every run syncs in the same order. (A stable sort would take a buffer on every rebuild.)
+    std::sort(watches_.begin(), watches_.end(),
+              [](const Watch& a, const Watch& b) { return a.t < b.t || (a.t == b.t && a.order < b.order); });
     for (size_t i = 0; i < watches_.size(); ++i)
         if (i == 0 || watches_[i].t != watches_[i - 1].t) watches_[i].t->FollowMoves(moves_, static_cast<uint32_t>(i));
     watchesDirty_ = false;
@@ -537,12 +563,17 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
         gravitySet_ = true;
         bt_->world.setGravity(ToBt(gravity_));
     }
+    // The two lists trade buffers, so both keep their capacity (a hit box joins at every strike).
+    std::vector<ColliderSlot*> batch;
+    batch.swap(pendingBatch_);
     while (!pendingColliders_.empty()) {
-        std::vector<ColliderSlot*> batch = std::move(pendingColliders_);
-        pendingColliders_.clear();
+        batch.clear();
+        batch.swap(pendingColliders_);
         for (ColliderSlot* s : batch)
             if (s->role == Role::Unbuilt) BuildCollider(*s), ++synced;
     }
+    batch.clear();
+    pendingBatch_.swap(batch);
     if (step) {
         // Settings, shapes and layers are plain fields: read them all once per step.
         for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -169,7 +170,16 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::vector<std::unique_ptr<JointSlot>> joints_;
     std::vector<ColliderSlot*> pendingColliders_;  // waiting to be built
-    std::unordered_map<uint64_t, physics_detail::PairState> pairs_;
+    std::vector<ColliderSlot*> pendingBatch_;      // the batch being built, kept for its capacity
+    // Records and Bullet objects of colliders that left, handed to the next ones to come: a hit
+    // box switched on and off at every strike costs no allocation once a fight is under way.
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliders_;
+    std::vector<std::unique_ptr<btCollisionObject>> spareObjects_;
+    // Contact pairs come and go every step in a fight: their nodes return to this pool and are
+    // handed out again, so a steady scene allocates none (the map's own hashing and order are
+    // the standard ones). Declared first so it outlives the map.
+    std::pmr::unsynchronized_pool_resource pairPool_;
+    std::pmr::unordered_map<uint64_t, physics_detail::PairState> pairs_;
     std::vector<physics_detail::ContactEvent> queued_;
     // The step's notifications, one list per kind, delivered kind by kind in arrival order.
     std::array<std::vector<physics_detail::ContactEvent>, 6> stepEvents_;
@@ -190,6 +200,7 @@ private:
         Transform* t;
         BodySlot* body;
         ColliderSlot* collider;
+        uint32_t order;  // place in member order, to sort stably without a scratch buffer
     };
     std::vector<Watch> watches_;
     std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms

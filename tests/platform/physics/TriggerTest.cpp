@@ -326,5 +326,68 @@ TEST_F(TriggerTest, ATriggerReportsOnlyBodiesOnLayersItsLayerMeets) {
     EXPECT_EQ(crowdEars->triggerEnter, 1);
 }
 
+// A hit box is switched on and off at every strike, and the world hands a leaving collider's
+// record and Bullet object to the next one to join: each switch must still behave as a fresh
+// collider, and what joins on a recycled record must carry nothing of the one before.
+TEST_F(TriggerTest, ATriggerSwitchedOnAndOffOverAndOverEntersAndExitsEachTimeAndLeavesNothingBehind) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* zoneEars = zone->AddComponent<Recorder>();
+    GameObject* hero = Box("Hero", Vec3(0), 1, Vec3(0.5f));
+    hero->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* heroEars = hero->AddComponent<Recorder>();
+    auto* volume = zone->GetComponent<Collider>();
+    Steps(2);
+    ASSERT_EQ(zoneEars->triggerEnter, 1);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        volume->SetEnabled(false);
+        EXPECT_EQ(zoneEars->triggerExit, round);
+        EXPECT_EQ(heroEars->heard.back(), "TriggerExit:Zone");
+        const int stays = heroEars->triggerStay;
+        Steps(2);
+        EXPECT_EQ(heroEars->triggerStay, stays) << "no stays while switched off";
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 0.1f, Physics::kAllLayers, true).size(), 1u) << "only the hero";
+        volume->SetEnabled(true);
+        Steps(1);
+        EXPECT_EQ(zoneEars->triggerEnter, round + 1);
+        EXPECT_EQ(heroEars->heard[heroEars->heard.size() - 2], "TriggerEnter:Zone");
+        EXPECT_EQ(heroEars->heard.back(), "TriggerStay:Zone");
+    }
+    // The zone leaves; a solid wall far off joins on its record and Bullet object.
+    volume->SetEnabled(false);
+    GameObject* wall = StaticBox("Wall", Vec3(10, 0, 0), Vec3(1));
+    const int enters = heroEars->triggerEnter;
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(10, 5, 0), Vec3(0, -1, 0), hit, 10));
+    EXPECT_EQ(hit.collider, wall->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 0.02f);
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0.9f, 0, 0.9f), 0.05f, Physics::kAllLayers, true).empty())
+        << "the zone's place is empty";
+    EXPECT_EQ(heroEars->triggerEnter, enters) << "the wall is no trigger, and far from the hero";
+    // A body dropped on the wall rests on it: the recycled object answers contacts as a solid.
+    GameObject* crate = Box("Crate", Vec3(10, 2, 0), 1, Vec3(0.5f));
+    Steps(120);
+    EXPECT_NEAR(crate->transform()->position().y, 0.75f, 0.05f);
+}
+
+// A trigger that leaves while its move still waits for a query that looks at triggers: the next
+// trigger to join on its record must have its own moves seen by such a query at once.
+TEST_F(TriggerTest, ATriggerJoiningOnTheRecordOfOneThatLeftWithAMovePendingIsFoundWhereItMoved) {
+    GameObject* old = Trigger("Old", Vec3(0), Vec3(1));
+    Steps(1);
+    old->transform()->SetPosition(Vec3(3, 0, 0));
+    Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10);  // skips triggers: the move waits
+    old->GetComponent<Collider>()->SetEnabled(false);
+    GameObject* fresh = Trigger("Fresh", Vec3(-5, 0, 0), Vec3(1));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(-5, 0, 0), 0.1f, Physics::kAllLayers, true).size(), 1u);
+    fresh->transform()->SetPosition(Vec3(5, 0, 0));
+    Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10);
+    auto found = Physics::OverlapSphere(Vec3(5, 0, 0), 0.1f, Physics::kAllLayers, true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], fresh->GetComponent<Collider>());
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(-5, 0, 0), 0.1f, Physics::kAllLayers, true).empty());
+}
+
 }  // namespace
 }  // namespace physics_test
