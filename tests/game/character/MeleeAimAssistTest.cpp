@@ -3,6 +3,7 @@
 #include "CharacterTestSupport.h"
 
 #include "game/ai/v_AIController.h"
+#include "game/ai/vWaypointArea.h"
 #include "game/character/MeleeAimAssist.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -62,6 +63,19 @@ protected:
         fighter = hero->GetComponent<Kestrova::vMeleeCombatInput>();
         ai = enemy->GetComponent<Kestrova::v_AIController>();
         ASSERT_TRUE(fighter && ai);
+        // Sparring partners (Enemy 1, and Enemy 2 for the strikes without help) that stand their
+        // ground: the aim is what is measured, not the fight.
+        for (GameObject* e : GameObject::FindGameObjectsWithTag("Enemy")) {
+            if (e->name != "Enemy 1" && e->name != "Enemy 2") {
+                e->SetActive(false);
+                continue;
+            }
+            auto* partner = e->GetComponent<Kestrova::v_AIController>();
+            partner->agressiveAtFirstSight = false;
+            partner->passiveToDamage = true;
+            partner->pathArea = nullptr;
+            partner->chanceToRoll = partner->chanceToBlockAttack = partner->chanceToBlockInStrafe = 0;
+        }
         Frames(10);
         Axes(0, 1);  // up to the enemy standing ahead
         ASSERT_TRUE(Until(

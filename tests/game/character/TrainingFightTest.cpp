@@ -256,18 +256,18 @@ TEST(TrainingSceneRunTest, TheScriptedFightFromTheCommandLinePaysOneKillAndWalki
     std::ifstream in(script);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(all.empty());
-    // The same walk without any attack presses.
+    // The same run without any presses.
     std::string walkOnly;
     std::istringstream lines(all);
     for (std::string l; std::getline(lines, l);)
-        if (l.find("Fire1") == std::string::npos) walkOnly += l + "\n";
+        if (l.find("press") == std::string::npos && l.find("release") == std::string::npos) walkOnly += l + "\n";
 
     struct Case {
         const char* name;
         std::string text;
         int score;
     };
-    for (const Case& c : std::vector<Case>{{"fight", all, 100}, {"walk only", walkOnly, 0}}) {
+    for (const Case& c : std::vector<Case>{{"fight", all, 100}, {"no presses", walkOnly, 0}}) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         std::ofstream(dir.path() / "script.txt") << c.text;
