@@ -393,10 +393,14 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     const bool lastStretch = following && remaining <= a->stoppingDistance + 2.0f * a->radius;
     if (maxSpeed <= 0 || ag->nneis == 0 || lastStretch)
         p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    // An agent that wants no velocity uses its neighbours only to be pushed out of the ones it
+    // overlaps (steering and separation scale to its zero speed): the wide search a walker needs
+    // to see others coming costs a standing crowd most of its update for nothing.
+    if (maxSpeed <= 0 || !following) p.collisionQueryRange = std::max(p.radius, 0.1f) + widestRadius_ + 0.1f;
     p.userData = a;
     const dtCrowdAgentParams& q = ag->params;
     if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
-        p.height != q.height || p.updateFlags != q.updateFlags)
+        p.height != q.height || p.updateFlags != q.updateFlags || p.collisionQueryRange != q.collisionQueryRange)
         crowd_->crowd().updateAgentParameters(a->crowdIndex_, &p);
 }
 
@@ -404,6 +408,8 @@ void NavMeshSystem::AfterRoutines(float dt) {
     if (agents_.empty()) return;
     EnsureCurrent();
     if (!crowd_) return;
+    widestRadius_ = 0;
+    for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
         const Vec3 p = a->transform()->position();
         if (a->crowdIndex_ < 0) {
