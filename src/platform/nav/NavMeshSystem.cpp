@@ -309,7 +309,9 @@ void NavMeshSystem::FollowObject(NavMeshAgent* a, const Vec3& p) {
     const float dx = p.x - ag->npos[0], dz = p.z - ag->npos[2];
     const float across = std::sqrt(dx * dx + dz * dz);
     const float dy = std::abs(p.y - ag->npos[1]);
-    if (across < 1e-4f && dy < 1e-4f) return;
+    // The mesh's surface is a few centimetres off the ground's: an object standing where it was
+    // last followed is where the agent is, whatever the heights say.
+    if (across < 1e-4f && (dy < 1e-4f || glm::length(p - a->lastWritten_) < 1e-4f)) return;
     if (across <= kFollowReach && dy <= std::max(1.0f, settings_.agentHeight) && ag->corridor.getPathCount() > 0) {
         ag->corridor.movePosition(&p.x, &crowd_->query(), &crowd_->filter());
         dtVcopy(ag->npos, ag->corridor.getPos());
