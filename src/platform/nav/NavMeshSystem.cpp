@@ -309,7 +309,9 @@ void NavMeshSystem::FollowObject(NavMeshAgent* a, const Vec3& p) {
     const float dx = p.x - ag->npos[0], dz = p.z - ag->npos[2];
     const float across = std::sqrt(dx * dx + dz * dz);
     const float dy = std::abs(p.y - ag->npos[1]);
-    if (across < 1e-4f && dy < 1e-4f) return;
+    // The mesh's surface is a few centimetres off the ground's: an object standing where it was
+    // last followed is where the agent is, whatever the heights say.
+    if (across < 1e-4f && (dy < 1e-4f || glm::length(p - a->lastWritten_) < 1e-4f)) return;
     if (across <= kFollowReach && dy <= std::max(1.0f, settings_.agentHeight) && ag->corridor.getPathCount() > 0) {
         ag->corridor.movePosition(&p.x, &crowd_->query(), &crowd_->filter());
         dtVcopy(ag->npos, ag->corridor.getPos());
@@ -393,10 +395,14 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     const bool lastStretch = following && remaining <= a->stoppingDistance + 2.0f * a->radius;
     if (maxSpeed <= 0 || ag->nneis == 0 || lastStretch)
         p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    // An agent that wants no velocity uses its neighbours only to be pushed out of the ones it
+    // overlaps (steering and separation scale to its zero speed): the wide search a walker needs
+    // to see others coming costs a standing crowd most of its update for nothing.
+    if (maxSpeed <= 0 || !following) p.collisionQueryRange = std::max(p.radius, 0.1f) + widestRadius_ + 0.1f;
     p.userData = a;
     const dtCrowdAgentParams& q = ag->params;
     if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
-        p.height != q.height || p.updateFlags != q.updateFlags)
+        p.height != q.height || p.updateFlags != q.updateFlags || p.collisionQueryRange != q.collisionQueryRange)
         crowd_->crowd().updateAgentParameters(a->crowdIndex_, &p);
 }
 
@@ -404,6 +410,8 @@ void NavMeshSystem::AfterRoutines(float dt) {
     if (agents_.empty()) return;
     EnsureCurrent();
     if (!crowd_) return;
+    widestRadius_ = 0;
+    for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
         const Vec3 p = a->transform()->position();
         if (a->crowdIndex_ < 0) {

@@ -70,6 +70,7 @@ public:
 
 private:
     double crowdUpdateSeconds_ = 0;
+    float widestRadius_ = 0;  // of the registered agents, this frame
     void EnsureCurrent();
     void Rebuild(const NavGeometry& g, bool force);
     void Place(NavMeshAgent* a, bool logFailure);

@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SolidTree.h"
+#include "platform/physics/TriggerBroadphase.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -242,7 +243,7 @@ struct Bullet {
     PairFilter filter;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    TriggerBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     SolidTree solids;  // what rays and sweeps walk

@@ -82,6 +82,7 @@ struct PhysicsWorld::RemovalScope {
 PhysicsWorld::PhysicsWorld()
     : bt_(std::make_unique<Bullet>()), pairs_(&pairPool_), moves_(std::make_shared<TransformMoves>()) {
     bt_->filter.owner = this;
+    bt_->broadphase.solids = &bt_->solids;
     bt_->dispatcher.owner = this;
     bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setInternalTickCallback(&PhysicsWorld::PreTick, this, true);

@@ -16,9 +16,17 @@ namespace {
 // Metres a leaf's box is grown by: a standing or slowly walking body stays inside it for many steps.
 constexpr btScalar kMargin = 0.1f;
 
-btDbvtVolume BoxOf(const btCollisionObject& o) {
+// Bullet's box for a body is worked out before the step moves it, so it lags a step behind the
+// pose; a body thrown fast leaves it behind. Its leaf covers both the box and the current pose.
+btDbvtVolume BoxOf(const btCollisionObject& o, bool fixed) {
     const btBroadphaseProxy* p = o.getBroadphaseHandle();
-    return btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+    btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+    if (!fixed) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        Merge(box, btDbvtVolume::FromMM(lo, hi), box);
+    }
+    return box;
 }
 
 // The ray's slab-test inputs, as Bullet's own ray callbacks work them out.
@@ -139,7 +147,7 @@ struct SweepLeaf : btDbvt::ICollide {
 void SolidTree::Insert(btCollisionObject& o, btDbvtNode*& leaf, bool fixed) {
     Tree& t = Of(fixed);
     if (leaf) Remove(leaf, fixed);
-    btDbvtVolume box = BoxOf(o);
+    btDbvtVolume box = BoxOf(o, fixed);
     box.Expand(btVector3(kMargin, kMargin, kMargin));
     leaf = t.tree.insert(box, &o);
     ++t.inserted;
@@ -153,8 +161,12 @@ void SolidTree::Remove(btDbvtNode*& leaf, bool fixed) {
 
 void SolidTree::Refresh(const btCollisionObject& o, btDbvtNode* leaf, bool fixed) {
     if (!leaf) return;
-    btDbvtVolume box = BoxOf(o);
+    btDbvtVolume box = BoxOf(o, fixed);
     Of(fixed).tree.update(leaf, box, kMargin);
+}
+
+void SolidTree::CollideBodies(const btDbvtVolume& box, btDbvt::ICollide& cb) {
+    moving_.tree.collideTVNoStackAlloc(moving_.tree.m_root, box, stack_, cb);
 }
 
 void SolidTree::Tidy() {

@@ -31,6 +31,8 @@ public:
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void ConvexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                      btCollisionWorld::ConvexResultCallback& cb);
+    // Every body leaf whose box meets `box`.
+    void CollideBodies(const btDbvtVolume& box, btDbvt::ICollide& cb);
 
 private:
     struct Tree {
