@@ -34,9 +34,8 @@ SettingsValues Clamped(SettingsValues v) {
     return v;
 }
 
-const char* const kKeys[] = {"masterVolume", "musicVolume", "effectsVolume", "mute",
-                             "fullscreen",   "uiScale",     "promoUrl",      "alwaysShowTouchControls",
-                             "developerTools"};
+const char* const kKeys[] = {"masterVolume", "musicVolume", "effectsVolume",           "mute",          "fullscreen",
+                             "uiScale",      "promoUrl",    "alwaysShowTouchControls", "developerTools"};
 
 bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, std::string& problem) {
     nlohmann::json j;

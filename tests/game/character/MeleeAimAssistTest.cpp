@@ -2,8 +2,8 @@
 // one target. Measured on the training ground: strikes aimed 40 degrees off an enemy.
 #include "CharacterTestSupport.h"
 
-#include "game/ai/v_AIController.h"
 #include "game/ai/vWaypointArea.h"
+#include "game/ai/v_AIController.h"
 #include "game/character/MeleeAimAssist.h"
 #include "game/character/vMeleeCombatInput.h"
 #include "platform/prefs/PlayerPrefs.h"

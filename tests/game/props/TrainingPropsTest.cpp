@@ -115,7 +115,7 @@ TEST_F(TrainingPropsTest, TheSwordIsTakenKillsAnEnemyAndIsDropped) {
     ASSERT_EQ(inventory->items().size(), 1u);
     EXPECT_EQ(inventory->items()[0].name, "Sword");
 
-    motor->maxHealth = motor->currentHealth = 100000;  // the fight is about the sword
+    motor->maxHealth = motor->currentHealth = 100000;                            // the fight is about the sword
     ai->chanceToBlockAttack = ai->chanceToBlockInStrafe = ai->chanceToRoll = 0;  // so is every blow
     std::vector<int> blows;
     ai->onReceiveDamage.AddListener([&](Kestrova::Damage d) { blows.push_back(d.value); });
