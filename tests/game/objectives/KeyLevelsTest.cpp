@@ -1,5 +1,6 @@
 // The six levels whose win waits for the key, played on the shipped play scene: defeating the
 // target alone does not complete them; taking the key (or opening the prison door) then does.
+#include "PlaySceneFixture.h"
 #include "TestSupport.h"
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/ProgressKeys.h"
@@ -21,35 +22,8 @@ using Kestrova::vGameController;
 
 namespace {
 
-class KeyLevelsTest : public testsupport::GameWorldTest {
+class KeyLevelsTest : public testsupport::PlaySceneFixture {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        Audio::ResetForTests();
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        Audio::ResetForTests();
-    }
-    vGameController* Play(int levelNo) {
-        world.reset();
-        SceneManager::ResetForTests();
-        Input::Reset();
-        Random::Seed(1);
-        world = std::make_unique<World>();
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, levelNo);
-        std::string error;
-        if (!SceneManager::LoadSceneNow(game::scenes::MainScene, &error)) {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        testsupport::Step(*world, 2);
-        return world->FindObjectOfType<vGameController>();
-    }
-    void Seconds(double s) { testsupport::StepSeconds(*world, s); }
     // Brings out every waiting group (a thief's gang, an ambush, a map's guards), as reaching
     // their props would.
     static void BringOutGroups(GameObject* root) {

@@ -2,6 +2,7 @@
 // reference the scene sets resolves, the groups the props bring out are counted in the target,
 // no two levels are alike, and the start faces the action. Also a car lifted and thrown on the
 // shipped scene.
+#include "PlaySceneFixture.h"
 #include "TestSupport.h"
 #include "game/ai/v_AIController.h"
 #include "game/ai/v_AIMotor.h"
@@ -58,34 +59,8 @@ std::vector<T*> In(GameObject* root) {
     return root->GetComponentsInChildren<T>(true);
 }
 
-class PlaySceneObjectivesTest : public testsupport::GameWorldTest {
+class PlaySceneObjectivesTest : public testsupport::PlaySceneFixture {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        Audio::ResetForTests();
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        Audio::ResetForTests();
-    }
-    vGameController* Play(int levelNo) {
-        world.reset();
-        SceneManager::ResetForTests();
-        Input::Reset();
-        Random::Seed(1);
-        world = std::make_unique<World>();
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, levelNo);
-        std::string error;
-        if (!SceneManager::LoadSceneNow(game::scenes::MainScene, &error)) {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        testsupport::Step(*world, 2);
-        return world->FindObjectOfType<vGameController>();
-    }
     // Enemies under `group` (inactive ones too).
     static size_t EnemiesIn(GameObject* group) { return In<v_AIMotor>(group).size(); }
 };

@@ -1,6 +1,7 @@
 // The narration of the shipped play scene: every level's statement, its stories and rescues,
 // and level 2 played to the end with its story in the middle. Enemies are defeated by lowering
 // their health, which the enemy motor counts like any other death.
+#include "PlaySceneFixture.h"
 #include "TestSupport.h"
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/LevelManager.h"
@@ -33,35 +34,8 @@ namespace {
 
 constexpr int kLevels = 20;
 
-class PlaySceneNarrationTest : public testsupport::GameWorldTest {
+class PlaySceneNarrationTest : public testsupport::PlaySceneFixture {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        Audio::ResetForTests();
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        Audio::ResetForTests();
-    }
-    vGameController* Play(int levelNo) {
-        world.reset();
-        SceneManager::ResetForTests();
-        Input::Reset();
-        Random::Seed(1);
-        world = std::make_unique<World>();
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, levelNo);
-        std::string error;
-        if (!SceneManager::LoadSceneNow(game::scenes::MainScene, &error)) {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        testsupport::Step(*world, 2);
-        return world->FindObjectOfType<vGameController>();
-    }
-    void Seconds(double s) { testsupport::StepSeconds(*world, s); }
     static bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
     static void Click(const std::string& nameOrLabel) {
         Button* b = FindClickableButton(nameOrLabel);
