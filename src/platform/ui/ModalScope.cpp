@@ -6,14 +6,12 @@ namespace eng {
 
 namespace {
 
-bool Live(const Behaviour* b) { return b && b->isActiveAndEnabled() && !b->DestroyRequested(); }
-
 bool HoldsButton(const Transform* t) {
     for (const Transform* c : t->children()) {
         const GameObject* go = c->gameObject();
         if (!go->activeSelf() || go->DestroyRequested()) continue;
         for (auto& comp : go->components())
-            if (auto* b = dynamic_cast<Button*>(comp.get()); b && Live(b)) return true;
+            if (auto* b = dynamic_cast<Button*>(comp.get()); b && LiveWidget(b)) return true;
         if (HoldsButton(c)) return true;
     }
     return false;
@@ -34,7 +32,7 @@ bool IsPanel(const GameObject* go) {
     bool shows = false;
     for (auto& comp : go->components()) {  // walked in place: a steady frame allocates nothing
         if (dynamic_cast<Selectable*>(comp.get())) return false;
-        if (auto* img = dynamic_cast<Image*>(comp.get())) shows = shows || (Live(img) && img->raycastTarget);
+        if (auto* img = dynamic_cast<Image*>(comp.get())) shows = shows || (LiveWidget(img) && img->raycastTarget);
     }
     return shows && HoldsButton(go->transform());
 }
@@ -47,7 +45,7 @@ GameObject* TopPanel(World& world) {
     for (auto& go : world.objects()) {
         if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
         Canvas* c = go->GetComponent<Canvas>();
-        if (!Live(c)) continue;
+        if (!LiveWidget(c)) continue;
         Transform* p = go->transform()->parent();
         if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
         if (best && c->sortingOrder < bestOrder) continue;

@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// A widget that takes part in input this frame: active, enabled and not being destroyed.
+inline bool LiveWidget(const Behaviour* b) { return b && b->isActiveAndEnabled() && !b->DestroyRequested(); }
+
 // True when `go` is a panel as described above (and active in the hierarchy).
 bool IsPanel(const GameObject* go);
 

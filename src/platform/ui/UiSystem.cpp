@@ -14,9 +14,7 @@ namespace eng {
 
 namespace {
 
-bool Live(const Behaviour* b) { return b && b->isActiveAndEnabled() && !b->DestroyRequested(); }
-
-PointerHandler* AsHandler(Behaviour* b) { return Live(b) ? dynamic_cast<PointerHandler*>(b) : nullptr; }
+PointerHandler* AsHandler(Behaviour* b) { return LiveWidget(b) ? dynamic_cast<PointerHandler*>(b) : nullptr; }
 
 // The first live component on `go` that is a pointer handler passing `want`.
 template <class Pred>
@@ -29,7 +27,7 @@ Behaviour* HandlerOn(const GameObject* go, Pred want) {
 
 Selectable* SelectableOn(const GameObject* go) {
     for (Selectable* s : go->GetComponents<Selectable>())
-        if (Live(s)) return s;
+        if (LiveWidget(s)) return s;
     return nullptr;
 }
 
@@ -49,9 +47,9 @@ const std::vector<UiNode>& UiSystem::Layout() {
     for (auto& go : w->objects()) {
         if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
         for (ScrollRect* sr : go->GetComponents<ScrollRect>())
-            if (Live(sr) && sr->viewport) viewports.push_back(sr->viewport.Get());
+            if (LiveWidget(sr) && sr->viewport) viewports.push_back(sr->viewport.Get());
         Canvas* c = go->GetComponent<Canvas>();
-        if (!Live(c)) continue;
+        if (!LiveWidget(c)) continue;
         Transform* p = go->transform()->parent();
         if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
         roots.push_back({c, order++});
@@ -110,7 +108,7 @@ void UiSystem::Collect(GameObject* go, const UiRect& parentUnits, float scale, c
     // A scroll view (or its viewport) clips everything below it.
     UiRect childClip = clip;
     bool clips = false;
-    for (ScrollRect* sr : go->GetComponents<ScrollRect>()) clips = clips || (Live(sr) && !sr->viewport);
+    for (ScrollRect* sr : go->GetComponents<ScrollRect>()) clips = clips || (LiveWidget(sr) && !sr->viewport);
     clips = clips || (rt && std::find(viewports.begin(), viewports.end(), rt) != viewports.end());
     if (clips) childClip = clip.Intersect(px);
     for (Transform* child : go->transform()->children())
@@ -131,7 +129,7 @@ GameObject* UiSystem::HitTest(Vec2 p) const {
         if (!InPanelScope(n.go, top)) continue;
         if (!n.rect.Contains(p) || !n.clip.Contains(p)) continue;
         for (Graphic* g : n.go->GetComponents<Graphic>())
-            if (Live(g) && g->raycastTarget) return n.go;
+            if (LiveWidget(g) && g->raycastTarget) return n.go;
     }
     // Outside an open panel the pointer meets the panel's blocker: nothing behind it and
     // not the game either.
@@ -347,7 +345,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         if (sel && inScope && sel->IsInteractable() && sel->hovered() && !focusVisible_) hoverNode = &n;
         for (auto& c : n.go->components()) {
             if (auto* img = dynamic_cast<Image*>(c.get())) {
-                if (!Live(img)) continue;
+                if (!LiveWidget(img)) continue;
                 UiDrawCmd q;
                 q.kind = UiDrawCmd::Kind::Quad;
                 q.clip = n.clip;
@@ -364,7 +362,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
                 q.source = n.go;
                 if (q.rect.w > 0 && q.rect.h > 0 && q.color.a > 0) out.push_back(std::move(q));
             } else if (auto* txt = dynamic_cast<Text*>(c.get())) {
-                if (!Live(txt) || txt->text.empty() || txt->color.a <= 0) continue;
+                if (!LiveWidget(txt) || txt->text.empty() || txt->color.a <= 0) continue;
                 UiDrawCmd t;
                 t.kind = UiDrawCmd::Kind::Text;
                 t.rect = n.rect;
