@@ -293,10 +293,13 @@ TEST_F(PowerHandlerTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     Seconds(2.6);
     EXPECT_FLOAT_EQ(ai->currentHealth, 50) << "one entry of the beam: 50";
     ASSERT_TRUE(Until([&] { return Pressable(ph->Power_btn_3); }, 5)) << "recharged";
+    // The second beam finishes it; a dead enemy's scripts are removed soon after, so the
+    // death is read while the script is still there.
+    Ref<Kestrova::v_AIController> alive = ai;
     Press("Power3");
-    Seconds(2.6);
-    EXPECT_LE(ai->currentHealth, 0);
-    EXPECT_TRUE(ai->isDead);
+    bool dead = false;
+    Until([&] { return !alive || (dead = alive->isDead && alive->currentHealth <= 0); }, 2.6);
+    EXPECT_TRUE(dead);
 }
 
 }  // namespace

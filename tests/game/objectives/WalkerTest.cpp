@@ -35,12 +35,14 @@ TEST_F(WalkerOnNavTest, ASequencedWalkerVisitsItsWaypointsInOrderAndIsGoneJustAf
     w->StoppingDistance = 1;
     std::vector<int> visited{w->number};
     int lastAt = -1, goneAt = -1;
+    float speed = 0;  // the agent's, read while it is still there
     for (int f = 0; f < 60 * 20 && goneAt < 0; ++f) {
         testsupport::Step(*world, 1, kFrame);
         if (!go) {
             goneAt = f;
             break;
         }
+        speed = agent->speed;
         if (w->number != visited.back()) visited.push_back(w->number);
         if (lastAt < 0 && visited.size() == 4) lastAt = f;
     }
@@ -48,7 +50,7 @@ TEST_F(WalkerOnNavTest, ASequencedWalkerVisitsItsWaypointsInOrderAndIsGoneJustAf
     ASSERT_GE(lastAt, 0);
     ASSERT_GE(goneAt, 0);
     EXPECT_NEAR((goneAt - lastAt) * kFrame, 0.1, 1.5 * kFrame);
-    EXPECT_FLOAT_EQ(agent->speed, 3.0f);
+    EXPECT_FLOAT_EQ(speed, 3.0f);
 }
 
 TEST_F(WalkerOnNavTest, AStoppedWalkerStandsStill) {
