@@ -12,12 +12,16 @@ namespace game {
 
 using Kestrova::vGameController;
 
+void DeviceControls::Start() {
+    if (eng::World* w = gameObject()->world()) controller_ = w->FindObjectOfType<vGameController>();
+}
+
 bool DeviceControls::Playing() {
     if (eng::Time::timeScale() < 0.5f) return false;  // paused
     eng::World* w = gameObject()->world();
     if (!w || eng::TopPanel(*w)) return false;  // a panel is open: the pointer is for it
     // In a mission, only while its clock runs and no end sequence is under way.
-    if (w->FindObjectOfType<vGameController>()) return vGameController::time_run && !vGameController::Mission;
+    if (controller_) return vGameController::time_run && !vGameController::Mission;
     return true;
 }
 
@@ -29,11 +33,10 @@ void DeviceControls::Update() {
     bool playing = Playing();
     bool focused = eng::Screen::focused();
     if (wasFocused_ && !focused && playing) {
-        if (eng::World* w = gameObject()->world())
-            if (auto* ctl = w->FindObjectOfType<vGameController>()) {
-                ctl->pause();
-                playing = false;
-            }
+        if (vGameController* ctl = controller_.Get()) {
+            ctl->pause();
+            playing = false;
+        }
     }
     wasFocused_ = focused;
     bool capture = Captures(playing && focused, last);

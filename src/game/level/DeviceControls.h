@@ -7,6 +7,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
+namespace Kestrova {
+class vGameController;
+}
+
 namespace game {
 
 class DeviceControls final : public eng::Behaviour {
@@ -17,6 +21,7 @@ public:
     }
     static bool Captures(bool playing, eng::InputDevice last) { return playing && last != eng::InputDevice::Touch; }
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override { OnDisable(); }
@@ -24,6 +29,8 @@ public:
 private:
     bool Playing();
     bool wasFocused_ = true;
+    // The scene's level controller, looked up once at start (none outside the play scene).
+    eng::Ref<Kestrova::vGameController> controller_;
 };
 
 }  // namespace game
