@@ -248,20 +248,49 @@ bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = 
     return true;
 }
 
+// One scene loaded once and timed batch by batch, one batch per iteration. False (the state
+// marked skipped) when it did not load or a batch failed.
+bool TimeScene(benchmark::State& state, Scene scene, int enemies, Tally& tally) {
+    Game game(scene, enemies);
+    if (!game.ok) {
+        state.SkipWithError(game.error.c_str());
+        return false;
+    }
+    for (auto _ : state) {
+        const double before = tally.frame;
+        if (!TimedBatch(game, state, tally)) return false;
+        state.SetIterationTime(tally.frame - before);
+    }
+    return true;
+}
+
+// Each size built, warmed up and timed in turn; one iteration is the whole sweep, and the
+// sizes' frames are summed over the sweeps, so a drift in machine speed spreads over all sizes.
+// Sums into tallies[i] for sizes[i]; false (the state marked skipped) when a size failed.
+template <size_t N>
+bool SweepSizes(benchmark::State& state, Scene scene, const int (&sizes)[N], Tally (&tallies)[N]) {
+    for (auto _ : state) {
+        double spent = 0;
+        for (size_t i = 0; i < N; ++i) {
+            Game game(scene, sizes[i]);
+            if (!game.ok) {
+                state.SkipWithError(game.error.c_str());
+                return false;
+            }
+            const double before = tallies[i].frame;
+            if (!TimedBatch(game, state, tallies[i])) return false;
+            spent += tallies[i].frame - before;
+        }
+        state.SetIterationTime(spent);
+    }
+    return true;
+}
+
 // range(0): 0 training, 1 play scene, 2 yard; range(1): the yard's enemies.
 void BM_FrameVsBullet(benchmark::State& state) {
     const Scene scene = static_cast<Scene>(state.range(0));
-    Game game(scene, static_cast<int>(state.range(1)));
-    if (!game.ok) {
-        state.SkipWithError(game.error.c_str());
-        return;
-    }
     Tally tally;
-    for (auto _ : state) {
-        const double before = tally.frame;
-        if (!TimedBatch(game, state, tally)) return;
-        state.SetIterationTime(tally.frame - before);
-    }
+    if (!TimeScene(state, scene, static_cast<int>(state.range(1)), tally)) return;
     if (tally.bullet <= 0) {
         state.SkipWithError("Bullet took no time at all: the frames stepped no physics");
         return;
@@ -272,25 +301,11 @@ void BM_FrameVsBullet(benchmark::State& state) {
     state.counters["hero_m_per_s"] = tally.heroPath / (static_cast<double>(tally.frames) * kFrame);
 }
 
-// Each yard size built, warmed up and timed in turn; one iteration is the whole sweep, and the
-// sizes' frames are summed over the sweeps, so a drift in machine speed spreads over all sizes.
+// The standing yard at each size (SweepSizes).
 void BM_EnemyScaling(benchmark::State& state) {
     const int sizes[] = {0, 10, 100, 300, 1000};
     Tally tallies[5];
-    for (auto _ : state) {
-        double spent = 0;
-        for (int i = 0; i < 5; ++i) {
-            Game game(Scene::Yard, sizes[i]);
-            if (!game.ok) {
-                state.SkipWithError(game.error.c_str());
-                return;
-            }
-            const double before = tallies[i].frame;
-            if (!TimedBatch(game, state, tallies[i])) return;
-            spent += tallies[i].frame - before;
-        }
-        state.SetIterationTime(spent);
-    }
+    if (!SweepSizes(state, Scene::Yard, sizes, tallies)) return;
     double usPerFrame[5];
     for (int i = 0; i < 5; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
     auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
@@ -314,17 +329,8 @@ void BM_EnemyScaling(benchmark::State& state) {
 // that do its heavy lifting, Bullet's stepSimulation and Detour's crowd update, timed inside
 // the same frames. range(0): enemies.
 void BM_ChaseVsBulletAndCrowd(benchmark::State& state) {
-    Game game(Scene::Chase, static_cast<int>(state.range(0)));
-    if (!game.ok) {
-        state.SkipWithError(game.error.c_str());
-        return;
-    }
     Tally tally;
-    for (auto _ : state) {
-        const double before = tally.frame;
-        if (!TimedBatch(game, state, tally)) return;
-        state.SetIterationTime(tally.frame - before);
-    }
+    if (!TimeScene(state, Scene::Chase, static_cast<int>(state.range(0)), tally)) return;
     if (tally.bullet <= 0 || tally.crowd <= 0) {
         state.SkipWithError("Bullet or the crowd took no time: nothing moved");
         return;
@@ -342,20 +348,7 @@ void BM_ChaseScaling(benchmark::State& state) {
     const int sizes[] = {0, 10, 100, 1000};
     constexpr int kSizes = 4;
     Tally tallies[kSizes];
-    for (auto _ : state) {
-        double spent = 0;
-        for (int i = 0; i < kSizes; ++i) {
-            Game game(Scene::Chase, sizes[i]);
-            if (!game.ok) {
-                state.SkipWithError(game.error.c_str());
-                return;
-            }
-            const double before = tallies[i].frame;
-            if (!TimedBatch(game, state, tallies[i])) return;
-            spent += tallies[i].frame - before;
-        }
-        state.SetIterationTime(spent);
-    }
+    if (!SweepSizes(state, Scene::Chase, sizes, tallies)) return;
     double usPerFrame[kSizes];
     for (int i = 0; i < kSizes; ++i) usPerFrame[i] = tallies[i].UsPerFrame();
     auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
