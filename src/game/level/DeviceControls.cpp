@@ -18,11 +18,11 @@ void DeviceControls::Start() {
 
 bool DeviceControls::Playing() {
     if (eng::Time::timeScale() < 0.5f) return false;  // paused
+    // In a mission, only while its clock runs and no end sequence is under way (checked
+    // first: the panel search below walks the scene).
+    if (controller_ && !(vGameController::time_run && !vGameController::Mission)) return false;
     eng::World* w = gameObject()->world();
-    if (!w || eng::TopPanel(*w)) return false;  // a panel is open: the pointer is for it
-    // In a mission, only while its clock runs and no end sequence is under way.
-    if (controller_) return vGameController::time_run && !vGameController::Mission;
-    return true;
+    return w && !eng::TopPanel(*w);  // a panel is open: the pointer is for it
 }
 
 void DeviceControls::Update() {
