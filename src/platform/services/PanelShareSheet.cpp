@@ -1,13 +1,12 @@
 #include "platform/services/PanelShareSheet.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/media/PictureFile.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Widgets.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace eng {
 
@@ -49,18 +48,15 @@ Button* Action(World& w, GameObject* parent, const std::string& label, Vec2 pos,
 // A quarter-size copy of the screenshot: enough for the panel, a sixteenth of the memory.
 std::string Thumbnail(const std::filesystem::path& file) {
     // Our own file, but read like any other: a regular file of a sane size.
-    constexpr uintmax_t kMaxFile = 32 * 1024 * 1024;
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMaxFile)
+    std::string text, error;
+    if (file.empty() || files::ReadRegularFile(file, files::kMaxContentBytes * 2, text, error) != files::ReadResult::Ok)
         return Pictures::Placeholder();
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     int w = 0, h = 0;
-    if (!PictureFile::Probe(bytes.data(), bytes.size(), w, h) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+    if (!PictureFile::Probe(bytes, text.size(), w, h) || w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return Pictures::Placeholder();
     std::vector<uint8_t> rgba;
-    std::string error;
-    if (!PictureFile::LoadFromMemory(bytes.data(), bytes.size(), w, h, rgba, error)) return Pictures::Placeholder();
+    if (!PictureFile::LoadFromMemory(bytes, text.size(), w, h, rgba, error)) return Pictures::Placeholder();
     constexpr int k = 4;
     Picture p;
     p.width = std::max(1, w / k);
