@@ -27,17 +27,8 @@ bool HouseAdverts::Available() const {
 }
 
 namespace {
-GameObject* Child(World& w, GameObject* parent, const std::string& name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-    GameObject* go = w.CreateGameObject(name, parent->transform());
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = amin;
-    rt->anchorMax = amax;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return go;
-}
 Text* Label(World& w, GameObject* parent, const std::string& text, int size, Color c) {
-    GameObject* go = Child(w, parent, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* go = CreateUiChild(w, parent, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = go->AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
@@ -56,16 +47,17 @@ AdvertOverlay* HouseAdverts::Ui() {
     w->DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 1000;
-    GameObject* banner = Child(*w, root, "AdBanner", {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
+    GameObject* banner =
+        CreateUiChild(*w, root, "AdBanner", {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
     banner->AddComponent<Image>()->color = {0.95f, 0.77f, 0.2f, 1};
     Label(*w, banner, "Stormcape: new heroes every week! (house advert)", 30, {0.1f, 0.1f, 0.15f, 1});
-    GameObject* overlay = Child(*w, root, "AdOverlay", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* overlay = CreateUiChild(*w, root, "AdOverlay", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     overlay->AddComponent<Image>()->color = {0.03f, 0.05f, 0.1f, 0.96f};
-    GameObject* titleBox = Child(*w, overlay, "AdTitle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {1000, 120});
+    GameObject* titleBox = CreateUiChild(*w, overlay, "AdTitle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {1000, 120});
     Text* title = Label(*w, titleBox, "", 52, {1, 0.82f, 0.4f, 1});
-    GameObject* countBox = Child(*w, overlay, "AdCountdown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {800, 60});
+    GameObject* countBox = CreateUiChild(*w, overlay, "AdCountdown", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {800, 60});
     Text* count = Label(*w, countBox, "", 32, {0.9f, 0.9f, 0.9f, 1});
-    GameObject* close = Child(*w, overlay, "AdClose", {1, 1}, {1, 1}, {-110, -60}, {180, 70});
+    GameObject* close = CreateUiChild(*w, overlay, "AdClose", {1, 1}, {1, 1}, {-110, -60}, {180, 70});
     close->AddComponent<Image>()->color = {0.3f, 0.35f, 0.45f, 1};
     auto* button = close->AddComponent<Button>();
     Label(*w, close, "Close", 30, {1, 1, 1, 1});

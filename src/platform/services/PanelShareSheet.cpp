@@ -7,23 +7,12 @@
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Widgets.h"
 
-
 namespace eng {
 
 namespace {
 
-GameObject* Box(World& w, GameObject* parent, const std::string& name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-    GameObject* go = w.CreateGameObject(name, parent->transform());
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = amin;
-    rt->anchorMax = amax;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return go;
-}
-
 Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize, Color c) {
-    GameObject* go = Box(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    GameObject* go = CreateUiChild(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     auto* t = go->AddComponent<Text>();
     t->fontSize = fontSize;
     t->color = c;
@@ -32,10 +21,10 @@ Text* Label(World& w, GameObject* parent, const std::string& name, Vec2 pos, Vec
 }
 
 Button* Action(World& w, GameObject* parent, const std::string& label, Vec2 pos, std::function<void()> fn) {
-    GameObject* go = Box(w, parent, label, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {240, 64});
+    GameObject* go = CreateUiChild(w, parent, label, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {240, 64});
     go->AddComponent<Image>()->color = {0.25f, 0.35f, 0.47f, 1};
     auto* b = go->AddComponent<Button>();
-    GameObject* l = Box(w, go, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* l = CreateUiChild(w, go, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = l->AddComponent<Text>();
     t->text = label;
     t->fontSize = 28;
@@ -88,18 +77,18 @@ SharePanel* PanelShareSheet::Ui() {
     GameObject* root = w->CreateGameObject("ShareSheet");
     w->DontDestroyOnLoad(root);
     root->AddComponent<Canvas>()->sortingOrder = 1100;  // over the advert banner
-    GameObject* panel = Box(*w, root, "SharePanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* panel = CreateUiChild(*w, root, "SharePanel", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     panel->AddComponent<Image>()->color = {0.02f, 0.04f, 0.08f, 0.93f};
-    GameObject* card = Box(*w, panel, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {900, 620});
+    GameObject* card = CreateUiChild(*w, panel, "Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {900, 620});
     card->AddComponent<Image>()->color = {0.09f, 0.13f, 0.2f, 1};
     Text* title = Label(*w, card, "Subject", {0, 280}, {840, 60}, 40, {1, 0.82f, 0.4f, 1});
     title->bold = true;
-    GameObject* picture = Box(*w, card, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 95}, {480, 270});
+    GameObject* picture = CreateUiChild(*w, card, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 95}, {480, 270});
     auto* image = picture->AddComponent<Image>();
     image->raycastTarget = false;
     Text* body = Label(*w, card, "Message", {0, -110}, {840, 110}, 26, {0.9f, 0.9f, 0.9f, 1});
     Text* status = Label(*w, card, "Status", {0, -180}, {840, 36}, 24, {0.6f, 0.9f, 0.7f, 1});
-    GameObject* targets = Box(*w, card, "Targets", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* targets = CreateUiChild(*w, card, "Targets", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     Action(*w, targets, "Open folder", {-270, -240}, [this] { OpenFolder(); });
     Action(*w, targets, "Copy text", {0, -240}, [this] { CopyText(); });
     Action(*w, card, "Close", {270, -240}, [this] { Close(); });

@@ -58,6 +58,17 @@ std::string Button::Label() const {
     return {};
 }
 
+GameObject* CreateUiChild(World& world, GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                          Vec2 position, Vec2 size) {
+    GameObject* go = world.CreateGameObject(name, parent->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return go;
+}
+
 Button* FindClickableButton(const std::string& nameOrLabel, bool topPanelOnly) {
     World* w = World::Current();
     if (!w) return nullptr;

@@ -123,6 +123,11 @@ public:
     std::string Label() const;
 };
 
+// A new child of `parent` named `name` with a RectTransform anchored at anchorMin..anchorMax,
+// at `position` and of `size` (canvas units): how code-built panels lay out their parts.
+GameObject* CreateUiChild(World& world, GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                          Vec2 position, Vec2 size);
+
 // Finds the active, interactable button whose object name or label is exactly `nameOrLabel`.
 // With `topPanelOnly`, a button behind the top-most open panel does not count (ModalScope.h).
 Button* FindClickableButton(const std::string& nameOrLabel, bool topPanelOnly = true);
