@@ -6,8 +6,9 @@ switched off), the HUD, the touch controls, the panels and the sounds.
 
 Run it from anywhere:
     python3 content/tools/mainscene.py
-Levels share one arena: only one root is ever active. The layouts come from a generator
-seeded by the level number, so a re-run writes the same file.
+Levels share one ground: only one root is ever active. Each level's arena has a shape of its
+own (mainscene_layouts.py); the rest of the layout comes from a generator seeded by the level
+number, so a re-run writes the same file.
 """
 import math
 import os
@@ -18,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import carform  # noqa: E402
 from menus import HEROES, Scene, button, call, image, rect, stretch, text  # noqa: E402
 import mainscene_objectives  # noqa: E402
+from mainscene_layouts import LAYOUTS, lay_out  # noqa: E402
 from props import level_props  # noqa: E402
 
 LEVELS = 20
@@ -69,15 +71,17 @@ class Layout:
         self.count = enemy_count(n)
         angle = math.radians(n * 137.5)
         self.start = (12 * math.sin(angle), 12 * math.cos(angle))
-        # Face the middle of the map, with a little turn each level so arenas do not line up.
+        # Face the middle of the map, turned by the level's own amount so arenas do not line up.
+        _, _, size, _, turn = LAYOUTS[n]
         fx, fz = -self.start[0], -self.start[1]
-        turn = math.radians(self.rng.uniform(-20, 20))
+        turn = math.radians(turn)
         fx, fz = fx * math.cos(turn) + fz * math.sin(turn), -fx * math.sin(turn) + fz * math.cos(turn)
         length = math.hypot(fx, fz)
         self.fwd = (fx / length, fz / length)
         self.right = (self.fwd[1], -self.fwd[0])
         self.yaw = yaw_of(*self.fwd)
-        self.radius = 2.5 + 0.35 * self.count  # arena radius
+        # Wide enough for the enemies, wider where the level's shape builds into the arena.
+        self.radius = (2.5 + 0.35 * self.count) * size
         distance = MIN_START_DISTANCE + 3.5 + self.radius
         self.centre = (self.start[0] + self.fwd[0] * distance, self.start[1] + self.fwd[1] * distance)
         self.boxes = []    # (name, x, z, width, height, depth, yaw, y, colour)
@@ -123,14 +127,6 @@ def footprint_distance(b, x, z):
     return math.hypot(max(abs(lx) - w / 2, 0), max(abs(lz) - d / 2, 0))
 
 
-PALETTES = [
-    {"crate": "#a16207", "crateTop": "#ca8a04", "wall": "#6b7280", "pillar": "#9ca3af"},
-    {"crate": "#92400e", "crateTop": "#b45309", "wall": "#57534e", "pillar": "#a8a29e"},
-    {"crate": "#3f6212", "crateTop": "#4d7c0f", "wall": "#475569", "pillar": "#94a3b8"},
-    {"crate": "#7c2d12", "crateTop": "#9a3412", "wall": "#52525b", "pillar": "#d4d4d8"},
-]
-
-
 def crates(lay, pal, k):
     for i in range(k):
         a = lay.rng.uniform(0, 2 * math.pi)
@@ -143,43 +139,9 @@ def crates(lay, pal, k):
             lay.box("Crate %d Top" % (i + 1), lx, lz, (t, t, t), pal["crateTop"], lay.rng.uniform(0, 90), y=s + t / 2)
 
 
-def walls(lay, pal):
-    # Low cover between the start and the arena, and a high wall behind it.
-    near = -(lay.radius + 1.5)
-    lay.box("Cover Left", -3, near, (3.5, 1.2, 0.5), pal["wall"], 8)
-    lay.box("Cover Right", 3.2, near + 0.6, (3.0, 1.2, 0.5), pal["wall"], -10)
-    lay.box("Back Wall", 0, lay.radius + 2.5, (11, 2.5, 0.6), pal["wall"])
-
-
-def pillars(lay, pal):
-    k = 5
-    for i in range(k):
-        a = 2 * math.pi * (i + 0.5) / k
-        r = lay.radius + 1.6
-        lay.box("Pillar %d" % (i + 1), r * math.sin(a), r * math.cos(a), (1, 3, 1), pal["pillar"], 0)
-
-
-def barricade(lay, pal):
-    d = lay.radius + 2
-    lay.box("Barricade Left", -d, 0, (0.6, 1.0, 2 * d), pal["wall"])
-    lay.box("Barricade Right", d, 0, (0.6, 1.0, 2 * d), pal["wall"])
-    lay.box("Barricade Back", 0, d, (2 * d, 1.0, 0.6), pal["wall"])
-
-
-def towers(lay, pal):
-    # Two tall blocks either side of the way in, a low step to climb in front of them.
-    lay.box("Tower Left", -(lay.radius + 1), -(lay.radius + 0.5), (2, 4, 2), pal["pillar"], 15)
-    lay.box("Tower Right", lay.radius + 1, -(lay.radius + 0.5), (2, 4, 2), pal["pillar"], -15)
-    lay.box("Step", 0, lay.radius + 1.5, (4, 0.3, 2.5), pal["wall"])
-
-
-PATTERNS = [walls, pillars, barricade, towers]
-
-
 def build_layout(n):
     lay = Layout(n)
-    pal = PALETTES[(n - 1) % len(PALETTES)]
-    PATTERNS[(n - 1) % len(PATTERNS)](lay, pal)
+    pal = lay_out(lay, n)
     crates(lay, pal, 1 + n % 3)
     # The start marker needs room too (the hero's capsule and the camera behind it).
     assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
