@@ -4,11 +4,13 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace eng {
 
 void NavGeometry::Clear() {
+    solids.clear();
     verts.clear();
     tris.clear();
 }
@@ -26,6 +28,29 @@ void NavGeometry::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c) {
 }
 
 void NavGeometry::AddConvexVolume(const std::vector<Vec3>& corners, const Vec3& inside) {
+    if (corners.empty()) return;
+    // The outline seen from above: the convex hull of the corners on x, z (monotone chain).
+    std::vector<Vec3> pts = corners;
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    auto turn = [](const Vec3& o, const Vec3& a, const Vec3& b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<Vec3> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && turn(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    Solid solid;
+    solid.bottom = solid.top = corners.front().y;
+    for (const Vec3& c : corners) solid.bottom = std::min(solid.bottom, c.y), solid.top = std::max(solid.top, c.y);
+    for (size_t i = 0; i + 1 < k; ++i) solid.footprint.insert(solid.footprint.end(), {hull[i].x, 0.0f, hull[i].z});
+    if (solid.footprint.size() >= 9) solids.push_back(std::move(solid));
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
         const Vec3& a = corners[i];
         const Vec3& b = corners[i + 1];

@@ -114,6 +114,11 @@ NavMeshBuildResult BuildNavMeshData(const NavGeometry& g, const NavMeshSettings&
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return Fail(std::move(r), ctx, "compact heightfield");
     solid.reset();
+    // The ground a solid stands on is not walkable, however tall the solid (a roof is: it lies
+    // above the marked band).
+    for (const NavGeometry::Solid& v : g.solids)
+        rcMarkConvexPolyArea(&ctx, v.footprint.data(), static_cast<int>(v.footprint.size() / 3), v.bottom - cfg.ch,
+                             v.top - 2 * cfg.ch, RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail(std::move(r), ctx, "erode");
     if (!rcBuildDistanceField(&ctx, *chf)) return Fail(std::move(r), ctx, "distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))

@@ -32,7 +32,7 @@ public:
     static constexpr size_t kCapacity = 8;
     // Bump whenever the file layout or the bake's output for the same input changes
     // (MakeRecastConfig, BuildNavMeshData), so files of older builds are baked again.
-    static constexpr uint32_t kFileVersion = 1;
+    static constexpr uint32_t kFileVersion = 2;  // 2: the ground under solids is marked unwalkable
     static constexpr uint64_t kMaxFileBytes = 64ull << 20;
 
     // The bake for this key, or null; a hit becomes the most recently used entry.

@@ -96,6 +96,30 @@ TEST_F(NavMeshBakeTest, LevelGeometrySwitchedOnAfterTheBakeIsBakedBeforeItsAgent
     EXPECT_TRUE(guard->SetDestination({43, 10, 3}));
 }
 
+TEST_F(NavMeshBakeTest, TheGroundInsideATallWideBlockIsNotWalkableItsRoofIs) {
+    // Wide enough that the floor inside would survive the agent's margin, tall enough for an
+    // agent to stand under its roof: only a solid block keeps it off.
+    for (float yaw : {0.0f, 35.0f}) {
+        SCOPED_TRACE(yaw);
+        const Vec3 at(7, 0, -8);
+        GameObject* block = Box("Warehouse", at + Vec3(0, 2.5f, 0), {8, 5, 6}, {0, yaw, 0});
+        ASSERT_TRUE(Nav().Bake());
+        Vec3 hit;
+        // A query finds every polygon whose bounds reach the point; only one right under it counts.
+        auto under = [&](Vec3 p) {
+            return Nav().SamplePosition(p, {0.05f, 0.6f, 0.05f}, hit) &&
+                   glm::length(Vec3(hit.x - p.x, 0, hit.z - p.z)) < 0.05f;
+        };
+        for (Vec3 p : {Vec3(0, 0, 0), Vec3(2.5f, 0, 1.5f), Vec3(-2.5f, 0, -1.5f)})
+            EXPECT_FALSE(under(at + p)) << "walkable floor inside at " << p.x << ", " << p.z;
+        ASSERT_TRUE(under(at + Vec3(0, 5, 0))) << "the roof is walkable";
+        EXPECT_NEAR(hit.y, 5, 0.3f);
+        EXPECT_TRUE(under(at + Vec3(0, 0, 6))) << "the ground beside it is";
+        Destroy(block);
+        Step(*world, 1);
+    }
+}
+
 TEST_F(NavMeshBakeTest, OnlySolidUnmovingCollidersOutsideAgentsAreLevelGeometry) {
     const int groundAndWall = NavGeometry::CollectStatic(*world).triangleCount();
     EXPECT_EQ(groundAndWall, 24);
