@@ -169,7 +169,7 @@ def prison_yard(lay, pal, m):
         lay.box("Fence Front %s" % ("L" if s < 0 else "R"), s * (gap / 2 + seg / 2), -d, (seg, 3, 0.25), pal["pillar"])
     lay.box("Fence Left", -w, -0.8, (0.25, 3, 2 * d - 1.6), pal["pillar"])
     lay.box("Fence Right", w, 0.8, (0.25, 3, 2 * d - 1.6), pal["pillar"])
-    lay.box("Cell Block", 0, d + 2.2, (2 * w - 3, 4.5, 3.5), pal["wall"])
+    lay.box("Cell Block", 0, d + 2.2, (2 * w - 3, 3.4, 3.5), pal["wall"])
     lay.box("Guard Tower", m * (w - 0.6), -(d - 0.6), (1.8, 5.5, 1.8), pal["wall"])
     lay.box("Guard Hut", m * (w - 0.6), -(d - 0.6), (2.4, 1.2, 2.4), pal["roof"], y=6.1)
 
