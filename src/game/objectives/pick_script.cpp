@@ -49,11 +49,17 @@ eng::Routine pick_script::throw_Car() {
     eng::Ref<eng::GameObject> thrown = copy;
     car->SetActive(false);
     if (pickButton) pickButton->SetActive(false);
+    // The hero holds the car overhead from the moment it is in the hands until the throw.
+    SetLifting(true);
     co_await eng::Seconds(kSettle);
-    if (!thrown) co_return;
+    if (!thrown) {
+        SetLifting(false);
+        co_return;
+    }
     eng::Rigidbody* rb = thrown->GetComponent<eng::Rigidbody>();
     if (rb) rb->isKinematic = true;
     co_await eng::Seconds(kHold);
+    SetLifting(false);
     if (!thrown) co_return;
     rb = thrown->GetComponent<eng::Rigidbody>();
     if (rb) {
@@ -64,6 +70,11 @@ eng::Routine pick_script::throw_Car() {
     const eng::Vec3 f = Player ? Player->transform()->forward() : eng::Vec3(0, 0, 1);
     if (rb) rb->AddForce(ThrowForce(f), eng::ForceMode::Force);
     eng::Destroy(thrown.Get(), kLifetime);
+}
+
+void pick_script::SetLifting(bool on) {
+    // Figures whose controller has no lift state just keep their pose.
+    if (anim && anim->HasParameter(kLifting)) anim->SetBool(kLifting, on);
 }
 
 STORMCAPE_REGISTER(pick_script) {

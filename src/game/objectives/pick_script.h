@@ -1,8 +1,9 @@
 #pragma once
 // The hero's lift-and-throw, started by the pick button: the hero grabs with both hands, and
 // 1.25 s later a copy of the registered car's template appears at the hands (the real car
-// vanishes and the button hides), hangs there for 0.9 s and is then hurled along the hero's
-// facing; the copy is removed 10 s after the throw. Each press starts its own throw.
+// vanishes and the button hides), hangs there for 0.9 s held overhead (the hero's animator
+// has "IsLifting" set meanwhile) and is then hurled along the hero's facing; the copy is
+// removed 10 s after the throw. Each press starts its own throw.
 // With no template chosen for the registered car only the grab plays (logged once).
 // On keys the "Pick" input does what a press of the shown pick button does.
 #include "platform/core/Behaviour.h"
@@ -24,6 +25,8 @@ public:
     static constexpr float kLifetime = 10;        // s the thrown copy lives
     static constexpr float kThrowForward = 2000;  // N per unit of the hero's horizontal facing
     static constexpr float kThrowUp = 160;        // N upward, whatever the facing
+    // The hero's animator parameter: the car held overhead.
+    static constexpr const char* kLifting = "IsLifting";
 
     eng::Ref<eng::GameObject> Player;                                    // found by tag "Player" while missing
     eng::Ref<eng::Animator> anim;                                        // Player's animator, taken while missing
@@ -41,6 +44,7 @@ public:
     static eng::Vec3 ThrowForce(const eng::Vec3& f) { return {kThrowForward * f.x, kThrowUp, kThrowForward * f.z}; }
 
 private:
+    void SetLifting(bool on);
     bool noTemplateReported_ = false;
     eng::InputId pickInput_{};
 };

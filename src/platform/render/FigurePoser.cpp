@@ -34,6 +34,7 @@ PrimitiveFigurePoser::Stance PrimitiveFigurePoser::StanceFor(const std::string& 
     if (Has(s, "attack") || Has(s, "punch") || Has(s, "hit") || Has(s, "strike")) return Stance::Attack;
     if (Has(s, "block")) return Stance::Block;
     if (Has(s, "roll") || Has(s, "dodge")) return Stance::Roll;
+    if (Has(s, "lift") || Has(s, "carry")) return Stance::Lift;
     if (Has(s, "fly")) return Stance::Fly;
     if (Has(s, "jump") || Has(s, "fall") || Has(s, "air")) return Stance::Jump;
     if (Has(s, "victory") || Has(s, "win") || Has(s, "cheer")) return Stance::Victory;
@@ -121,6 +122,15 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
             if (b == "LeftUpperArm") return {0, 0, -10};
             if (b == "LeftUpperLeg") return {3 * wave, 0, 0};
             if (b == "RightUpperLeg") return {-3 * wave, 0, 0};
+            break;
+        case Stance::Lift:
+            // Both arms straight up under the load, the knees a little bent, a slow sway.
+            if (b == "LeftUpperArm") return {-172, 0, -8};
+            if (b == "RightUpperArm") return {-172, 0, 8};
+            if (b == "LeftLowerArm" || b == "RightLowerArm") return {-12, 0, 0};
+            if (b == "Spine") return {-6 + 2 * wave, 0, 0};
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-12, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {20, 0, 0};
             break;
         case Stance::Victory:
             if (b == "LeftUpperArm") return {0, 0, -155 + 8 * wave};

@@ -30,13 +30,13 @@ public:
 // Poses a figure built from primitives whose limb children are named as humanoid bones
 // (Hips, Spine, Head, LeftUpperArm, LeftLowerArm, RightUpperArm, ..., LeftUpperLeg,
 // LeftLowerLeg, LeftFoot, RightFoot). The pose is picked by keywords in the state name:
-// idle; walk / run / locomotion; strafe; attack / punch / kick; block; jump; roll; fly; victory;
+// idle; walk / run / locomotion; strafe; attack / punch / kick; block; jump; roll; lift / carry; fly; victory;
 // dead; anything else is the rest pose. A locomotion told its magnitude runs from 0.75 on and
 // swings its limbs less when slow; a strafe steps sideways toward the way it moves. Rotations are relative to each
 // limb's rotation when the poser first saw it. An upper layer with weight blends its arm and leg pose over the base.
 class PrimitiveFigurePoser final : public FigurePoser {
 public:
-    enum class Stance { Rest, Idle, Walk, Run, Strafe, Attack, Kick, Block, Jump, Roll, Fly, Victory, Dead };
+    enum class Stance { Rest, Idle, Walk, Run, Strafe, Attack, Kick, Block, Jump, Roll, Lift, Fly, Victory, Dead };
     static Stance StanceFor(const std::string& stateName);
     // Euler degrees (x, y, z) for one bone name in a pose at normalized time t; zero for rest.
     // `amount` scales the swing of walking, running and strafing; `side` is the strafe's way

@@ -141,6 +141,31 @@ TEST_F(CarThrowTest, ACarIsLiftedHeldAndThrownAsACopyOfItsTemplateAndTheCopyIsGo
     EXPECT_FALSE(thrown) << "removed 10 s after the throw";
 }
 
+TEST_F(CarThrowTest, TheHeroHoldsTheCarOverheadInTheLiftStateFromTheGrabToTheThrow) {
+    auto* anim = hero->gameObject()->GetComponent<Animator>();
+    anim->SetController("hero");
+    Car(2, 0, 0);
+    Frames(2);
+    StandAt(0, -1);
+    Frames(1);
+    auto inLift = [&] { return anim->GetCurrentAnimatorStateInfo(0).IsName("Lift"); };
+    thrower->pick_Car();
+    testsupport::StepSeconds(*world, 1.1);
+    EXPECT_FALSE(anim->GetBool("IsLifting")) << "still reaching for the car";
+    EXPECT_FALSE(inLift());
+    testsupport::StepSeconds(*world, 0.4);  // the copy is in the hands
+    ASSERT_NE(Copy(2), nullptr);
+    EXPECT_TRUE(anim->GetBool("IsLifting"));
+    EXPECT_TRUE(inLift()) << "carried overhead";
+    testsupport::StepSeconds(*world, 0.5);
+    EXPECT_TRUE(inLift()) << "and held there until the throw";
+    testsupport::StepSeconds(*world, 0.5);  // thrown at 2.25 s
+    EXPECT_FALSE(Copy(2)->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(anim->GetBool("IsLifting"));
+    testsupport::StepSeconds(*world, 0.4);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "back to standing after the throw";
+}
+
 TEST_F(CarThrowTest, TheThrowUsesOnlyTheHorizontalFacingAndAlwaysTheSameLift) {
     struct Case {
         Vec3 euler;  // the hero's facing

@@ -1,5 +1,5 @@
 // The drawn figures' poses: a death is a fall that starts from standing, not a pose held
-// from the first frame.
+// from the first frame; a lift holds both arms up under the load.
 #include "platform/render/FigurePoser.h"
 
 #include <gtest/gtest.h>
@@ -31,3 +31,12 @@ TEST(FigurePoserTest, TheDeathPoseFallsFromStandingToLyingWithoutAJump) {
 }
 
 }  // namespace
+
+TEST(FigurePoserTest, TheLiftHoldsBothArmsOverheadAndIsNotTakenForFlying) {
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Lift"), Stance::Lift);
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Carry Heavy"), Stance::Lift);
+    EXPECT_EQ(PrimitiveFigurePoser::StanceFor("Fly"), Stance::Fly);
+    for (float t : {0.0f, 0.3f, 0.8f})
+        for (const char* arm : {"LeftUpperArm", "RightUpperArm"})
+            EXPECT_LT(PrimitiveFigurePoser::BoneAngles(Stance::Lift, arm, t).x, -150.0f) << arm << " at " << t;
+}
