@@ -125,7 +125,7 @@ def stats(health, damage, sprint):
 
 # Every hero's power parts: the eyes' laser (tag "Lazer", a box volume, hidden until power 3)
 # with its two beams, the gun of power 4 with its muzzle, the anchors powers 1 and 2 start
-# from, and the foot jets shown in flight.
+# from, the launcher of power 4's spent cells, and the foot jets shown in flight.
 POWER_PARTS = [
     {"id": "lazer", "name": "Lazer", "tag": "Lazer", "parent": "head", "active": False, "position": [0, 0.14, 0.1], "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}, {"type": "BoxCollider", "enabled": False, "fields": {"center": [0, 0, 4.75], "size": [0.6, 0.8, 8.5]}}]},
     {"id": "lazzerL", "name": "Beam L", "tag": "lazzer", "parent": "lazer", "position": [-0.06, 0, 0]},
@@ -138,6 +138,8 @@ POWER_PARTS = [
     {"id": "gunBody", "name": "Gun Mesh", "parent": "gun", "position": [0, 0, 0.1], "scale": [0.07, 0.09, 0.3], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#374151"}}]},
     {"id": "gunGrip", "name": "Grip Mesh", "parent": "gun", "position": [0, -0.08, -0.02], "scale": [0.06, 0.14, 0.07], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#111827"}}]},
     {"id": "muzzle", "name": "Muzzle", "tag": "particle_Obj_4", "parent": "rightHand", "position": [0, -0.08, 0.45]},
+    # Power 4's button also kicks a spent energy cell up out of the gun hand (the scene binds it).
+    {"id": "shellPort", "name": "Shell Port", "parent": "hero", "position": [0.3, 1.3, 0.4], "components": [{"type": "LaunchEffect", "fields": {"thrust": 40, "Dir": [0, 1, 0], "FxPrefabLOW": {"template": "powerCasing"}, "FxPrefabHIGH": {"template": "powerCasingTrail"}}}]},
     {"id": "handAnchor", "name": "Power Hand", "tag": "particle_Obj_1", "parent": "rightHand", "position": [0, -0.1, 0]},
     {"id": "projectileAnchor", "name": "Projectile Start", "tag": "particle_Obj_2", "parent": "chest", "position": [0, 0.15, 0.7]},
     {"id": "jetL", "name": "Jet L", "tag": "part_1", "parent": "leftFoot", "position": [0, -0.2, -0.02], "scale": [0.1, 0.16, 0.1], "components": [{"type": "MeshRenderer", "fields": {"mesh": "capsule", "color": "#38bdf8"}}]},

@@ -440,8 +440,8 @@ def minimap(s):
 
 def scene_wide(s, heroes):
     """The pieces every level shares: the car templates and the thrower, the pick button, the
-    markers on each hero (where a lifted car hangs, what the mini-map follows), the height
-    ceiling and the button groups."""
+    markers on each hero (where a lifted car hangs, what the mini-map follows), the launch of
+    power 4's spent cells, the height ceiling and the button groups."""
     s.add("carTemplates", name="Car Templates", active=False)
     for k, colour in enumerate(CAR_COLOURS):
         cid = "carTemplate%d" % (k + 1)
@@ -458,9 +458,15 @@ def scene_wide(s, heroes):
     for hid in heroes:
         s.add(hid + "CarHold", hid, name="Car Hold", tag="generate_car", position=[0, 2.8, 1.4])
         s.add(hid + "MapTarget", hid, name="Map Target", tag="follow_this", position=[0, 0, 0])
-    button(s, "pickBtn", "gameUi", "LIFT  E", (-200, 330), (170, 80), "#b45309",
+    # Above powers 3 and 4, left of the look stick: clear of every other pad on any screen shape.
+    button(s, "pickBtn", "gameUi", "LIFT  E", (-505, 480), (170, 80), "#b45309",
            [call("carThrower", "pick_script", "pick_Car")], amin=(1, 0), font=30, name="Pick Button", active=False)
     minimap(s)
+    # Power 4's button (and its key) also kicks a spent energy cell out of the hero's gun hand:
+    # every hero's launcher is bound, only the one switched on launches.
+    find(s, "abilities").setdefault("overrides", []).append({"path": "Power 4 Button", "components": [
+        {"type": "Button", "fields": {"onClick": [call("abilities", "Power_Handler", "Power4")] + [
+            call(hid + "/Shell Port", "LaunchEffect", "LaunchNormal", True) for hid in heroes]}}]})
     s.add("heightCeiling", name="Height Ceiling", components=[{"type": "player_height"}])
     s.add("buttonGroups", name="Button Groups", components=[{"type": "check_buttons", "fields": {
         "Fly_buttons": {"ref": "abilities/Fly Button"}, "Ground_buttons": {"ref": "sprintBtn"}}}])

@@ -30,6 +30,9 @@ void LaunchEffect::LaunchSlow(bool high) {
 }
 
 void LaunchEffect::Launch(bool high) {
+    // One button may be bound to the launchers of every hero the scene holds: only the one
+    // switched on launches, so the others leave no hidden copies behind.
+    if (!isActiveAndEnabled()) return;
     eng::GameObject* prefab = (high ? FxPrefabHIGH : FxPrefabLOW).Get();
     if (!prefab) return;
     eng::GameObject* fx = eng::Instantiate(prefab, transform());

@@ -1,7 +1,8 @@
 #pragma once
 // Launches a low- or high-detail effect from its object with a push, at normal or half game
 // speed (half speed slows every timer and the physics of the whole game until normal is
-// pressed). The object `Anim` is hidden 2.5 s after the script starts.
+// pressed). The object `Anim` is hidden 2.5 s after the script starts. A launcher switched
+// off launches nothing (the time scale is still set).
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"

@@ -106,7 +106,14 @@ void Power_Handler::PressByInput(const char* input, const eng::Ref<GameObject>& 
                                  void (Power_Handler::*power)()) {
     if (!eng::Input::GetButtonDown(input)) return;
     eng::Selectable* s = SelectableOf(button);
-    if (s && s->IsInteractable()) (this->*power)();
+    if (!s || !s->IsInteractable() || !CanFire()) return;
+    // A key does what a press of its button does, the scene's extra calls included (checked
+    // first: a launch among them would set a paused game going again).
+    auto* b = dynamic_cast<eng::Button*>(s);
+    if (b && b->onClick.calls.size() > 0)
+        b->onClick.Invoke();
+    else
+        (this->*power)();
 }
 
 bool Power_Handler::CanFire() const {

@@ -1,6 +1,6 @@
 // The powers and the car form in the shipped play scene, level 3, after the player continues:
-// the eye lasers defeat an enemy through its damage zone, and the car drives 20 m and hands
-// back the hero.
+// the eye lasers defeat an enemy through its damage zone, power 4 kicks a spent cell up out of
+// the hero's hand, and the car drives 20 m and hands back the hero.
 #include "TestSupport.h"
 
 #include <cmath>
@@ -138,6 +138,33 @@ TEST_F(PlayScenePowersTest, TheCarDrivesTwentyMetresAndGivesBackTheHero) {
     EXPECT_GT(glm::length(hero->transform()->position() - start), 15);
     EXPECT_FALSE(tc->car->activeSelf());
     EXPECT_TRUE(tc->hero_camera->activeSelf());
+}
+
+TEST_F(PlayScenePowersTest, PowerFourKicksASpentCellUpOutOfTheShootingHeroOnly) {
+    auto casings = [&] {
+        std::vector<GameObject*> out;
+        for (const auto& g : world->objects())
+            if (g->name == "PowerCasing" && !g->DestroyRequested()) out.push_back(g.get());
+        return out;
+    };
+    GameObject* port = nullptr;
+    for (Transform* c : hero->transform()->children())
+        if (c->gameObject()->name == "Shell Port") port = c->gameObject();
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(casings().empty());
+    Press("Power4");  // the key: what the button does, the scene's launch included
+    const auto shot = casings();
+    ASSERT_EQ(shot.size(), 1u) << "one cell, from the hero switched on; the others' launchers stay quiet";
+    GameObject* cell = shot.front();
+    EXPECT_TRUE(cell->activeInHierarchy());
+    EXPECT_TRUE(cell->transform()->IsChildOf(port->transform()));
+    const float y0 = cell->transform()->position().y;
+    Seconds(0.25);
+    EXPECT_GT(cell->transform()->position().y, y0 + 0.5f) << "kicked up into the air";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "at normal speed";
+    Ref<GameObject> gone = cell;
+    Seconds(1.6);
+    EXPECT_FALSE(gone) << "cleared away";
 }
 
 }  // namespace
