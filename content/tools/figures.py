@@ -139,7 +139,7 @@ POWER_PARTS = [
     {"id": "gunGrip", "name": "Grip Mesh", "parent": "gun", "position": [0, -0.08, -0.02], "scale": [0.06, 0.14, 0.07], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#111827"}}]},
     {"id": "muzzle", "name": "Muzzle", "tag": "particle_Obj_4", "parent": "rightHand", "position": [0, -0.08, 0.45]},
     # Power 4's button also kicks a spent energy cell up out of the gun hand (the scene binds it).
-    {"id": "shellPort", "name": "Shell Port", "parent": "hero", "position": [0.3, 1.3, 0.4], "components": [{"type": "LaunchEffect", "fields": {"thrust": 40, "Dir": [0, 1, 0], "FxPrefabLOW": {"template": "powerCasing"}, "FxPrefabHIGH": {"template": "powerCasingTrail"}}}]},
+    {"id": "shellPort", "name": "Shell Port", "parent": "hero", "position": [0.3, 1.3, 0.4], "components": [{"type": "LaunchEffect", "fields": {"thrust": 25, "Dir": [0, 1, 0], "FxPrefabLOW": {"template": "powerCasing"}, "FxPrefabHIGH": {"template": "powerCasingTrail"}}}]},
     {"id": "handAnchor", "name": "Power Hand", "tag": "particle_Obj_1", "parent": "rightHand", "position": [0, -0.1, 0]},
     {"id": "projectileAnchor", "name": "Projectile Start", "tag": "particle_Obj_2", "parent": "chest", "position": [0, 0.15, 0.7]},
     {"id": "jetL", "name": "Jet L", "tag": "part_1", "parent": "leftFoot", "position": [0, -0.2, -0.02], "scale": [0.1, 0.16, 0.1], "components": [{"type": "MeshRenderer", "fields": {"mesh": "capsule", "color": "#38bdf8"}}]},
