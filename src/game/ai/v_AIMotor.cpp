@@ -1,5 +1,7 @@
 #include "game/ai/v_AIMotor.h"
 
+#include "game/character/vRagdoll.h"
+
 #include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AISphereSensor.h"
 #include "game/ai/v_SpriteHealth.h"
@@ -198,8 +200,9 @@ void v_AIMotor::RemoveComponents() {
     if (eng::Rigidbody* b = body_.Get()) eng::Destroy(b);
     if (eng::Animator* a = animator.Get()) eng::Destroy(a);
     if (eng::NavMeshAgent* ag = agent_.Get()) eng::Destroy(ag);
+    // The ragdoll stays: it owns the fallen limbs and lays them to rest.
     for (eng::Behaviour* b : gameObject()->GetComponents<eng::Behaviour>())
-        if (!IsEnginePart(*b)) eng::Destroy(b);
+        if (!IsEnginePart(*b) && !dynamic_cast<vRagdoll*>(b)) eng::Destroy(b);
 }
 
 // ---- Ragdoll -----------------------------------------------------------------------------
