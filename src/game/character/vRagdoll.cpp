@@ -2,7 +2,6 @@
 
 #include "game/character/vCollisionMessage.h"
 #include "game/combat/vCharacter.h"
-#include "game/props/PropLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -60,6 +59,16 @@ const std::vector<LimbRow>& LimbTable() {
         {B::RightFoot, Shape::Box, {}, 0, {0.1f, 0.08f, 0.24f}, {0, -0.04f, 0.06f}, 0.02f, 30},
     };
     return t;
+}
+
+// What a dead body no longer meets: the hero, the enemies, their sensors and the pick-ups (the
+// layers figures.py and props/PropLayers.h give them). The level, layer 0, still holds it up.
+constexpr int kWalkerLayers[] = {8, 9, 10, 11};
+
+void KeepFallenOffWalkers() {
+    for (int layer : kWalkerLayers)
+        if (!eng::Physics::GetIgnoreLayerCollision(vRagdoll::kFallenLayer, layer))
+            eng::Physics::IgnoreLayerCollision(vRagdoll::kFallenLayer, layer, true);
 }
 
 const LimbRow* RowOf(HumanBodyBones b) {
@@ -303,8 +312,7 @@ bool vRagdoll::LyingStill() const {
 bool vRagdoll::AllLimbsStill() const {
     for (auto& l : limbs_)
         if (const eng::Rigidbody* rb = l.body.Get())
-            if (glm::length(rb->velocity()) >= kStillSpeed)
-                return false;
+            if (glm::length(rb->velocity()) >= kStillSpeed) return false;
     return true;
 }
 
@@ -312,9 +320,9 @@ void vRagdoll::UpdateFallen() {
     if (frozen_) return;
     if (!fallen_) {
         fallen_ = true;
-        game::props::KeepFallenOffCharacters();
+        KeepFallenOffWalkers();
         for (auto& l : limbs_)
-            if (eng::Transform* t = l.transform.Get()) t->gameObject()->layer = game::props::kFallenLayer;
+            if (eng::Transform* t = l.transform.Get()) t->gameObject()->layer = kFallenLayer;
     }
     const double now = eng::Time::time();
     if (!AllLimbsStill()) stillSince_ = now;

@@ -50,14 +50,22 @@ eng::Button* Action(eng::World& w, eng::GameObject* parent, const std::string& l
 
 std::string ControlsPanel::PadLabel(const std::string& button) {
     static const std::map<std::string, std::string, std::less<>> names = {
-        {"", "none"},           {"a", "A"},
-        {"b", "B"},             {"x", "X"},
-        {"y", "Y"},             {"leftshoulder", "LB"},
-        {"rightshoulder", "RB"}, {"leftstick", "L3"},
-        {"rightstick", "R3"},   {"dpup", "D-pad up"},
-        {"dpdown", "D-pad down"}, {"dpleft", "D-pad left"},
-        {"dpright", "D-pad right"}, {"misc1", "Share"},
-        {"back", "Back"},       {"start", "Start"},
+        {"", "none"},
+        {"a", "A"},
+        {"b", "B"},
+        {"x", "X"},
+        {"y", "Y"},
+        {"leftshoulder", "LB"},
+        {"rightshoulder", "RB"},
+        {"leftstick", "L3"},
+        {"rightstick", "R3"},
+        {"dpup", "D-pad up"},
+        {"dpdown", "D-pad down"},
+        {"dpleft", "D-pad left"},
+        {"dpright", "D-pad right"},
+        {"misc1", "Share"},
+        {"back", "Back"},
+        {"start", "Start"},
         {"touchpad", "Touchpad"},
     };
     auto it = names.find(button);
@@ -65,8 +73,8 @@ std::string ControlsPanel::PadLabel(const std::string& button) {
 }
 
 ControlsPanel* ControlsPanel::Create(eng::World& world, eng::GameObject* canvas) {
-    eng::GameObject* root = eng::CreateUiChild(world, canvas, "ControlsPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                               {1160, 660});
+    eng::GameObject* root =
+        eng::CreateUiChild(world, canvas, "ControlsPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 660});
     root->AddComponent<eng::Image>()->color = {0.05f, 0.11f, 0.16f, 0.97f};
     auto* panel = root->AddComponent<ControlsPanel>();
     panel->Build();
@@ -100,7 +108,7 @@ void ControlsPanel::Build() {
         Label(w, go, "Action", {-130, 0}, {290, 42}, 24, 3, controls[i].label);
         row.key = Label(w, go, "Key", {75, 0}, {150, 42}, 24, 4, "");
         row.key->bold = true;
-        row.pad = Label(w, go, "Pad", {210, 0}, {130, 42}, 24, 4, "");
+        row.pad = Label(w, go, "Pad", {210, 0}, {130, 42}, 22, 4, "");
         row.pad->bold = true;
         rows_.push_back(row);
     }

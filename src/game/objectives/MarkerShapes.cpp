@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-constexpr int kSize = 32;  // pixels each way; drawn at about 12 to 20
+constexpr int kSize = 32;    // pixels each way; drawn at about 12 to 20
 constexpr int kSamples = 4;  // per pixel and axis, for the soft edge
 
 eng::Picture Make(MarkerShape shape) {

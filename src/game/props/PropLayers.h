@@ -1,5 +1,6 @@
 #pragma once
-// Layers the props use. Characters: 8 the hero, 9 enemies, 10 enemy sensors.
+// Layers the props use. Characters: 8 the hero, 9 enemies, 10 enemy sensors; 13 dead bodies
+// (vRagdoll::kFallenLayer).
 namespace game::props {
 
 constexpr int kActionLayer = 11;  // "Action": weapon pick-ups the hero uses with the action input

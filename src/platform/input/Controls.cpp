@@ -95,17 +95,16 @@ const Control* FindControl(std::string_view name) {
 
 const std::vector<KeyBinding>& FixedKeyBindings() {
     static const std::vector<KeyBinding> t = {
-        {"Space", kSubmit}, {"Return", kSubmit},   {"Keypad Enter", kSubmit}, {"Escape", kPause},
-        {"Left", kUiLeft},  {"Right", kUiRight},   {"Up", kUiUp},             {"Down", kUiDown},
-        {"Backspace", kCancel},
+        {"Space", kSubmit},  {"Return", kSubmit}, {"Keypad Enter", kSubmit}, {"Escape", kPause},     {"Left", kUiLeft},
+        {"Right", kUiRight}, {"Up", kUiUp},       {"Down", kUiDown},         {"Backspace", kCancel},
     };
     return t;
 }
 
 const std::vector<PadButtonBinding>& FixedPadButtonBindings() {
     static const std::vector<PadButtonBinding> t = {
-        {"a", kSubmit},      {"b", kCancel},          {"back", kCancel},        {"start", kPause},
-        {"dpup", kUiUp},     {"dpdown", kUiDown},     {"dpleft", kUiLeft},      {"dpright", kUiRight},
+        {"a", kSubmit},  {"b", kCancel},      {"back", kCancel},   {"start", kPause},
+        {"dpup", kUiUp}, {"dpdown", kUiDown}, {"dpleft", kUiLeft}, {"dpright", kUiRight},
     };
     return t;
 }
@@ -167,8 +166,8 @@ RebindOutcome Rebind(ControlChoices& choices, std::string_view control, BindDevi
         return {RebindResult::Refused, canon + " is " + other->label + "'s and " + second->label + "'s: not changed"};
     // The other control takes the old binding, unless that would clash with a third one.
     if (const Control* third = Holder(next, *other, device, old, c))
-        return {RebindResult::Refused, canon + " is " + other->label + "'s, and " + old + " is " + third->label +
-                                           "'s: not changed"};
+        return {RebindResult::Refused,
+                canon + " is " + other->label + "'s, and " + old + " is " + third->label + "'s: not changed"};
     Choose(next, *other, device, old);
     choices = std::move(next);
     return {RebindResult::Swapped, std::string(c->label) + ": " + canon + "; " + other->label + " now on " +

@@ -66,8 +66,8 @@ SettingsValues Clamped(SettingsValues v) {
     return v;
 }
 
-const char* const kKeys[] = {"masterVolume",   "musicVolume", "effectsVolume",           "mute",
-                             "fullscreen",     "uiScale",     "promoUrl",                "alwaysShowTouchControls",
+const char* const kKeys[] = {"masterVolume",   "musicVolume", "effectsVolume", "mute",
+                             "fullscreen",     "uiScale",     "promoUrl",      "alwaysShowTouchControls",
                              "developerTools", "textSpeed",   "controls"};
 
 // Text speed and bindings are read leniently: a wrong entry is logged and skipped, and the

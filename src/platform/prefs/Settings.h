@@ -11,7 +11,7 @@ namespace eng {
 
 // How fast the story and the mission statements type out.
 enum class TextSpeed : int { Slow = 0, Normal = 1, Fast = 2, Instant = 3 };
-const char* TextSpeedName(TextSpeed s);  // "slow", "normal", "fast", "instant" (in the file)
+const char* TextSpeedName(TextSpeed s);   // "slow", "normal", "fast", "instant" (in the file)
 const char* TextSpeedLabel(TextSpeed s);  // "SLOW", ... (on the panel)
 // The pause after each typed letter is the scene's pause times this (0 for Instant).
 float TextSpeedFactor(TextSpeed s);

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "game/flow/ProgressKeys.h"
 #include "game/flow/ControlsPanel.h"
+#include "game/flow/ProgressKeys.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/promo/CallForData.h"
 #include "platform/audio/Audio.h"
@@ -196,7 +196,12 @@ TEST_F(SettingsTest, TheControlsListRebindsSwapsRefusesCancelsAndKeepsTheChoices
     EXPECT_EQ(TopPanel(*world), panel->gameObject()) << "the list is the top panel";
     EXPECT_EQ(FindClickableButton("DONE"), nullptr) << "the settings behind it take nothing";
     auto row = [](const char* name, const char* part) {
-        return GameObject::Find(std::string("Bind ") + name)->transform()->Find(part)->gameObject()->GetComponent<Text>()->text;
+        return GameObject::Find(std::string("Bind ") + name)
+            ->transform()
+            ->Find(part)
+            ->gameObject()
+            ->GetComponent<Text>()
+            ->text;
     };
     EXPECT_EQ(row("Jump", "Key"), "Space");
     EXPECT_EQ(row("Jump", "Pad"), "A");

@@ -54,11 +54,11 @@ TEST(MarkerShapesTest, TheCrossTheDiamondAndTheArrowCoverDifferentParts) {
         bool covered;
     };
     const Case cases[] = {
-        {MarkerShape::Cross, 0.5f, 0.5f, true},    {MarkerShape::Cross, 0.12f, 0.12f, true},
-        {MarkerShape::Cross, 0.5f, 0.9f, false},   {MarkerShape::Diamond, 0.5f, 0.5f, true},
-        {MarkerShape::Diamond, 0.5f, 0.9f, true},  {MarkerShape::Diamond, 0.12f, 0.12f, false},
-        {MarkerShape::Arrow, 0.5f, 0.9f, true},    {MarkerShape::Arrow, 0.1f, 0.12f, true},
-        {MarkerShape::Arrow, 0.5f, 0.1f, false},   {MarkerShape::Arrow, 0.12f, 0.9f, false},
+        {MarkerShape::Cross, 0.5f, 0.5f, true},   {MarkerShape::Cross, 0.12f, 0.12f, true},
+        {MarkerShape::Cross, 0.5f, 0.9f, false},  {MarkerShape::Diamond, 0.5f, 0.5f, true},
+        {MarkerShape::Diamond, 0.5f, 0.9f, true}, {MarkerShape::Diamond, 0.12f, 0.12f, false},
+        {MarkerShape::Arrow, 0.5f, 0.9f, true},   {MarkerShape::Arrow, 0.1f, 0.12f, true},
+        {MarkerShape::Arrow, 0.5f, 0.1f, false},  {MarkerShape::Arrow, 0.12f, 0.9f, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::MarkerCovers(c.shape, c.x, c.y), c.covered)

@@ -298,8 +298,10 @@ TEST_F(MissionStatementTest, TheTextSpeedSettingSetsLettersPerSecondAndAppliesWh
         TextSpeed speed;
         size_t atLeast, atMost;  // letters shown one second after the first
     };
-    const Case cases[] = {
-        {TextSpeed::Slow, 5, 6}, {TextSpeed::Normal, 10, 11}, {TextSpeed::Fast, 25, 26}, {TextSpeed::Instant, 60, 60}};
+    const Case cases[] = {{TextSpeed::Slow, 5, 6},
+                          {TextSpeed::Normal, 10, 11},
+                          {TextSpeed::Fast, 25, 26},
+                          {TextSpeed::Instant, 60, 60}};
     const std::string text(60, 'x');
     for (const Case& c : cases) {
         SCOPED_TRACE(TextSpeedName(c.speed));

@@ -70,10 +70,10 @@ TEST(ControlsTest, ANewKeyBindsSwapsWithItsHolderOrIsRefused) {
         BindDevice device;
         const char* pressed;  // as the keyboard reports it (lower case)
         RebindResult result;
-        const char* now;      // the control's binding afterwards
-        const char* other;    // a control whose binding changed too, or null
+        const char* now;    // the control's binding afterwards
+        const char* other;  // a control whose binding changed too, or null
         const char* otherNow;
-        const char* says;     // a part of the status line
+        const char* says;  // a part of the status line
     };
     const Case cases[] = {
         {"Jump", BindDevice::Key, "f5", RebindResult::Bound, "F5", nullptr, nullptr, "Jump: F5"},
@@ -131,15 +131,15 @@ TEST(ControlsTest, BindingBackToTheDefaultLeavesNoEntryAndASecondKeyGoesToWhoeve
 
 TEST(ControlsTest, DamagedOrClashingEntriesFromAFileAreDroppedOneLineEachAndTheRestKept) {
     ControlChoices c;
-    c.keys = {{"Jump", "j"},          {"Attack", "Space"},     // a swap the panel made: kept
-              {"Block", "Return"},    {"Sprint", "no such"},   // reserved, unknown key
-              {"Teleport", "T"},      {"Crouch", "K"},         // no such control; K is Strong attack's
+    c.keys = {{"Jump", "j"},       {"Attack", "Space"},    // a swap the panel made: kept
+              {"Block", "Return"}, {"Sprint", "no such"},  // reserved, unknown key
+              {"Teleport", "T"},   {"Crouch", "K"},        // no such control; K is Strong attack's
               {"Fly", "F9"}};
     c.pads = {{"Roll", "leftshoulder"}, {"Pick", "back"}, {"Block", ""}};  // clash with Block, reserved, none
     LogCapture log;
     Sanitize(c, "settings.json");
-    EXPECT_EQ(c.keys, (std::map<std::string, std::string, std::less<>>{
-                          {"Attack", "Space"}, {"Fly", "F9"}, {"Jump", "J"}}));
+    EXPECT_EQ(c.keys,
+              (std::map<std::string, std::string, std::less<>>{{"Attack", "Space"}, {"Fly", "F9"}, {"Jump", "J"}}));
     // Block left without a button frees LB, so Roll may keep it.
     EXPECT_EQ(c.pads, (std::map<std::string, std::string, std::less<>>{{"Block", ""}, {"Roll", "leftshoulder"}}));
     EXPECT_EQ(log.Count("ignored"), 5) << fmt::format("{}", fmt::join(log.Lines(), "\n"));
