@@ -41,7 +41,7 @@ public:
 
     // A limb is at rest below this speed. Spin is not asked: the hinges keep the small limbs
     // trembling at about half a turn a second long after the body has come to rest.
-    static constexpr int kFallenLayer = 13;  // dead bodies' limbs: they meet the level only
+    static constexpr int kFallenLayer = 13;      // dead bodies' limbs: they meet the level only
     static constexpr float kStillSpeed = 0.25f;  // m/s
     static constexpr float kStillFor = 0.4f;     // seconds every limb must rest before the freeze
     static constexpr float kLongestFall = 6.0f;  // seconds after which a dead body freezes anyway
