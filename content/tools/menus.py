@@ -153,7 +153,8 @@ def main_menu():
     s.add("settingsCtl", components=[{"type": "SettingsPanel", "fields": {
         "panel": {"ref": "settings"}, "master": {"ref": "masterValue"}, "music": {"ref": "musicValue"},
         "effects": {"ref": "effectsValue"}, "mute": {"ref": "muteValue"}, "display": {"ref": "displayValue"},
-        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}}}], name="Settings")
+        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}, "textSpeed": {"ref": "speedValue"}}}],
+          name="Settings")
     button(s, "settingsBtn", "canvas", "SETTINGS", (0, -125), (300, 76), "#415a77",
            [call("settingsCtl", "SettingsPanel", "Open")], font=32, name="SettingsButton")
     button(s, "quit", "canvas", "QUIT", (0, -220), (220, 66), "#33415c", [call("switch", "SceneSwitch", "Quit")],
@@ -173,24 +174,28 @@ def main_menu():
           name="Title")
     rows = [("Master volume", "master", "Master"), ("Music volume", "music", "Music"),
             ("Effects volume", "effects", "Effects"), ("Sound", "mute", None), ("Display", "display", None),
-            ("Interface size", "scale", "UiScale"), ("On-screen controls", "touch", None)]
-    toggles = {"mute": "ToggleMute", "display": "ToggleFullscreen", "touch": "ToggleTouchControls"}
+            ("Interface size", "scale", "UiScale"), ("On-screen controls", "touch", None),
+            ("Text speed", "speed", None)]
+    toggles = {"mute": "ToggleMute", "display": "ToggleFullscreen", "touch": "ToggleTouchControls",
+               "speed": "CycleTextSpeed"}
     for i, (label, key, op) in enumerate(rows):
-        y = 160 - i * 56
-        s.add(key + "Name", "settings", [rect((-170, y), (340, 54)), text(label, 28, "#e0e1dd", align=3)],
+        y = 170 - i * 50
+        s.add(key + "Name", "settings", [rect((-170, y), (340, 48)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
-        s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 54)), text("", 28, "#ffffff", True)],
+        s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 48)), text("", 28, "#ffffff", True)],
               name=key + "Value")
         if op:
-            button(s, key + "Down", "settings", "-", (20, y), (56, 50), "#415a77",
+            button(s, key + "Down", "settings", "-", (20, y), (56, 44), "#415a77",
                    [call("settingsCtl", "SettingsPanel", op + "Down")], font=32, name=op + "Down")
-            button(s, key + "Up", "settings", "+", (210, y), (56, 50), "#415a77",
+            button(s, key + "Up", "settings", "+", (210, y), (56, 44), "#415a77",
                    [call("settingsCtl", "SettingsPanel", op + "Up")], font=32, name=op + "Up")
         else:
             opname = toggles[key]
-            button(s, key + "Toggle", "settings", "CHANGE", (260, y), (150, 50), "#415a77",
+            button(s, key + "Toggle", "settings", "CHANGE", (260, y), (150, 44), "#415a77",
                    [call("settingsCtl", "SettingsPanel", opname)], font=24, name=opname)
-    button(s, "settingsClose", "settings", "DONE", (0, -235), (220, 70), "#2a9d8f",
+    button(s, "settingsControls", "settings", "CONTROLS", (-130, -238), (240, 64), "#415a77",
+           [call("settingsCtl", "SettingsPanel", "OpenControls")], font=30, name="SettingsControls")
+    button(s, "settingsClose", "settings", "DONE", (130, -238), (220, 64), "#2a9d8f",
            [call("settingsCtl", "SettingsPanel", "Close")], font=32, name="SettingsDone")
     # Loading overlay shown by the play control.
     s.add("loading", "canvas", [stretch(), image("#0d1b2a")], name="LoadingOverlay", active=False)

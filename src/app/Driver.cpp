@@ -208,6 +208,17 @@ int RunWithLog(const Options& o, const Paths& paths) {
     };
     applySound(eng::Settings::Get());
     int soundListener = eng::Settings::onChanged().AddListener(applySound);
+    // Rebound keys reach the devices at once; the tables are rebuilt only when they changed.
+    int controlsListener = 0;
+    if (window) {
+        window->SetControls(eng::Settings::Get().controls);
+        controlsListener = eng::Settings::onChanged().AddListener(
+            [w = window.get(), last = eng::Settings::Get().controls](const eng::SettingsValues& v) mutable {
+                if (v.controls == last) return;
+                last = v.controls;
+                w->SetControls(v.controls);
+            });
+    }
     {
         eng::HouseAdverts::Settings ads;
         bool ok = true;
@@ -293,6 +304,7 @@ int RunWithLog(const Options& o, const Paths& paths) {
     game::CallForData::ResetForTests();
     eng::AdvertPackage::SetInstance(nullptr);
     eng::Settings::onChanged().RemoveListener(soundListener);
+    if (controlsListener) eng::Settings::onChanged().RemoveListener(controlsListener);
     eng::Settings::Close();
     eng::Audio::Shutdown();
     prefs.Save();

@@ -112,6 +112,10 @@ void Window::UpdateDrawableSize() {
                                   wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f, dh);
 }
 
+void Window::SetControls(const eng::inputs::ControlChoices& choices) {
+    if (input_) input_->SetControls(choices);
+}
+
 void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -2,6 +2,8 @@
 // The window front end: an SDL2 window with an OpenGL 3.3 core context, the SDL input devices
 // and the GL device. It runs the same world frames as the headless driver, with real frame
 // times, at most 60 frames a second.
+#include "platform/input/Controls.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +48,8 @@ public:
     // Runs frames until the world quits, the window closes, the script quits or `frameLimit`
     // frames ran (< 0: no limit). Returns the number of frames run.
     long long Run(eng::World& world, ScriptRunner& script, long long frameLimit);
+    // The player's key and button choices, for the devices.
+    void SetControls(const eng::inputs::ControlChoices& choices);
 
 private:
     Window() = default;

@@ -51,6 +51,14 @@ bool IsEnginePart(const eng::Component& c) {
     return status == 0 && name && std::string_view(name.get()).starts_with("eng::");
 }
 
+// The ragdoll (character/, which this folder may not include) owns the fallen limbs.
+bool OwnsTheLimbs(const eng::Component& c) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name && std::string_view(name.get()) == "Kestrova::vRagdoll";
+}
+
 }  // namespace
 
 v_AIMotor::~v_AIMotor() = default;
@@ -198,8 +206,9 @@ void v_AIMotor::RemoveComponents() {
     if (eng::Rigidbody* b = body_.Get()) eng::Destroy(b);
     if (eng::Animator* a = animator.Get()) eng::Destroy(a);
     if (eng::NavMeshAgent* ag = agent_.Get()) eng::Destroy(ag);
+    // The ragdoll stays: it owns the fallen limbs and lays them to rest.
     for (eng::Behaviour* b : gameObject()->GetComponents<eng::Behaviour>())
-        if (!IsEnginePart(*b)) eng::Destroy(b);
+        if (!IsEnginePart(*b) && !OwnsTheLimbs(*b)) eng::Destroy(b);
 }
 
 // ---- Ragdoll -----------------------------------------------------------------------------

@@ -61,6 +61,16 @@ const std::vector<LimbRow>& LimbTable() {
     return t;
 }
 
+// What a dead body no longer meets: the hero, the enemies, their sensors and the pick-ups (the
+// layers figures.py and props/PropLayers.h give them). The level, layer 0, still holds it up.
+constexpr int kWalkerLayers[] = {8, 9, 10, 11};
+
+void KeepFallenOffWalkers() {
+    for (int layer : kWalkerLayers)
+        if (!eng::Physics::GetIgnoreLayerCollision(vRagdoll::kFallenLayer, layer))
+            eng::Physics::IgnoreLayerCollision(vRagdoll::kFallenLayer, layer, true);
+}
+
 const LimbRow* RowOf(HumanBodyBones b) {
     for (auto& s : LimbTable())
         if (s.bone == b) return &s;
@@ -111,7 +121,8 @@ void vRagdoll::ActivateRagdoll() {
     Vec3 carried{0};
     if (auto* rb = GetComponent<eng::Rigidbody>(); rb && rb->isActiveAndEnabled()) carried = rb->velocity();
     isActive = true;
-    activeSince_ = eng::Time::time();
+    activeSince_ = stillSince_ = eng::Time::time();
+    fallen_ = frozen_ = false;
     if (c) {
         c->ragdolled = true;
         c->EnableRagdoll();  // the character switches its own capsule and locomotion off
@@ -124,6 +135,7 @@ void vRagdoll::ActivateRagdoll() {
     BuildLimbs();
     for (auto& l : limbs_)
         if (l.body) l.body->SetVelocity(carried);
+    if (c && (c->isDead || c->currentHealth <= 0)) UpdateFallen();
 }
 
 void vRagdoll::BuildLimbs() {
@@ -137,6 +149,7 @@ void vRagdoll::BuildLimbs() {
         l.transform = t;
         l.parent = t->parent();
         l.siblingIndex = t->GetSiblingIndex();
+        l.layer = t->gameObject()->layer;
         l.localPosition = t->localPosition();
         l.localRotation = t->localRotation();
         limbs_.push_back(l);
@@ -279,7 +292,9 @@ void vRagdoll::ResetRagdoll() {
         t->SetSiblingIndex(l.siblingIndex);
         t->SetLocalPosition(l.localPosition);
         t->SetLocalRotation(l.localRotation);
+        t->gameObject()->layer = l.layer;
     }
+    fallen_ = frozen_ = false;
     limbs_.clear();
     if (eng::Animator* a = animator_.Get()) a->SetEnabled(animatorWasEnabled_);
     if (vCharacter* c = character.Get()) {
@@ -294,9 +309,43 @@ bool vRagdoll::LyingStill() const {
     return true;
 }
 
+bool vRagdoll::AllLimbsStill() const {
+    for (auto& l : limbs_)
+        if (const eng::Rigidbody* rb = l.body.Get())
+            if (glm::length(rb->velocity()) >= kStillSpeed) return false;
+    return true;
+}
+
+void vRagdoll::UpdateFallen() {
+    if (frozen_) return;
+    if (!fallen_) {
+        fallen_ = true;
+        KeepFallenOffWalkers();
+        for (auto& l : limbs_)
+            if (eng::Transform* t = l.transform.Get()) t->gameObject()->layer = kFallenLayer;
+    }
+    const double now = eng::Time::time();
+    if (!AllLimbsStill()) stillSince_ = now;
+    if (now - stillSince_ < kStillFor && now - activeSince_ < kLongestFall) return;
+    // Still for good: the limbs keep this pose (a hinge between two kinematic limbs holds nothing).
+    frozen_ = true;
+    for (auto& l : limbs_)
+        if (eng::Rigidbody* rb = l.body.Get()) {
+            rb->SetVelocity(Vec3(0));
+            rb->SetAngularVelocity(Vec3(0));
+            rb->isKinematic = true;
+        }
+}
+
 void vRagdoll::Update() {
     vCharacter* c = character.Get();
-    if (!isActive || !c || c->isDead || c->currentHealth <= 0 || standUpDelay < 0) return;
+    if (!isActive) return;
+    // A character gone (its working parts removed after death) counts as dead.
+    if (!c || c->isDead || c->currentHealth <= 0) {
+        UpdateFallen();
+        return;
+    }
+    if (standUpDelay < 0) return;
     if (eng::Time::time() - activeSince_ >= standUpDelay && LyingStill()) ResetRagdoll();
 }
 

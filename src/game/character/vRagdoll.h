@@ -4,7 +4,9 @@
 // Rigidbody with a capsule or box volume, joined to its parent bone by a hinge, carrying a
 // vCollisionMessage relay); ResetRagdoll puts the bones back where the figure had them and
 // switches the character on again. Lives on the character's root object; the limb bodies and
-// joints it adds live only while it is active.
+// joints it adds live only while it is active. A dead character's limbs go to the fallen layer
+// (they meet the level, not the hero, the enemies or their sensors) and, once the body lies
+// still, turn kinematic: a body walked over keeps the pose it fell in.
 #include "game/combat/Damage.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/core/Behaviour.h"
@@ -37,6 +39,14 @@ public:
     float hitInterval = 0.2f;        // seconds; limb hits pass to the character at most this often
     bool isActive = false;           // the limbs are bodies right now
 
+    // A limb is at rest below this speed. Spin is not asked: the hinges keep the small limbs
+    // trembling at about half a turn a second long after the body has come to rest.
+    static constexpr int kFallenLayer = 13;      // dead bodies' limbs: they meet the level only
+    static constexpr float kStillSpeed = 0.25f;  // m/s
+    static constexpr float kStillFor = 0.4f;     // seconds every limb must rest before the freeze
+    static constexpr float kLongestFall = 6.0f;  // seconds after which a dead body freezes anyway
+    bool frozen() const { return frozen_; }
+
     void Start() override;
     void Update() override;
 
@@ -58,6 +68,7 @@ private:
         eng::Ref<eng::Transform> transform;
         eng::Ref<eng::Transform> parent;  // the parent before activation
         int siblingIndex = 0;
+        int layer = 0;  // the bone object's layer before activation
         eng::Vec3 localPosition{0};
         eng::Quat localRotation{1, 0, 0, 0};
         eng::Ref<eng::Rigidbody> body;
@@ -70,12 +81,18 @@ private:
     void BuildLimbs();
     void RemoveLimbParts();
     bool LyingStill() const;
+    bool AllLimbsStill() const;
+    // The dead body's course: to the fallen layer at once, frozen once it lies still.
+    void UpdateFallen();
 
     std::vector<Limb> limbs_;           // runtime only, never copied
     eng::Ref<eng::Animator> animator_;  // switched off while active
     bool animatorWasEnabled_ = false;
     double lastHitTime_ = -1e9;
     double activeSince_ = 0;
+    double stillSince_ = 0;
+    bool fallen_ = false;  // the limbs are on the fallen layer
+    bool frozen_ = false;  // the limbs are kinematic
 };
 
 }  // namespace Kestrova

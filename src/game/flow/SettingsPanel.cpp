@@ -1,6 +1,8 @@
 #include "game/flow/SettingsPanel.h"
 
+#include "game/flow/ControlsPanel.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
 #include "platform/scene/Registry.h"
 
 #include <cmath>
@@ -17,7 +19,26 @@ void SettingsPanel::Open() {
 }
 
 void SettingsPanel::Close() {
+    if (controls_) controls_->GetComponent<ControlsPanel>()->Close();
     if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::CycleTextSpeed() {
+    eng::SettingsValues v = eng::Settings::Get();
+    v.textSpeed = static_cast<eng::TextSpeed>((static_cast<int>(v.textSpeed) + 1) % 4);
+    eng::Settings::Set(v);
+    Refresh();
+}
+
+void SettingsPanel::OpenControls() {
+    if (controls_) {
+        controls_->GetComponent<ControlsPanel>()->Open();
+        return;
+    }
+    eng::GameObject* p = panel.Get();
+    eng::Transform* parent = p ? p->transform()->parent() : nullptr;
+    if (!parent) return;
+    controls_ = ControlsPanel::Create(*p->world(), parent->gameObject())->gameObject();
 }
 
 void SettingsPanel::Nudge(float eng::SettingsValues::*field, float delta) {
@@ -59,6 +80,7 @@ void SettingsPanel::Refresh() {
     if (display) display->text = v.fullscreen ? "FULL" : "WINDOW";
     if (uiScale) uiScale->text = Percent(v.uiScale);
     if (touch) touch->text = v.alwaysShowTouch ? "ALWAYS" : "AUTO";
+    if (textSpeed) textSpeed->text = eng::TextSpeedLabel(v.textSpeed);
 }
 
 STORMCAPE_REGISTER(SettingsPanel) {
@@ -70,6 +92,7 @@ STORMCAPE_REGISTER(SettingsPanel) {
     r.Field("display", &SettingsPanel::display);
     r.Field("uiScale", &SettingsPanel::uiScale);
     r.Field("touch", &SettingsPanel::touch);
+    r.Field("textSpeed", &SettingsPanel::textSpeed);
     r.Field("step", &SettingsPanel::step);
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (SettingsPanel::*)()>>{
              {"Open", &SettingsPanel::Open},
@@ -84,7 +107,9 @@ STORMCAPE_REGISTER(SettingsPanel) {
              {"UiScaleDown", &SettingsPanel::UiScaleDown},
              {"ToggleMute", &SettingsPanel::ToggleMute},
              {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen},
-             {"ToggleTouchControls", &SettingsPanel::ToggleTouchControls}})
+             {"ToggleTouchControls", &SettingsPanel::ToggleTouchControls},
+             {"CycleTextSpeed", &SettingsPanel::CycleTextSpeed},
+             {"OpenControls", &SettingsPanel::OpenControls}})
         r.Op(name, fn);
 }
 

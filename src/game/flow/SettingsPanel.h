@@ -5,11 +5,12 @@
 namespace game {
 
 // The main menu's settings panel: volumes, sound on/off, window or full screen, interface
-// size. Each change applies at once and is saved.
+// size, text speed, and the controls list (ControlsPanel). Each change applies at once and is
+// saved.
 class SettingsPanel : public eng::Behaviour {
 public:
     eng::Ref<eng::GameObject> panel;
-    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale, touch;
+    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale, touch, textSpeed;
     float step = 0.1f;
 
     void Open();
@@ -26,9 +27,14 @@ public:
     void ToggleFullscreen();
     // On-screen controls: shown only for touch (AUTO) or always.
     void ToggleTouchControls();
+    // Slow, normal, fast, instant, and round again.
+    void CycleTextSpeed();
+    // The controls list, over this panel (made the first time).
+    void OpenControls();
     void Refresh();
 
 private:
+    eng::Ref<eng::GameObject> controls_;  // runtime: the controls list once made
     void Nudge(float eng::SettingsValues::*field, float delta);
 };
 

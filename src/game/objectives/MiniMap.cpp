@@ -1,6 +1,7 @@
 #include "game/objectives/MiniMap.h"
 
 #include "game/ai/v_AIMotor.h"
+#include "game/objectives/MarkerShapes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -18,6 +19,15 @@ void MiniMap::Start() {
     for (auto* list : {&enemyDots, &objectiveDots})
         for (auto& d : *list)
             if (d) d->gameObject()->SetActive(false);
+    // Shapes as well as colours, for players who cannot tell the red from the gold.
+    auto shape = [](eng::RectTransform* dot, MarkerShape s, float size) {
+        if (!dot) return;
+        if (auto* image = dot->GetComponent<eng::Image>()) image->sprite = MarkerPicture(s);
+        dot->sizeDelta = glm::max(dot->sizeDelta, eng::Vec2(size));
+    };
+    for (auto& d : enemyDots) shape(d.Get(), MarkerShape::Cross, kEnemyMarker);
+    for (auto& d : objectiveDots) shape(d.Get(), MarkerShape::Diamond, kObjectiveMarker);
+    shape(heroDot.Get(), MarkerShape::Arrow, kHeroMarker);
 }
 
 bool MiniMap::Place(const eng::Vec3& world, const eng::Vec3& centre, const eng::Quat& facing, float range,

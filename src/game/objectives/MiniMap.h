@@ -1,7 +1,8 @@
 #pragma once
-// A small radar in a HUD corner: the hero in the middle, the enemies still standing as red dots
-// and the level's objectives (objects tagged "MapObjective": keys, doors, notes, maps, the
-// thief) as gold dots, pinned to the rim when they are out of range. It turns with the object
+// A small radar in a HUD corner: the hero in the middle as an arrow, the enemies still standing
+// as red crosses and the level's objectives (objects tagged "MapObjective": keys, doors, notes,
+// maps, the thief) as gold diamonds, pinned to the rim when they are out of range. The shapes
+// (MarkerShapes.h) tell them apart without the colours. It turns with the object
 // tagged "follow_this" (a marker on the hero that player_height keeps unrotated against the
 // hero), so ahead is always up. Allocates nothing per frame: the dots are scene objects, and the
 // list of what to show is refreshed a few times a second into buffers kept from the start.
@@ -20,6 +21,8 @@ namespace game {
 class MiniMap : public eng::Behaviour {
 public:
     static constexpr float kRefresh = 0.25f;  // seconds between look-ups of what to show
+    // Smallest marker sizes (canvas units): a shape needs a few more pixels than a dot to read.
+    static constexpr float kEnemyMarker = 12, kObjectiveMarker = 16, kHeroMarker = 16;
 
     float range = 30;                                         // metres from the middle to the rim [> 0]
     eng::Ref<eng::RectTransform> heroDot;                     // the middle

@@ -10,4 +10,10 @@ void KeepDebrisOffCharacters() {
             eng::Physics::IgnoreLayerCollision(kDebrisLayer, layer, true);
 }
 
+void KeepFallenOffCharacters() {
+    for (int layer : {kHeroLayer, kEnemyLayer, kSensorLayer, kActionLayer})
+        if (!eng::Physics::GetIgnoreLayerCollision(kFallenLayer, layer))
+            eng::Physics::IgnoreLayerCollision(kFallenLayer, layer, true);
+}
+
 }  // namespace game::props

@@ -1,5 +1,6 @@
 #pragma once
-// Layers the props use. Characters: 8 the hero, 9 enemies, 10 enemy sensors.
+// Layers the props use. Characters: 8 the hero, 9 enemies, 10 enemy sensors; 13 dead bodies
+// (vRagdoll::kFallenLayer).
 namespace game::props {
 
 constexpr int kActionLayer = 11;  // "Action": weapon pick-ups the hero uses with the action input
@@ -7,6 +8,10 @@ constexpr int kDebrisLayer = 12;  // pieces of broken props: they hit the level 
 constexpr int kHeroLayer = 8;
 constexpr int kEnemyLayer = 9;
 constexpr int kSensorLayer = 10;
+constexpr int kFallenLayer = 13;  // dead bodies: they lie on the level and meet nothing that walks
+
+// Dead bodies stop colliding with characters, sensors and pick-ups; cheap once set.
+void KeepFallenOffCharacters();
 
 // Debris stops colliding with characters and sensors (a piece must not trip the hero or steer
 // an enemy); called whenever a piece starts, cheap once set.

@@ -1,6 +1,7 @@
 #include "game/story/TypeLetters.h"
 
 #include "platform/core/Time.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {
@@ -26,13 +27,20 @@ size_t LetterCount(const std::string& text) {
 eng::Routine TypeLetters(eng::Ref<eng::Text> label, std::string text, float pause, std::function<void()> tick) {
     double due = eng::Time::time();
     for (size_t i = 0; i < text.size();) {
-        const size_t len = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         eng::Text* t = label.Get();
         if (!t) co_return;
+        // The player's text speed, read per letter so a change in the settings shows at once.
+        const float factor = eng::TextSpeedFactor(eng::Settings::Get().textSpeed);
+        if (factor <= 0) {
+            t->text.append(text, i, std::string::npos);
+            if (tick) tick();
+            co_return;
+        }
+        const size_t len = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         t->text.append(text, i, len);
         i += len;
         if (tick) tick();
-        due += pause;
+        due += static_cast<double>(pause * factor);
         co_await eng::Seconds(due - eng::Time::time());
     }
 }

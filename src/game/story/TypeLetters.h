@@ -3,7 +3,8 @@
 // time (a whole UTF-8 sequence counts as one), calls `tick` after each, and waits `pause`
 // seconds of game time after each one, the last included. The label is not cleared first.
 // The waits are kept on a schedule from the first letter, so a text of n characters takes n x
-// `pause` however the frames fall.
+// `pause` however the frames fall. The player's text speed (Settings) scales each pause as it
+// is typed; at Instant the rest of the text appears at once, with one tick.
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 

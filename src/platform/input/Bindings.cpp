@@ -1,20 +1,15 @@
 #include "platform/input/Bindings.h"
 
+#include "platform/input/Controls.h"
+
 #include <algorithm>
 
 namespace eng::inputs {
 
+// The defaults: the fixed bindings plus every control's default (the tables are in Controls.cpp).
 const std::vector<KeyBinding>& KeyBindings() {
-    static const std::vector<KeyBinding> t = {
-        {"Space", kJump},   {"Space", kSubmit},      {"Return", kSubmit}, {"Keypad Enter", kSubmit},
-        {"J", kFire1},      {"K", kFire2},           {"L", kBlock},       {"Left Ctrl", kRoll},
-        {"C", kRoll},       {"Left Shift", kSprint}, {"X", kCrouch},      {"F", kFly},
-        {"1", kPower1},     {"2", kPower2},          {"3", kPower3},      {"4", kPower4},
-        {"Escape", kPause}, {"Backspace", kCancel},  {"Left", kUiLeft},   {"Right", kUiRight},
-        {"Up", kUiUp},      {"Down", kUiDown},       {"E", kPick},        {"E", kAction},
-        {"G", kDropRight},  {"V", kDropLeft},        {"H", kHolster},     {"Space", kFlyUp},
-        {"R", kFlyUp},      {"Q", kFlyDown},         {"T", kTransform},
-    };
+    static const ControlChoices none;
+    static const std::vector<KeyBinding> t = KeyBindingsFor(none);
     return t;
 }
 
@@ -34,31 +29,8 @@ const std::vector<MouseBinding>& MouseBindings() {
 }
 
 const std::vector<PadButtonBinding>& PadButtonBindings() {
-    static const std::vector<PadButtonBinding> t = {
-        {"a", kJump},
-        {"a", kSubmit},
-        {"b", kRoll},
-        {"b", kCancel},
-        {"x", kFire1},
-        {"y", kFire2},
-        {"leftshoulder", kBlock},
-        {"rightshoulder", kFly},
-        {"a", kFlyUp},
-        {"b", kFlyDown},
-        {"misc1", kTransform},
-        {"leftstick", kSprint},
-        {"rightstick", kCrouch},
-        {"start", kPause},
-        {"back", kCancel},
-        {"dpup", kUiUp},
-        {"dpdown", kUiDown},
-        {"dpleft", kUiLeft},
-        {"dpright", kUiRight},
-        {"dpup", kPower1},
-        {"dpright", kPower2},
-        {"dpdown", kPower3},
-        {"dpleft", kPower4},
-    };
+    static const ControlChoices none;
+    static const std::vector<PadButtonBinding> t = PadButtonBindingsFor(none);
     return t;
 }
 

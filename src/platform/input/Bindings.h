@@ -69,6 +69,7 @@ struct PadTriggerBinding {
     const char* input;
 };
 
+// The default tables; what the player chose over them is in Controls.h.
 const std::vector<KeyBinding>& KeyBindings();
 const std::vector<KeyAxisBinding>& KeyAxisBindings();
 const std::vector<MouseBinding>& MouseBindings();

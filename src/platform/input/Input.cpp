@@ -68,7 +68,13 @@ bool Input::GetButtonUp(InputId id) {
 bool Input::GetKey(std::string_view key) { return GetButton(KeySlot(key).view()); }
 bool Input::GetKeyDown(std::string_view key) { return GetButtonDown(KeySlot(key).view()); }
 bool Input::GetKeyUp(std::string_view key) { return GetButtonUp(KeySlot(key).view()); }
-void Input::SetKey(std::string_view key, bool down) { SetButton(KeySlot(key).view(), down, "keyboard"); }
+void Input::SetKey(std::string_view key, bool down) {
+    if (down) keyPressed_.assign(key);
+    SetButton(KeySlot(key).view(), down, "keyboard");
+}
+void Input::SetPadButton(std::string_view button, bool down) {
+    if (down) padPressed_.assign(button);
+}
 
 bool Input::GetMouseButton(int b) { return GetButton(MouseSlot(b).view()); }
 bool Input::GetMouseButtonDown(int b) { return GetButtonDown(MouseSlot(b).view()); }
@@ -126,6 +132,8 @@ void Input::NewFrame() {
         s.released = false;
     }
     edges_.clear();
+    keyPressed_.clear();
+    padPressed_.clear();
     scroll_ = {0, 0};
 }
 
@@ -137,6 +145,8 @@ void Input::Reset() {
         s.axis.clear();
     }
     edges_.clear();
+    keyPressed_.clear();
+    padPressed_.clear();
     mouse_ = {0, 0};
     scroll_ = {0, 0};
 }

@@ -52,6 +52,12 @@ public:
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
 
+    // The key (lower-case name, as GetKey takes) and the controller button (SDL's name: "a",
+    // "dpup", ...) that went down last this frame; "" when none did. For a screen that waits for
+    // "press a key". Valid until the next NewFrame.
+    static std::string_view keyPressedThisFrame() { return keyPressed_; }
+    static std::string_view padButtonPressedThisFrame() { return padPressed_; }
+
     // The pointer: position in pixels from the bottom-left corner of the window (z is 0);
     // button 0 primary, 1 secondary, 2 middle. A touch counts as the primary button.
     static Vec3 mousePosition() { return {mouse_.x, mouse_.y, 0}; }
@@ -72,6 +78,8 @@ public:
         SetAxis(Id(name), value, Id(source));
     }
     static void SetKey(std::string_view key, bool down);
+    // A controller button by SDL's name; only recorded for padButtonPressedThisFrame.
+    static void SetPadButton(std::string_view button, bool down);
     static void SetMousePosition(Vec2 pixels) { mouse_ = pixels; }
     static void SetMouseButton(int button, bool down, std::string_view source = "mouse");
     static void AddMouseScroll(Vec2 notches) { scroll_ += notches; }
@@ -93,6 +101,7 @@ private:
     static inline std::map<std::string, int, std::less<>> ids_;
     static inline std::vector<Slot> slots_;
     static inline std::vector<int> edges_;  // ids pressed or released this frame
+    static inline std::string keyPressed_, padPressed_;
     static inline Vec2 mouse_{0, 0};
     static inline Vec2 scroll_{0, 0};
     static inline InputDevice device_ = InputDevice::Mouse;

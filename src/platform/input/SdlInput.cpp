@@ -19,15 +19,20 @@ std::string KeyName(SDL_Scancode sc) {
 const char* kPadSource = "pad";
 }  // namespace
 
-SdlInput::SdlInput() {
-    for (auto& b : inputs::KeyBindings()) {
+SdlInput::SdlInput() { SetControls({}); }
+
+void SdlInput::SetControls(const inputs::ControlChoices& choices) {
+    ReleaseAll();
+    keyInputs_.clear();
+    padButtonInputs_.clear();
+    for (auto& b : inputs::KeyBindingsFor(choices)) {
         SDL_Scancode sc = SDL_GetScancodeFromName(b.key);
         if (sc == SDL_SCANCODE_UNKNOWN)
             Log::Warning("input: unknown key \"{}\" in the bindings", b.key);
         else
             keyInputs_[sc].push_back(b.input);
     }
-    for (auto& b : inputs::PadButtonBindings()) {
+    for (auto& b : inputs::PadButtonBindingsFor(choices)) {
         SDL_GameControllerButton gb = SDL_GameControllerGetButtonFromString(b.button);
         if (gb == SDL_CONTROLLER_BUTTON_INVALID)
             Log::Warning("input: unknown controller button \"{}\" in the bindings", b.button);
@@ -64,6 +69,8 @@ void SdlInput::PadButton(int instance, int button, bool down) {
         held.insert(button);
     else
         held.erase(button);
+    if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button)))
+        Input::SetPadButton(n, down);
     auto it = padButtonInputs_.find(button);
     if (it == padButtonInputs_.end()) return;
     std::string source = std::string(kPadSource) + std::to_string(instance);

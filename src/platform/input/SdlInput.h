@@ -3,6 +3,8 @@
 // controllers through SDL's GameController API, with hot-plug. Each frame, after
 // Input::NewFrame: HandleEvent for every polled event, then EndEvents.
 // Works on events alone, so tests can feed it made-up events without a window.
+#include "platform/input/Controls.h"
+
 #include <SDL.h>
 
 #include <functional>
@@ -19,6 +21,10 @@ public:
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
+
+    // Rebuilds the key and button tables for the player's choices; whatever is held is let go
+    // first, so nothing stays pressed under its old name. The constructor uses the defaults.
+    void SetControls(const inputs::ControlChoices& choices);
 
     // Window points to drawable pixels (HiDPI), and the drawable height for the y flip.
     void SetPointerMapping(float pixelsPerPointX, float pixelsPerPointY, int drawableHeight);

@@ -11,6 +11,36 @@
 
 namespace eng {
 
+const char* TextSpeedName(TextSpeed s) {
+    switch (s) {
+        case TextSpeed::Slow: return "slow";
+        case TextSpeed::Fast: return "fast";
+        case TextSpeed::Instant: return "instant";
+        case TextSpeed::Normal: break;
+    }
+    return "normal";
+}
+
+const char* TextSpeedLabel(TextSpeed s) {
+    switch (s) {
+        case TextSpeed::Slow: return "SLOW";
+        case TextSpeed::Fast: return "FAST";
+        case TextSpeed::Instant: return "INSTANT";
+        case TextSpeed::Normal: break;
+    }
+    return "NORMAL";
+}
+
+float TextSpeedFactor(TextSpeed s) {
+    switch (s) {
+        case TextSpeed::Slow: return 2.0f;
+        case TextSpeed::Fast: return 0.4f;
+        case TextSpeed::Instant: return 0.0f;
+        case TextSpeed::Normal: break;
+    }
+    return 1.0f;
+}
+
 namespace {
 struct State {
     std::filesystem::path file;
@@ -30,14 +60,58 @@ SettingsValues Clamped(SettingsValues v) {
     v.masterVolume = unit(v.masterVolume);
     v.musicVolume = unit(v.musicVolume);
     v.effectsVolume = unit(v.effectsVolume);
+    if (static_cast<int>(v.textSpeed) < 0 || static_cast<int>(v.textSpeed) > static_cast<int>(TextSpeed::Instant))
+        v.textSpeed = TextSpeed::Normal;
     v.uiScale = std::isfinite(v.uiScale) ? std::clamp(v.uiScale, Settings::kMinUiScale, Settings::kMaxUiScale) : 1.0f;
     return v;
 }
 
-const char* const kKeys[] = {"masterVolume", "musicVolume", "effectsVolume",           "mute",          "fullscreen",
-                             "uiScale",      "promoUrl",    "alwaysShowTouchControls", "developerTools"};
+const char* const kKeys[] = {"masterVolume",   "musicVolume", "effectsVolume", "mute",
+                             "fullscreen",     "uiScale",     "promoUrl",      "alwaysShowTouchControls",
+                             "developerTools", "textSpeed",   "controls"};
 
-bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, std::string& problem) {
+// Text speed and bindings are read leniently: a wrong entry is logged and skipped, and the
+// rest of the file still counts (a hand-edited binding must not cost the volumes).
+void ParseTextSpeed(const nlohmann::json& j, SettingsValues& v, const std::string& where) {
+    if (!j.contains("textSpeed")) return;
+    const auto& t = j["textSpeed"];
+    for (int i = 0; i <= static_cast<int>(TextSpeed::Instant); ++i)
+        if (t.is_string() && t.get_ref<const std::string&>() == TextSpeedName(static_cast<TextSpeed>(i))) {
+            v.textSpeed = static_cast<TextSpeed>(i);
+            return;
+        }
+    Log::Warning("settings file {}: \"textSpeed\" is not slow, normal, fast or instant; using normal", where);
+}
+
+void ParseControls(const nlohmann::json& j, SettingsValues& v, const std::string& where) {
+    if (!j.contains("controls")) return;
+    const auto& c = j["controls"];
+    if (!c.is_object()) {
+        Log::Warning("settings file {}: \"controls\" is not an object; using the default controls", where);
+        return;
+    }
+    size_t n = 0;
+    for (auto it = c.begin(); it != c.end() && n < 2 * inputs::kMaxChoices; ++it, ++n) {
+        const std::string name = it.key().substr(0, inputs::kMaxNameBytes + 1);
+        const auto& e = it.value();
+        bool fine = e.is_object();
+        for (const char* k : {"key", "pad"})
+            if (fine && e.contains(k)) fine = e[k].is_string() && e[k].get_ref<const std::string&>().size() <= 64;
+        if (!fine) {
+            std::string shown;
+            for (char ch : name.substr(0, inputs::kMaxNameBytes)) shown += ch >= 0x20 && ch < 0x7f ? ch : '?';
+            Log::Warning("settings file {}: control \"{}\" is not {{\"key\": text, \"pad\": text}}; ignored", where,
+                         shown);
+            continue;
+        }
+        if (e.contains("key")) v.controls.keys[name] = e["key"].get<std::string>();
+        if (e.contains("pad")) v.controls.pads[name] = e["pad"].get<std::string>();
+    }
+    inputs::Sanitize(v.controls, where);
+}
+
+bool Parse(const std::string& text, const std::string& where, SettingsValues& v, nlohmann::json& unknown,
+           std::string& problem) {
     nlohmann::json j;
     if (!json::Parse(text, j, problem)) return false;
     if (!j.is_object()) {
@@ -77,6 +151,8 @@ bool Parse(const std::string& text, SettingsValues& v, nlohmann::json& unknown, 
           num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl) &&
           flag("alwaysShowTouchControls", v.alwaysShowTouch) && flag("developerTools", v.developerTools)))
         return false;
+    ParseTextSpeed(j, v, where);
+    ParseControls(j, v, where);
     for (const char* k : kKeys) j.erase(k);
     unknown = std::move(j);
     return true;
@@ -99,7 +175,7 @@ void Settings::Open(const std::filesystem::path& file) {
         return;
     }
     SettingsValues v;
-    if (!Parse(text, v, s.unknown, problem)) {
+    if (!Parse(text, file.string(), v, s.unknown, problem)) {
         s.unknown = nlohmann::json::object();
         std::filesystem::path kept;
         std::string error;
@@ -147,7 +223,12 @@ bool Settings::Save() {
               {"uiScale", s.values.uiScale},
               {"promoUrl", s.values.promoUrl},
               {"alwaysShowTouchControls", s.values.alwaysShowTouch},
-              {"developerTools", s.values.developerTools}});
+              {"developerTools", s.values.developerTools},
+              {"textSpeed", TextSpeedName(s.values.textSpeed)}});
+    nlohmann::json controls = nlohmann::json::object();
+    for (auto& [name, key] : s.values.controls.keys) controls[name]["key"] = key;
+    for (auto& [name, pad] : s.values.controls.pads) controls[name]["pad"] = pad;
+    j["controls"] = std::move(controls);
     std::string error;
     if (!files::WriteAtomic(s.file, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
         Log::Warning("cannot save settings to {}: {}", s.file.string(), error);

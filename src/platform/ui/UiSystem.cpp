@@ -248,7 +248,7 @@ void UiSystem::ProcessInput() {
 }
 
 void UiSystem::Navigate() {
-    if (!Cursor::visible()) return;
+    if (!Cursor::visible() || navigationHeld_) return;
     struct Dir {
         const char* input;
         Vec2 v;

@@ -61,6 +61,10 @@ public:
 
     Selectable* focused() const { return Selectable::current(); }
     bool focusVisible() const { return focusVisible_ && Selectable::current(); }
+    // While held, the arrow keys, d-pad and Submit move and press nothing: a screen that waits
+    // for "press a key" takes them. The pointer still works.
+    void HoldNavigation(bool hold) { navigationHeld_ = hold; }
+    bool navigationHeld() const { return navigationHeld_; }
 
 private:
     void Collect(GameObject* go, const UiRect& parentUnits, float scale, const UiRect& clip, int canvas,
@@ -77,6 +81,7 @@ private:
     Vec2 pressPos_{0}, lastPos_{0};
     bool pressing_ = false, dragging_ = false, eligibleForClick_ = false;
     bool focusVisible_ = false;
+    bool navigationHeld_ = false;
     bool havePointer_ = false;
 };
 

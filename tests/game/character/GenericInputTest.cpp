@@ -84,7 +84,7 @@ TEST(GenericInputTest, AnAxisReadsTheStrongestDevice) {
     EXPECT_FLOAT_EQ(none.GetAxis(), 0);
 }
 
-TEST(GenericInputTest, TheHerosControlsAreFedByTheBindingsExceptTheTwoWithoutAKey) {
+TEST(GenericInputTest, TheHerosControlsAreFedByTheBindingsExceptStrafingWhichHasNoKey) {
     Kestrova::vMeleeCombatInput hero;
     std::vector<std::string_view> bound = inputs::BoundInputNames();
     auto isBound = [&](const GenericInput& g) {
@@ -94,10 +94,9 @@ TEST(GenericInputTest, TheHerosControlsAreFedByTheBindingsExceptTheTwoWithoutAKe
     };
     for (const GenericInput* g :
          {&hero.horizontalInput, &hero.verticalInput, &hero.jumpInput, &hero.rollInput, &hero.sprintInput,
-          &hero.crouchInput, &hero.weakAttackInput, &hero.strongAttackInput, &hero.blockInput})
+          &hero.crouchInput, &hero.weakAttackInput, &hero.strongAttackInput, &hero.blockInput, &hero.lockOnInput})
         EXPECT_TRUE(isBound(*g)) << g->keyboard;
-    // Target lock and strafing have no key in the bindings yet; scripts press them by name.
-    EXPECT_FALSE(isBound(hero.lockOnInput));
+    // Strafing has no key in the bindings yet; scripts press it by name.
     EXPECT_FALSE(isBound(hero.strafeInput));
     EXPECT_EQ(GenericInput::PlatformName(hero.weakAttackInput.keyboard), "Fire1");
     EXPECT_EQ(GenericInput::PlatformName(hero.blockInput.joystick), "Block");

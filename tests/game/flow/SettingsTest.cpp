@@ -1,9 +1,11 @@
 #include "TestSupport.h"
+#include "game/flow/ControlsPanel.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/promo/CallForData.h"
 #include "platform/audio/Audio.h"
 #include "platform/prefs/Settings.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -153,6 +155,144 @@ TEST_F(SettingsTest, NumbersBeyondFloatRangeClampToTheNearEndAndUnknownKeysSurvi
     EXPECT_EQ(saved["fromANewerVersion"], nlohmann::json::parse(R"({"keep": [1, 2]})"));
     EXPECT_EQ(saved["zz"], "x");
     EXPECT_EQ(saved["mute"], true);
+}
+
+// Clicks the button, failing the test when it is not there to click.
+void Tap(const std::string& nameOrLabel) {
+    Button* b = FindClickableButton(nameOrLabel);
+    GameObject* top = World::Current() ? TopPanel(*World::Current()) : nullptr;
+    ASSERT_NE(b, nullptr) << nameOrLabel << " under " << (top ? top->name : "no panel");
+    b->Click();
+}
+
+// One frame in which `key` goes down (as the keyboard reports it) or a controller button does,
+// with the UI's own pass first, as the window runs it.
+void Press(World& w, const std::string& key, const std::string& pad = "", const char* input = nullptr) {
+    for (bool down : {true, false}) {
+        Input::NewFrame();
+        if (!key.empty()) Input::SetKey(key, down);
+        if (!pad.empty()) Input::SetPadButton(pad, down);
+        if (input) Input::SetButton(input, down);
+        w.GetSystem<UiSystem>().ProcessInput();
+        w.Frame(1.0 / 60.0);
+    }
+}
+
+TEST_F(SettingsTest, TheControlsListRebindsSwapsRefusesCancelsAndKeepsTheChoicesInTheFile) {
+    auto file = dir.path() / "settings.json";
+    game::CallForData::ResetForTests();  // no promotion box over the menu from an earlier test
+    std::ofstream(file) << R"({"fromANewerVersion": 1, "controls": {"Jump": {"key": "Return"}}})";
+    LogCapture log;
+    Settings::Open(file);
+    EXPECT_EQ(log.Count("ignored"), 1) << "Return works the menus: the one damaged binding is dropped";
+    EXPECT_EQ(Settings::Get().controls, inputs::ControlChoices{});
+    SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
+    ASSERT_TRUE(SceneManager::LoadSceneNow(game::scenes::MainMenu));
+    Step(*world, 1);
+    Tap("SETTINGS");
+    Tap("CONTROLS");
+    auto* panel = world->FindObjectOfType<game::ControlsPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(TopPanel(*world), panel->gameObject()) << "the list is the top panel";
+    EXPECT_EQ(FindClickableButton("DONE"), nullptr) << "the settings behind it take nothing";
+    auto row = [](const char* name, const char* part) {
+        return GameObject::Find(std::string("Bind ") + name)
+            ->transform()
+            ->Find(part)
+            ->gameObject()
+            ->GetComponent<Text>()
+            ->text;
+    };
+    EXPECT_EQ(row("Jump", "Key"), "Space");
+    EXPECT_EQ(row("Jump", "Pad"), "A");
+    EXPECT_EQ(row("Roll", "Key"), "Left Ctrl / C");
+
+    // Keyboard only: the first Submit shows the focus on the first row, the second chooses it;
+    // that Return is not taken as the new key, and while waiting the arrows move nothing.
+    Press(*world, "return", "", inputs::kSubmit);
+    Press(*world, "return", "", inputs::kSubmit);
+    ASSERT_EQ(panel->capturing(), 0);
+    EXPECT_EQ(row("Jump", "Key"), "...");
+    Selectable* focused = Selectable::current();
+    Press(*world, "", "", inputs::kUiDown);
+    EXPECT_EQ(Selectable::current(), focused);
+    EXPECT_EQ(panel->capturing(), 0) << "a fixed menu input alone is no key";
+    Press(*world, "f5");
+    EXPECT_EQ(panel->capturing(), -1);
+    EXPECT_EQ(Settings::Get().controls.keys.at("Jump"), "F5");
+    EXPECT_EQ(row("Jump", "Key"), "F5");
+
+    // A key another action uses: swapped, and the status says so.
+    Tap("Bind Attack");
+    Press(*world, "k");
+    EXPECT_EQ(row("Attack", "Key"), "K");
+    EXPECT_EQ(row("StrongAttack", "Key"), "J");
+    EXPECT_NE(panel->status().find("Strong attack now on J"), std::string::npos) << panel->status();
+    // A key the menus keep: refused, nothing changes.
+    Tap("Bind Block");
+    Press(*world, "backspace");
+    EXPECT_EQ(panel->status().rfind("Refused", 0), 0u) << panel->status();
+    EXPECT_EQ(row("Block", "Key"), "L");
+    // Escape cancels.
+    Tap("Bind Block");
+    Press(*world, "escape");
+    EXPECT_EQ(panel->capturing(), -1);
+    EXPECT_EQ(row("Block", "Key"), "L");
+    // A controller button binds the pad column.
+    Tap("Bind Jump");
+    Press(*world, "", "y");
+    EXPECT_EQ(row("Jump", "Pad"), "Y");
+    EXPECT_EQ(row("StrongAttack", "Pad"), "A");
+
+    const inputs::ControlChoices chosen = Settings::Get().controls;
+    auto saved = nlohmann::json::parse(ReadAll(file));
+    EXPECT_EQ(saved["controls"]["Jump"]["key"], "F5");
+    EXPECT_EQ(saved["controls"]["Jump"]["pad"], "y");
+    EXPECT_EQ(saved["fromANewerVersion"], 1);
+    Settings::Close();
+    Settings::Open(file);
+    EXPECT_EQ(Settings::Get().controls, chosen) << "read back as saved";
+
+    Tap("RESET TO DEFAULTS");
+    EXPECT_EQ(Settings::Get().controls, inputs::ControlChoices{});
+    EXPECT_EQ(row("Jump", "Key"), "Space");
+    EXPECT_EQ(row("Attack", "Key"), "J");
+    Tap("BACK");
+    EXPECT_EQ(TopPanel(*world), GameObject::Find("SettingsPanel"));
+
+    // Text speed: normal, fast, instant, slow, and round again; saved by name.
+    EXPECT_EQ(GameObject::Find("speedValue")->GetComponent<Text>()->text, "NORMAL");
+    Tap("CycleTextSpeed");
+    EXPECT_EQ(Settings::Get().textSpeed, TextSpeed::Fast);
+    EXPECT_EQ(GameObject::Find("speedValue")->GetComponent<Text>()->text, "FAST");
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(file))["textSpeed"], "fast");
+}
+
+TEST_F(SettingsTest, ADamagedControlsEntryOrTextSpeedCostsNoOtherSetting) {
+    auto file = dir.path() / "settings.json";
+    struct Case {
+        const char* file;
+        int lines;  // log lines about it
+    };
+    const Case cases[] = {
+        {R"({"masterVolume": 0.3, "controls": 7})", 1},
+        {R"({"masterVolume": 0.3, "controls": {"Jump": 5, "Attack": {"key": "F6"}}})", 1},
+        {R"({"masterVolume": 0.3, "controls": {"Jump": {"key": "F6"}, "Attack": {"key": "F6"}}})", 1},
+        {R"({"masterVolume": 0.3, "controls": {"Jump": {"key": ["F6"]}}, "textSpeed": "warp"})", 2},
+        {R"({"masterVolume": 0.3, "textSpeed": 3})", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Settings::Close();
+        std::ofstream(file) << c.file;
+        LogCapture log;
+        Settings::Open(file);
+        EXPECT_FLOAT_EQ(Settings::Get().masterVolume, 0.3f);
+        EXPECT_EQ(Settings::Get().textSpeed, TextSpeed::Normal);
+        EXPECT_EQ(static_cast<int>(log.Lines().size()), c.lines);
+        EXPECT_FALSE(log.Contains("damaged")) << "the file itself is fine";
+        for (auto& [name, key] : Settings::Get().controls.keys) EXPECT_EQ(key, "F6") << name;
+    }
 }
 
 TEST_F(SettingsTest, WhatIsNotARegularFileIsNotReadNorReplaced) {

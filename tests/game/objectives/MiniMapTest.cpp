@@ -4,10 +4,13 @@
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/level/vGameController.h"
+#include "game/objectives/MarkerShapes.h"
 #include "game/objectives/MiniMap.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
 using namespace eng;
@@ -43,6 +46,25 @@ TEST(MiniMapPlaceTest, AheadIsUpAndFarObjectivesArePinnedToTheRim) {
     }
 }
 
+TEST(MarkerShapesTest, TheCrossTheDiamondAndTheArrowCoverDifferentParts) {
+    using game::MarkerShape;
+    struct Case {
+        MarkerShape shape;
+        float x, y;
+        bool covered;
+    };
+    const Case cases[] = {
+        {MarkerShape::Cross, 0.5f, 0.5f, true},   {MarkerShape::Cross, 0.12f, 0.12f, true},
+        {MarkerShape::Cross, 0.5f, 0.9f, false},  {MarkerShape::Diamond, 0.5f, 0.5f, true},
+        {MarkerShape::Diamond, 0.5f, 0.9f, true}, {MarkerShape::Diamond, 0.12f, 0.12f, false},
+        {MarkerShape::Arrow, 0.5f, 0.9f, true},   {MarkerShape::Arrow, 0.1f, 0.12f, true},
+        {MarkerShape::Arrow, 0.5f, 0.1f, false},  {MarkerShape::Arrow, 0.12f, 0.9f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::MarkerCovers(c.shape, c.x, c.y), c.covered)
+            << static_cast<int>(c.shape) << " at " << c.x << ", " << c.y;
+}
+
 class MiniMapSceneTest : public testsupport::GameWorldTest {};
 
 TEST_F(MiniMapSceneTest, OnLevelOneTheRadarShowsTheStandingEnemiesAndTheKey) {
@@ -76,6 +98,33 @@ TEST_F(MiniMapSceneTest, OnLevelOneTheRadarShowsTheStandingEnemiesAndTheKey) {
             EXPECT_GT(d->anchoredPosition.y, 0);
         }
     }
+
+    // Drawn as three shapes, not three colours of one square: the pictures' outlines differ.
+    UiDrawList list;
+    world->GetSystem<UiSystem>().BuildDrawList(list);
+    auto drawnSprite = [&list](const RectTransform* dot) -> std::string {
+        for (const UiDrawCmd& c : list)
+            if (c.kind == UiDrawCmd::Kind::Quad && c.source == dot->gameObject()) return c.sprite;
+        return "not drawn";
+    };
+    std::string enemy, goal;
+    for (auto& d : map->enemyDots)
+        if (d->gameObject()->activeInHierarchy()) enemy = drawnSprite(d.Get());
+    for (auto& d : map->objectiveDots)
+        if (d->gameObject()->activeInHierarchy()) goal = drawnSprite(d.Get());
+    const std::string hero = drawnSprite(map->heroDot.Get());
+    const std::string sprites[] = {enemy, goal, hero};
+    for (const std::string& s : sprites) ASSERT_NE(Pictures::Get(s), nullptr) << s;
+    auto solid = [](const Picture* p, int i) { return p->rgba[static_cast<size_t>(i) * 4 + 3] > 127; };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            const Picture *pa = Pictures::Get(sprites[a]), *pb = Pictures::Get(sprites[b]);
+            ASSERT_EQ(pa->width * pa->height, pb->width * pb->height);
+            int differ = 0;
+            for (int i = 0; i < pa->width * pa->height; ++i) differ += solid(pa, i) != solid(pb, i);
+            EXPECT_GT(differ, pa->width * pa->height / 6) << sprites[a] << " and " << sprites[b] << " look alike";
+        }
+
     enemies[0]->currentHealth = 0;
     testsupport::StepSeconds(*world, 0.5);
     EXPECT_EQ(shown(map->enemyDots), static_cast<int>(enemies.size()) - 1) << "a defeated enemy leaves the radar";

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Settings.h"
 #include "platform/ui/Widgets.h"
 
 using namespace eng;
@@ -288,6 +289,50 @@ TEST_F(MissionStatementTest, TypesTheCurrentLevelsStatementWithATickPerLetter) {
     EXPECT_TRUE(ticked) << "every letter ticks";
     Seconds(1);
     EXPECT_EQ(label->text, "Take down 4.");
+}
+
+TEST_F(MissionStatementTest, TheTextSpeedSettingSetsLettersPerSecondAndAppliesWhileTyping) {
+    // letterPause 0.1 s: ten letters a second at normal speed.
+    PlayerPrefs::SetInt(game::keys::CurrentLevel, 1);
+    struct Case {
+        TextSpeed speed;
+        size_t atLeast, atMost;  // letters shown one second after the first
+    };
+    const Case cases[] = {{TextSpeed::Slow, 5, 6},
+                          {TextSpeed::Normal, 10, 11},
+                          {TextSpeed::Fast, 25, 26},
+                          {TextSpeed::Instant, 60, 60}};
+    const std::string text(60, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TextSpeedName(c.speed));
+        SettingsValues v;
+        v.textSpeed = c.speed;
+        Settings::Set(v);
+        MissonStatements* m = Display({text});
+        Frames(1);
+        Seconds(1);
+        EXPECT_GE(label->text.size(), c.atLeast);
+        EXPECT_LE(label->text.size(), c.atMost);
+        Destroy(m->gameObject());
+        Frames(1);
+    }
+    // A change in the settings shows from the next letter on (the wait under way keeps its length).
+    SettingsValues v;
+    v.textSpeed = TextSpeed::Slow;
+    Settings::Set(v);
+    Display({text});
+    Frames(1);
+    Seconds(1);
+    const size_t slow = label->text.size();
+    v.textSpeed = TextSpeed::Fast;
+    Settings::Set(v);
+    Seconds(1);
+    EXPECT_GE(label->text.size() - slow, 20u) << "from " << slow;
+    v.textSpeed = TextSpeed::Instant;
+    Settings::Set(v);
+    Seconds(0.05);
+    EXPECT_EQ(label->text, text);
+    Settings::Set(SettingsValues{});
 }
 
 TEST_F(MissionStatementTest, AMissingStatementOrLabelTypesNothingAndSaysWhy) {
