@@ -31,7 +31,58 @@ Selectable* SelectableOn(const GameObject* go) {
     return nullptr;
 }
 
+// Whether `a` comes after `b` in their world's scene order (a walk of the scene: only two open
+// panels on canvases of one sortingOrder need it).
+bool LaterInScene(const GameObject* a, const GameObject* b) {
+    World* w = a->world();
+    if (!w) return false;
+    for (auto& go : w->objects()) {
+        if (go.get() == a) return false;
+        if (go.get() == b) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void UiSystem::AddCanvas(Canvas* c) {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    for (const Ref<Canvas>& r : canvases_)
+        if (r.Get() == c) return;
+    canvases_.emplace_back(c);
+}
+
+GameObject* UiSystem::TopPanelNow() {
+    // The last panel of the root canvas drawn last: highest sortingOrder, ties to the later
+    // one in scene order. No list is built, so a steady frame allocates nothing.
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    GameObject* best = nullptr;
+    const Canvas* bestCanvas = nullptr;
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.Get();
+        GameObject* go = c->gameObject();
+        if (!LiveWidget(c) || !go->activeInHierarchy() || go->DestroyRequested()) continue;
+        Transform* p = go->transform()->parent();
+        if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
+        if (bestCanvas && c->sortingOrder < bestCanvas->sortingOrder) continue;
+        GameObject* last = LastPanelIn(go);
+        if (!last) continue;
+        if (bestCanvas && c->sortingOrder == bestCanvas->sortingOrder &&
+            !LaterInScene(go, bestCanvas->gameObject()))
+            continue;
+        best = last;
+        bestCanvas = c;
+    }
+    return best;
+}
+
+GameObject* UiSystem::FrameTopPanel() {
+    if (!frameTopKnown_) {
+        frameTop_ = TopPanelNow();
+        frameTopKnown_ = true;
+    }
+    return frameTop_.Get();
+}
 
 const std::vector<UiNode>& UiSystem::Layout() {
     nodes_.clear();

@@ -3,6 +3,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/ui/ModalScope.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -15,6 +16,10 @@ RectLayout RectTransform::layout() const {
 float Canvas::ScaleFor(Vec2 screenPixels) const {
     return CanvasScaleFactor(screenPixels, referenceResolution, static_cast<CanvasScaleMode>(scaleMode),
                              matchWidthOrHeight);
+}
+
+void Canvas::Awake() {
+    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddCanvas(this);
 }
 
 void Image::SetFillAmount(float f) { fillAmount = math::Clamp01(f); }

@@ -45,6 +45,7 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 width .. 1 height
 
     float ScaleFor(Vec2 screenPixels) const;
+    void Awake() override;  // joins its world's UI system
 
     // A strip along the top / bottom edge (canvas units of this canvas) kept for this canvas
     // alone, as an advert banner keeps its place: every other root canvas lays out in the
