@@ -67,8 +67,7 @@ GameObject* UiSystem::TopPanelNow() {
         if (bestCanvas && c->sortingOrder < bestCanvas->sortingOrder) continue;
         GameObject* last = LastPanelIn(go);
         if (!last) continue;
-        if (bestCanvas && c->sortingOrder == bestCanvas->sortingOrder &&
-            !LaterInScene(go, bestCanvas->gameObject()))
+        if (bestCanvas && c->sortingOrder == bestCanvas->sortingOrder && !LaterInScene(go, bestCanvas->gameObject()))
             continue;
         best = last;
         bestCanvas = c;
