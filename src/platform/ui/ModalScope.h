@@ -22,8 +22,8 @@ bool IsPanel(const GameObject* go);
 // look each call; a check made every frame reads UiSystem::FrameTopPanel instead.
 GameObject* TopPanel(World& world);
 
-// The last panel in draw order below the root canvas `canvas` (null: none open there).
-GameObject* LastPanelIn(GameObject* canvas);
+// What a panel shows, its buttons aside: a live raycast-target Image, and no Selectable.
+bool LooksLikePanel(const GameObject* go);
 
 // True when `go` may take input under the panel `top`: any object when `top` is null,
 // otherwise `top` and what lies below it.

@@ -43,34 +43,74 @@ bool LaterInScene(const GameObject* a, const GameObject* b) {
     return false;
 }
 
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
+
+// Whether `a` draws before `b`, two objects below one canvas: depth first, parents first.
+bool DrawsBefore(const Transform* a, const Transform* b) {
+    const Transform* x = a;
+    const Transform* y = b;
+    int dx = Depth(x), dy = Depth(y);
+    for (; dx > dy; --dx) x = x->parent();
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return x == a && a != b;  // one holds the other: the holder comes first
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    for (const Transform* c : x->parent()->children()) {
+        if (c == x) return true;
+        if (c == y) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
-void UiSystem::AddCanvas(Canvas* c) {
-    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    for (const Ref<Canvas>& r : canvases_)
-        if (r.Get() == c) return;
-    canvases_.emplace_back(c);
+void UiSystem::AddButton(Button* b) {
+    std::erase_if(buttons_, [](const Ref<Button>& r) { return !r; });
+    for (const Ref<Button>& r : buttons_)
+        if (r.Get() == b) return;
+    buttons_.emplace_back(b);
 }
 
 GameObject* UiSystem::TopPanelNow() {
-    // The last panel of the root canvas drawn last: highest sortingOrder, ties to the later
-    // one in scene order. No list is built, so a steady frame allocates nothing.
-    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    // Every panel holds a live button, so the panels are among the buttons' holders: for each
+    // live button, the innermost holder that looks like a panel and lies below the button's root
+    // canvas. The top-most is the last in draw order: highest sortingOrder, ties to the later
+    // canvas in scene order, and inside one canvas depth first, parents before children.
+    // No list is built, so a steady frame allocates nothing.
+    std::erase_if(buttons_, [](const Ref<Button>& r) { return !r; });
     GameObject* best = nullptr;
-    const Canvas* bestCanvas = nullptr;
-    for (const Ref<Canvas>& r : canvases_) {
-        Canvas* c = r.Get();
-        GameObject* go = c->gameObject();
-        if (!LiveWidget(c) || !go->activeInHierarchy() || go->DestroyRequested()) continue;
-        Transform* p = go->transform()->parent();
-        if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
-        if (bestCanvas && c->sortingOrder < bestCanvas->sortingOrder) continue;
-        GameObject* last = LastPanelIn(go);
-        if (!last) continue;
-        if (bestCanvas && c->sortingOrder == bestCanvas->sortingOrder && !LaterInScene(go, bestCanvas->gameObject()))
-            continue;
-        best = last;
-        bestCanvas = c;
+    const Canvas* bestRoot = nullptr;
+    for (const Ref<Button>& r : buttons_) {
+        Button* b = r.Get();
+        if (!LiveWidget(b)) continue;
+        GameObject* panel = nullptr;
+        Canvas* root = nullptr;
+        bool canvasAbovePanel = false, gone = false;
+        for (Transform* t = b->transform()->parent(); t && !gone; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            gone = go->DestroyRequested();
+            if (Canvas* c = go->GetComponent<Canvas>()) {
+                root = c;
+                canvasAbovePanel = canvasAbovePanel || panel != nullptr;
+            }
+            if (!panel && LooksLikePanel(go)) panel = go;
+        }
+        if (gone || !panel || !canvasAbovePanel || !LiveWidget(root)) continue;
+        if (bestRoot) {
+            if (root->sortingOrder < bestRoot->sortingOrder) continue;
+            if (root == bestRoot && !DrawsBefore(best->transform(), panel->transform())) continue;
+            if (root != bestRoot && root->sortingOrder == bestRoot->sortingOrder &&
+                !LaterInScene(root->gameObject(), bestRoot->gameObject()))
+                continue;
+        }
+        best = panel;
+        bestRoot = root;
     }
     return best;
 }

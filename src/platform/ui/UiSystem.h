@@ -44,10 +44,12 @@ public:
     int Order() const override { return 100; }  // draws after the 3D scene
     void EndOfFrame() override { frameTopKnown_ = false; }
 
-    // Every canvas of the world joins on waking, so finding the panels walks the canvases'
-    // objects instead of the whole scene (levels keep thousands of objects switched off).
-    void AddCanvas(Canvas* c);
-    // The top-most open panel now (ModalScope.h's TopPanel): a walk of the live root canvases.
+    // Every button of the world joins on waking, so finding the panels looks at the live
+    // buttons and what holds them instead of the whole scene (levels keep thousands of objects
+    // switched off, and a HUD has far more objects than buttons).
+    void AddButton(Button* b);
+    // The top-most open panel now (ModalScope.h's TopPanel): every panel holds a live button,
+    // so it is among the holders of the live buttons of the live root canvases.
     GameObject* TopPanelNow();
     // The same worked out once per frame, by its first caller: what per-frame checks read.
     GameObject* FrameTopPanel();
@@ -80,7 +82,7 @@ private:
     void SetHover(Selectable* s);
 
     std::vector<UiNode> nodes_;
-    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Button>> buttons_;
     Ref<GameObject> frameTop_;
     bool frameTopKnown_ = false;
     Ref<Selectable> hover_, press_;

@@ -18,10 +18,6 @@ float Canvas::ScaleFor(Vec2 screenPixels) const {
                              matchWidthOrHeight);
 }
 
-void Canvas::Awake() {
-    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddCanvas(this);
-}
-
 void Image::SetFillAmount(float f) { fillAmount = math::Clamp01(f); }
 
 void Image::Awake() {
@@ -49,6 +45,10 @@ Color Selectable::tint() const {
         case SelectionState::Highlighted: return highlightedColor;
         default: return normalColor;
     }
+}
+
+void Button::Awake() {
+    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddButton(this);
 }
 
 bool Button::Click() {

@@ -45,7 +45,6 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 width .. 1 height
 
     float ScaleFor(Vec2 screenPixels) const;
-    void Awake() override;  // joins its world's UI system
 
     // A strip along the top / bottom edge (canvas units of this canvas) kept for this canvas
     // alone, as an advert banner keeps its place: every other root canvas lays out in the
@@ -118,6 +117,7 @@ private:
 class Button final : public Selectable {
 public:
     Calls onClick;
+    void Awake() override;  // joins its world's UI system (panels are found from their buttons)
     // A user's click: only an active, interactable button reacts.
     bool Click();
     // The label: the first Text on this object or its children ("" when none).
