@@ -6,7 +6,7 @@
 #include "platform/prefs/Settings.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/ModalScope.h"
+#include "platform/ui/UiSystem.h"
 
 namespace game {
 
@@ -18,11 +18,10 @@ void DeviceControls::Start() {
 
 bool DeviceControls::Playing() {
     if (eng::Time::timeScale() < 0.5f) return false;  // paused
-    // In a mission, only while its clock runs and no end sequence is under way (checked
-    // first: the panel search below walks the scene).
+    // In a mission, only while its clock runs and no end sequence is under way.
     if (controller_ && !(vGameController::time_run && !vGameController::Mission)) return false;
     eng::World* w = gameObject()->world();
-    return w && !eng::TopPanel(*w);  // a panel is open: the pointer is for it
+    return w && !w->GetSystem<eng::UiSystem>().FrameTopPanel();  // a panel is open: the pointer is for it
 }
 
 void DeviceControls::Update() {

@@ -44,18 +44,33 @@ bool MiniMap::Place(const eng::Vec3& world, const eng::Vec3& centre, const eng::
     return true;
 }
 
+void MiniMap::Gather(size_t from) {
+    const auto& objects = gameObject()->world()->objects();
+    for (size_t i = from; i < objects.size(); ++i) {
+        eng::GameObject* go = objects[i].get();
+        if (!go->CompareTag("Enemy") && !go->CompareTag("MapObjective")) continue;
+        // The end of the scene may hold older objects too once others have gone.
+        if (std::find(candidates_.begin(), candidates_.end(), go) == candidates_.end()) candidates_.emplace_back(go);
+    }
+}
+
 void MiniMap::Refresh() {
     enemies_.clear();
     objectives_.clear();
     eng::World* w = gameObject()->world();
     if (!w) return;
-    for (const auto& go : w->objects()) {
+    const size_t fresh = static_cast<size_t>(std::min<uint64_t>(w->adoptions() - adopted_, w->objects().size()));
+    if (fresh > 0) Gather(w->objects().size() - fresh);
+    adopted_ = w->adoptions();
+    std::erase_if(candidates_, [](const eng::Ref<eng::GameObject>& r) { return !r; });
+    for (const auto& ref : candidates_) {
+        eng::GameObject* go = ref.Get();
         if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
         if (go->CompareTag("Enemy") && enemies_.size() < enemyDots.size()) {
             auto* m = go->GetComponent<Kestrova::v_AIMotor>();
-            if (m && m->currentHealth > 0) enemies_.push_back(go.get());
+            if (m && m->currentHealth > 0) enemies_.push_back(go);
         } else if (go->CompareTag("MapObjective") && objectives_.size() < objectiveDots.size()) {
-            objectives_.push_back(go.get());
+            objectives_.push_back(go);
         }
     }
 }

@@ -41,10 +41,16 @@ public:
 
 private:
     void Refresh();
+    void Gather(size_t from);
     void Show(std::vector<eng::Ref<eng::RectTransform>>& dots, const std::vector<eng::Ref<eng::GameObject>>& what,
               const eng::Vec3& centre, const eng::Quat& facing, eng::Vec2 half, bool pin);
     std::vector<eng::Ref<eng::GameObject>> enemies_;
     std::vector<eng::Ref<eng::GameObject>> objectives_;
+    // Everything tagged "Enemy" or "MapObjective", switched on or not, in scene order: levels keep
+    // thousands of objects switched off, so a look-up walks this list and not the scene. Objects
+    // made later are gathered from the end of the scene, where new ones go.
+    std::vector<eng::Ref<eng::GameObject>> candidates_;
+    size_t adopted_ = 0;      // the world's adoptions when candidates_ was last brought up to date
     double nextRefresh_ = 0;  // game time of the next look-up
 };
 

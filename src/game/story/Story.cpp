@@ -11,26 +11,27 @@
 
 namespace game {
 
-namespace {
-
 using Kestrova::vGameController;
 
 // Whether the level's mission has ended (won, failed or rescued); no controller, no ending.
-bool MissionOver(const eng::GameObject* self) {
-    eng::World* w = self->world();
-    const vGameController* c = w ? w->FindObjectOfType<vGameController>() : nullptr;
+bool Story::MissionOver() {
+    const vGameController* c = controller_.Get();
+    if (!c || !c->gameObject()->activeInHierarchy() || c->gameObject()->DestroyRequested()) {
+        eng::World* w = gameObject()->world();
+        controller_ = w ? w->FindObjectOfType<vGameController>() : nullptr;
+        c = controller_.Get();
+    }
     return c && c->over();
 }
-
-}  // namespace
 
 void Story::Start() {
     waitingForRelease = true;
     storyStarted = false;
+    if (eng::World* w = gameObject()->world()) controller_ = w->FindObjectOfType<vGameController>();
 }
 
 void Story::Update() {
-    if (Kestrova::v_AIMotor::kill == story_start_on_enemies && !storyStarted && !MissionOver(gameObject())) {
+    if (Kestrova::v_AIMotor::kill == story_start_on_enemies && !storyStarted && !MissionOver()) {
         StartCoroutine(ShowStoryRoutine());
         vGameController::time_run = false;
         if (mobile_control) mobile_control->SetActive(false);
@@ -39,7 +40,7 @@ void Story::Update() {
     }
     if (story_can_enem_contr::active_enemies && waitingForRelease) {
         if (new_enemies_on) new_enemies_on->SetActive(true);
-        if (!MissionOver(gameObject())) {
+        if (!MissionOver()) {
             vGameController::time_run = true;
             if (mobile_control) mobile_control->SetActive(true);
             vGameController::ShowJoysticks(true);

@@ -14,6 +14,10 @@ class AudioSource;
 class Text;
 }  // namespace eng
 
+namespace Kestrova {
+class vGameController;
+}
+
 namespace game {
 
 class Story : public eng::Behaviour {
@@ -35,6 +39,10 @@ public:
     void Update() override;
     eng::Routine ShowStoryRoutine();
     eng::Routine TypeStoryRoutine();
+
+private:
+    bool MissionOver();
+    eng::Ref<Kestrova::vGameController> controller_;  // found at start, again if it has gone
 };
 
 }  // namespace game

@@ -46,6 +46,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
     raw->SetWorld(this);
     objects_.push_back(std::move(go));
+    ++adoptions_;
     return raw;
 }
 

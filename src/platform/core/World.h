@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ public:
     void DestroyScene();
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Objects taken in so far. New ones always join at the end of objects(), so whoever keeps
+    // a list of what it needs can look at just the last (adoptions() - then) of them.
+    uint64_t adoptions() const { return adoptions_; }
     GameObject* Find(const std::string& name) const;
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
@@ -153,6 +157,7 @@ private:
     void DestroyComponentNow(Component* c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t adoptions_ = 0;
     // One list per frame step; a behaviour leaves a list the first time it turns out to keep
     // the default (empty) step, so only real work is visited.
     std::vector<Behaviour*> phases_[3];

@@ -18,8 +18,12 @@ inline bool LiveWidget(const Behaviour* b) { return b && b->isActiveAndEnabled()
 bool IsPanel(const GameObject* go);
 
 // The top-most open panel of `world` in draw order, or null when none is open. Works without
-// a layout pass, so headless runs and script clicks see the same scope as the window.
+// a layout pass, so headless runs and script clicks see the same scope as the window. A fresh
+// look each call; a check made every frame reads UiSystem::FrameTopPanel instead.
 GameObject* TopPanel(World& world);
+
+// What a panel shows, its buttons aside: a live raycast-target Image, and no Selectable.
+bool LooksLikePanel(const GameObject* go);
 
 // True when `go` may take input under the panel `top`: any object when `top` is null,
 // otherwise `top` and what lies below it.

@@ -31,7 +31,97 @@ Selectable* SelectableOn(const GameObject* go) {
     return nullptr;
 }
 
+// Whether `a` comes after `b` in their world's scene order (a walk of the scene: only two open
+// panels on canvases of one sortingOrder need it).
+bool LaterInScene(const GameObject* a, const GameObject* b) {
+    World* w = a->world();
+    if (!w) return false;
+    for (auto& go : w->objects()) {
+        if (go.get() == a) return false;
+        if (go.get() == b) return true;
+    }
+    return false;
+}
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+}
+
+// Whether `a` draws before `b`, two objects below one canvas: depth first, parents first.
+bool DrawsBefore(const Transform* a, const Transform* b) {
+    const Transform* x = a;
+    const Transform* y = b;
+    int dx = Depth(x), dy = Depth(y);
+    for (; dx > dy; --dx) x = x->parent();
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return x == a && a != b;  // one holds the other: the holder comes first
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    for (const Transform* c : x->parent()->children()) {
+        if (c == x) return true;
+        if (c == y) return false;
+    }
+    return false;
+}
+
 }  // namespace
+
+void UiSystem::AddButton(Button* b) {
+    std::erase_if(buttons_, [](const Ref<Button>& r) { return !r; });
+    for (const Ref<Button>& r : buttons_)
+        if (r.Get() == b) return;
+    buttons_.emplace_back(b);
+}
+
+GameObject* UiSystem::TopPanelNow() {
+    // Every panel holds a live button, so the panels are among the buttons' holders: for each
+    // live button, the innermost holder that looks like a panel and lies below the button's root
+    // canvas. The top-most is the last in draw order: highest sortingOrder, ties to the later
+    // canvas in scene order, and inside one canvas depth first, parents before children.
+    // No list is built, so a steady frame allocates nothing.
+    std::erase_if(buttons_, [](const Ref<Button>& r) { return !r; });
+    GameObject* best = nullptr;
+    const Canvas* bestRoot = nullptr;
+    for (const Ref<Button>& r : buttons_) {
+        Button* b = r.Get();
+        if (!LiveWidget(b)) continue;
+        GameObject* panel = nullptr;
+        Canvas* root = nullptr;
+        bool canvasAbovePanel = false, gone = false;
+        for (Transform* t = b->transform()->parent(); t && !gone; t = t->parent()) {
+            GameObject* go = t->gameObject();
+            gone = go->DestroyRequested();
+            if (Canvas* c = go->GetComponent<Canvas>()) {
+                root = c;
+                canvasAbovePanel = canvasAbovePanel || panel != nullptr;
+            }
+            if (!panel && LooksLikePanel(go)) panel = go;
+        }
+        if (gone || !panel || !canvasAbovePanel || !LiveWidget(root)) continue;
+        if (bestRoot) {
+            if (root->sortingOrder < bestRoot->sortingOrder) continue;
+            if (root == bestRoot && !DrawsBefore(best->transform(), panel->transform())) continue;
+            if (root != bestRoot && root->sortingOrder == bestRoot->sortingOrder &&
+                !LaterInScene(root->gameObject(), bestRoot->gameObject()))
+                continue;
+        }
+        best = panel;
+        bestRoot = root;
+    }
+    return best;
+}
+
+GameObject* UiSystem::FrameTopPanel() {
+    if (!frameTopKnown_) {
+        frameTop_ = TopPanelNow();
+        frameTopKnown_ = true;
+    }
+    return frameTop_.Get();
+}
 
 const std::vector<UiNode>& UiSystem::Layout() {
     nodes_.clear();

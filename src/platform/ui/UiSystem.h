@@ -42,6 +42,17 @@ public:
     static constexpr float kTallestPanel = 680;  // canvas units a panel may need, with a margin
 
     int Order() const override { return 100; }  // draws after the 3D scene
+    void EndOfFrame() override { frameTopKnown_ = false; }
+
+    // Every button of the world joins on waking, so finding the panels looks at the live
+    // buttons and what holds them instead of the whole scene (levels keep thousands of objects
+    // switched off, and a HUD has far more objects than buttons).
+    void AddButton(Button* b);
+    // The top-most open panel now (ModalScope.h's TopPanel): every panel holds a live button,
+    // so it is among the holders of the live buttons of the live root canvases.
+    GameObject* TopPanelNow();
+    // The same worked out once per frame, by its first caller: what per-frame checks read.
+    GameObject* FrameTopPanel();
 
     // Lays out all root canvases for the current Screen size; nodes in draw order.
     const std::vector<UiNode>& Layout();
@@ -75,6 +86,9 @@ private:
     void SetHover(Selectable* s);
 
     std::vector<UiNode> nodes_;
+    std::vector<Ref<Button>> buttons_;
+    Ref<GameObject> frameTop_;
+    bool frameTopKnown_ = false;
     Ref<Selectable> hover_, press_;
     Ref<GameObject> topPanel_;
     Ref<Behaviour> pressHandler_, dragHandler_;  // components that are PointerHandlers

@@ -3,6 +3,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/ui/ModalScope.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -44,6 +45,10 @@ Color Selectable::tint() const {
         case SelectionState::Highlighted: return highlightedColor;
         default: return normalColor;
     }
+}
+
+void Button::Awake() {
+    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddButton(this);
 }
 
 bool Button::Click() {

@@ -117,6 +117,7 @@ private:
 class Button final : public Selectable {
 public:
     Calls onClick;
+    void Awake() override;  // joins its world's UI system (panels are found from their buttons)
     // A user's click: only an active, interactable button reacts.
     bool Click();
     // The label: the first Text on this object or its children ("" when none).

@@ -9,6 +9,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -128,6 +129,16 @@ TEST_F(MiniMapSceneTest, OnLevelOneTheRadarShowsTheStandingEnemiesAndTheKey) {
     enemies[0]->currentHealth = 0;
     testsupport::StepSeconds(*world, 0.5);
     EXPECT_EQ(shown(map->enemyDots), static_cast<int>(enemies.size()) - 1) << "a defeated enemy leaves the radar";
+    // One made during play is on the radar at the next look-up, and off it once destroyed.
+    Templates::Get().SetDirectory(std::string(STORMCAPE_CONTENT_DIR) + "/templates");
+    GameObject* spawned = Instantiate(Templates::Get().Find("enemy"),
+                                      enemies[1]->transform()->position() + Vec3(1.5f, 0, 0), math::Identity());
+    ASSERT_NE(spawned, nullptr);
+    testsupport::StepSeconds(*world, 0.5);
+    EXPECT_EQ(shown(map->enemyDots), static_cast<int>(enemies.size())) << "a spawned enemy joins the radar";
+    Destroy(spawned);
+    testsupport::StepSeconds(*world, 0.5);
+    EXPECT_EQ(shown(map->enemyDots), static_cast<int>(enemies.size()) - 1) << "a destroyed enemy leaves it";
     Audio::ResetForTests();
 }
 

@@ -60,6 +60,41 @@ TEST_F(ModalScopeTest, ThePanelIsTheTopmostBoxWithButtonsAndNotTheBackdrop) {
     EXPECT_EQ(TopPanel(*world), settings);
 }
 
+// The scope comes from the canvases that woke, not a walk of the scene: a canvas made later,
+// switched off or destroyed, and two canvases of one sortingOrder (the later in scene order
+// wins) all answer as the draw order says; the per-frame read holds for the frame.
+TEST_F(ModalScopeTest, TheTopPanelFollowsCanvasesAsTheyComeAndGoAndIsReadOncePerFrame) {
+    settings->SetActive(true);
+    GameObject* other = world->CreateGameObject("Other");  // made after the first canvas
+    Canvas* otherCanvas = other->AddComponent<Canvas>();
+    GameObject* dialog = Panel("Dialog", {0, 0}, {300, 200}, {0, 0, 0, 1}, other)->gameObject();
+    Panel("Ok", {0, 0}, {100, 50}, {1, 1, 1, 1}, dialog)->gameObject()->AddComponent<Button>();
+    EXPECT_EQ(TopPanel(*world), dialog) << "same sortingOrder: the later canvas draws on top";
+    otherCanvas->sortingOrder = -1;
+    EXPECT_EQ(TopPanel(*world), settings);
+    otherCanvas->sortingOrder = 5;
+    EXPECT_EQ(ui().FrameTopPanel(), dialog);
+    other->SetActive(false);
+    EXPECT_EQ(TopPanel(*world), settings);
+    EXPECT_EQ(ui().FrameTopPanel(), dialog) << "read once per frame";
+    world->Frame(1.0 / 60.0);
+    EXPECT_EQ(ui().FrameTopPanel(), settings);
+    other->SetActive(true);
+    Destroy(other);
+    world->Frame(1.0 / 60.0);
+    EXPECT_EQ(TopPanel(*world), settings) << "a destroyed canvas is gone from the scope";
+    EXPECT_EQ(ui().FrameTopPanel(), settings);
+    // A canvas nested in another is part of its root, not a root of its own.
+    GameObject* nested = Rect("Nested", {0, 0}, {10, 10}, settings);
+    nested->AddComponent<Canvas>()->sortingOrder = 99;
+    GameObject* inner = Panel("Inner", {0, 0}, {300, 200}, {0, 0, 0, 1}, nested)->gameObject();
+    Panel("Go", {0, 0}, {100, 50}, {1, 1, 1, 1}, inner)->gameObject()->AddComponent<Button>();
+    EXPECT_EQ(TopPanel(*world), inner) << "the last panel under the root canvas";
+    GameObject* later = Panel("Later", {0, 0}, {300, 200}, {0, 0, 0, 1})->gameObject();
+    Panel("No", {0, 0}, {100, 50}, {1, 1, 1, 1}, later)->gameObject()->AddComponent<Button>();
+    EXPECT_EQ(TopPanel(*world), later) << "the nested canvas's order does not lift it";
+}
+
 TEST_F(ModalScopeTest, KeysAndDpadNeverReachAButtonBehindTheOpenPanel) {
     // Every path of three moves followed by Submit stays inside the panel, from a focus that
     // was on SETTINGS when the panel opened (the press that opened it).
