@@ -3,6 +3,7 @@
 // and the GL device. It runs the same world frames as the headless driver, with real frame
 // times, at most 60 frames a second.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,9 @@ public:
 
     // Runs frames until the world quits, the window closes, the script quits or `frameLimit`
     // frames ran (< 0: no limit). Returns the number of frames run.
-    long long Run(eng::World& world, ScriptRunner& script, long long frameLimit);
+    // `beforeFrame` (may be empty) runs once a frame after input and the script, before the step.
+    long long Run(eng::World& world, ScriptRunner& script, long long frameLimit,
+                  const std::function<void()>& beforeFrame = {});
 
 private:
     Window() = default;

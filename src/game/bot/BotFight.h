@@ -1,0 +1,43 @@
+#pragma once
+// Fighting: close in on the chosen enemy, strike in short combos once in reach (now and then a
+// strong blow), fire the powers whose buttons are up when the enemy is in front at range, use
+// the blast when crowded, and roll clear when hurt and surrounded.
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+
+namespace eng {
+class World;
+}
+
+namespace game::bot {
+
+class BotPad;
+class BotRoute;
+struct Seen;
+struct View;
+
+class BotFight {
+public:
+    explicit BotFight(int seed) : rng_(seed) {}
+    // One frame of fighting `enemy`; `now` is the game clock in seconds.
+    void Engage(eng::World& world, const View& view, const Seen& enemy, float now, BotPad& pad, BotRoute& route);
+    int strikes() const { return strikes_; }
+    int powersUsed() const { return powers_; }
+
+    static constexpr float kReach = 1.5f;  // metres from the enemy at which blows land
+
+private:
+    bool TryPower(const View& view, float distance, float facingDeg, int crowd, float now, BotPad& pad);
+    eng::SeededRandom rng_;
+    float nextStrike_ = 0;
+    float nextPower_ = 0;
+    float nextRoll_ = 0;
+    int combo_ = 0;
+    int strikes_ = 0;
+    int powers_ = 0;
+};
+
+// The on-screen power button `n` (1..4) is up and can be pressed.
+bool PowerReady(int n);
+
+}  // namespace game::bot
