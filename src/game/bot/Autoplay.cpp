@@ -106,6 +106,17 @@ void Autoplay::Mission(eng::World& world, double now) {
         if (now - sceneSince_ > kMenuPatience && !playing_) Stop(world, "the mission never started");
         return;
     }
+    if (now >= nextTrace_) {
+        nextTrace_ = now + 1;
+        float nearest = -1;
+        for (const Seen& e : view.enemies) {
+            const float d = glm::length(e.position - view.heroPosition);
+            if (nearest < 0 || d < nearest) nearest = d;
+        }
+        eng::Log::Debug("autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m), goal {}/{}, {} strikes, {} powers",
+                        view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest,
+                        view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed());
+    }
     goals_.Step(world, view, static_cast<float>(eng::Time::time()), pad_);
 }
 

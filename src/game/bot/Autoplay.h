@@ -49,6 +49,7 @@ private:
     BotGoals goals_;
     std::string scene_;
     double sceneSince_ = 0;
+    double nextTrace_ = 0;    // the next debug line on the mission
     double panelSince_ = -1;  // when the panel now on screen first showed
     bool playing_ = false;    // the instructions were closed and the mission runs
     bool reported_ = false;   // this mission's line was logged

@@ -16,6 +16,8 @@ constexpr float kStrikeGap = 0.28f;    // seconds between blows of a combo
 constexpr float kComboRest = 0.45f;    // and after a combo
 constexpr float kPowerGap = 1.2f;      // seconds between two powers
 constexpr float kRollGap = 3.0f;       // seconds between two rolls
+constexpr float kOutOfBreath = 0.12f;  // stamina bar below which the bot stops striking
+constexpr float kBreathBack = 0.55f;   // and above which it goes back in
 constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
@@ -74,6 +76,15 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
         pad.Axis(eng::inputs::kVertical, stick.y);
         pad.Tap(eng::inputs::kRoll, 2);
         nextRoll_ = now + kRollGap;
+        return;
+    }
+
+    // Out of stamina blows do nothing: step back out of the press until it is back.
+    if (view.stamina < kOutOfBreath) resting_ = true;
+    if (view.stamina > kBreathBack) resting_ = false;
+    if (resting_) {
+        const eng::Vec3 side(dir.z, 0, -dir.x);
+        route.Walk(world, view, view.heroPosition - dir * 4.0f + side * 1.5f, 0.2f, now, pad);
         return;
     }
 

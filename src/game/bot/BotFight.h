@@ -32,6 +32,7 @@ private:
     float nextStrike_ = 0;
     float nextPower_ = 0;
     float nextRoll_ = 0;
+    bool resting_ = false;  // out of breath: keeping away until the stamina is back
     int combo_ = 0;
     int strikes_ = 0;
     int powers_ = 0;

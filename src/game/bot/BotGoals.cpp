@@ -16,6 +16,10 @@ constexpr float kThrowSeconds = 2.6f;   // lift, hold and throw
 constexpr float kEnemyFirst = 3.0f;     // an enemy this close is fought before anything else
 constexpr float kArenaAhead = 15.0f;    // the arena's middle lies about this far ahead of the start
 constexpr float kExploreRing = 7.0f;
+constexpr float kGearRange = 12.0f;    // metres: a weapon this near is worth the detour
+constexpr float kGearReach = 0.6f;     // metres at which the pick-up is pressed
+constexpr int kGearPresses = 4;        // presses by one weapon before leaving it
+constexpr float kGearWalkLimit = 8.0f;  // seconds walking to one weapon before leaving it
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -36,6 +40,8 @@ void BotGoals::Begin(const View& view) {
     carsThrown_ = 0;
     carSince_ = throwUntil_ = -1;
     carGivenUp_ = false;
+    gear_.clear();
+    nextPress_ = 0;
     route_.Forget();
 }
 
@@ -46,6 +52,37 @@ void BotGoals::Face(const View& view, const eng::Vec3& at, BotPad& pad) {
     const eng::Vec2 stick = BotRoute::StickFor(glm::normalize(d), view.cameraForward) * 0.3f;
     pad.Axis(eng::inputs::kHorizontal, stick.x);
     pad.Axis(eng::inputs::kVertical, stick.y);
+}
+
+bool BotGoals::GearUp(eng::World& world, const View& view, float now, BotPad& pad) {
+    const Seen* best = nullptr;
+    Tried* tried = nullptr;
+    float bestD = kGearRange;
+    for (const Seen& w : view.weapons) {
+        const float d = Flat(w.position, view.heroPosition);
+        if (d >= bestD) continue;
+        Tried* t = nullptr;
+        for (Tried& g : gear_)
+            if (Flat(g.at, w.position) < 0.3f) t = &g;
+        if (t && (t->presses >= kGearPresses || now - t->since > kGearWalkLimit)) continue;
+        best = &w, tried = t, bestD = d;
+    }
+    if (!best) return false;
+    if (!tried) {
+        gear_.push_back({best->position, 0, now});
+        tried = &gear_.back();
+    }
+    if (bestD <= kGearReach) {
+        route_.Stop(pad);
+        if (now >= nextPress_) {
+            pad.Tap(eng::inputs::kAction, 2);
+            ++tried->presses;
+            nextPress_ = now + 0.4f;
+        }
+        return true;
+    }
+    route_.Walk(world, view, best->position, kGearReach * 0.5f, now, pad);
+    return true;
 }
 
 bool BotGoals::ThrowCar(eng::World& world, const View& view, float now, BotPad& pad) {
@@ -97,6 +134,7 @@ void BotGoals::Step(eng::World& world, const View& view, float now, BotPad& pad)
             route_.Walk(world, view, m.position, 0, now, pad);
             return;
         }
+    if (!enemyClose && now >= throwUntil_ && GearUp(world, view, now, pad)) return;
     if ((now < throwUntil_ || !enemyClose) && ThrowCar(world, view, now, pad)) return;
     if (enemy) {
         fight_.Engage(world, view, *enemy, now, pad, route_);

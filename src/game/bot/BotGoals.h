@@ -30,6 +30,7 @@ public:
     int carsThrown() const { return carsThrown_; }
 
 private:
+    bool GearUp(eng::World& world, const View& view, float now, BotPad& pad);
     bool ThrowCar(eng::World& world, const View& view, float now, BotPad& pad);
     void Face(const View& view, const eng::Vec3& at, BotPad& pad);
     BotFight fight_;
@@ -41,6 +42,13 @@ private:
     float carSince_ = -1;    // when the walk to a car began
     float throwUntil_ = -1;  // a lifted car is in the hands until then
     bool carGivenUp_ = false;
+    struct Tried {
+        eng::Vec3 at;
+        int presses = 0;
+        float since = 0;
+    };
+    std::vector<Tried> gear_;  // weapons gone for, and how often the pick-up was pressed by them
+    float nextPress_ = 0;
 };
 
 }  // namespace game::bot

@@ -79,7 +79,9 @@ const View& BotSight::Look(eng::World& world) {
     v.healthPacks.clear();
     v.bottles.clear();
     v.cars.clear();
+    v.weapons.clear();
     v.health = 1;
+    v.stamina = 1;
     v.timeLeft = -1;
     v.defeated = v.target = -1;
     v.liftShown = false;
@@ -96,6 +98,12 @@ const View& BotSight::Look(eng::World& world) {
         } else if (go->CompareTag("Enemy")) {
             // A standing enemy carries its health bar; a fallen one has lost it.
             if (ChildShown(go, "HealthBar")) v.enemies.push_back({go->transform()->position(), go, name});
+        } else if (go->CompareTag("Action")) {
+            // A weapon in a hand hangs under the one holding it.
+            const eng::Transform* root = go->transform();
+            while (root->parent()) root = root->parent();
+            if (!root->gameObject()->CompareTag("Player") && !root->gameObject()->CompareTag("Enemy"))
+                v.weapons.push_back({go->transform()->position(), go, name});
         } else if (go->CompareTag("MapObjective")) {
             v.markers.push_back({go->transform()->position(), go, name});
         } else if (name == "Rescue Beacon" || name == "Police Ambush") {
@@ -110,9 +118,11 @@ const View& BotSight::Look(eng::World& world) {
             if (const auto* t = go->GetComponent<eng::Text>()) v.timeLeft = ClockSeconds(t->text);
         } else if (name == "Goal") {
             if (const auto* t = go->GetComponent<eng::Text>()) GoalNumbers(t->text, v.defeated, v.target);
-        } else if (name == "Fill" && go->transform()->parent() &&
-                   go->transform()->parent()->gameObject()->name == "HealthBar") {
-            if (const auto* img = go->GetComponent<eng::Image>()) v.health = img->fillAmount;
+        } else if (name == "Fill" && go->transform()->parent()) {
+            const std::string& bar = go->transform()->parent()->gameObject()->name;
+            const auto* img = go->GetComponent<eng::Image>();
+            if (img && bar == "HealthBar") v.health = img->fillAmount;
+            if (img && bar == "StaminaBar") v.stamina = img->fillAmount;
         } else if (name == "Pick Button") {
             v.liftShown = true;
         }

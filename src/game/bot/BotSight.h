@@ -36,7 +36,9 @@ struct View {
     std::vector<Seen> healthPacks;
     std::vector<Seen> bottles;
     std::vector<Seen> cars;          // parked cars that can be lifted
+    std::vector<Seen> weapons;  // swords, bats and shields lying about (not in a hand)
     float health = 1;                // the hero's health bar, 0..1
+    float stamina = 1;               // and its stamina bar
     int timeLeft = -1;               // the mission clock, whole seconds (-1: not on screen)
     int defeated = -1, target = -1;  // the goal line "defeated / target" (-1: not on screen)
     bool liftShown = false;          // the "LIFT" prompt by a parked car
