@@ -90,6 +90,8 @@ void Autoplay::Mission(eng::World& world, double now) {
             reported_ = false;
             goals_.Begin(view);
             eng::Log::Info("autoplay: level {} starts", level());
+            eng::Log::Debug("autoplay: {} weapons, {} cars, {} markers, {} landmarks in view", view.weapons.size(),
+                            view.cars.size(), view.markers.size(), view.landmarks.size());
         }
         return;
     }

@@ -13,9 +13,14 @@ namespace game::bot {
 
 namespace {
 constexpr float kStrikeGap = 0.28f;    // seconds between blows of a combo
-constexpr float kComboRest = 0.45f;    // and after a combo
+constexpr int kCombo = 3;              // blows in a combo
+constexpr float kGuard = 0.6f;         // seconds of guard after a combo
 constexpr float kPowerGap = 1.2f;      // seconds between two powers
 constexpr float kRollGap = 3.0f;       // seconds between two rolls
+constexpr float kCrowdRadius = 2.5f;  // metres: enemies this close press the hero
+constexpr int kCrowdLimit = 3;         // this many pressing is too many to stand and fight
+constexpr float kBackOff = 1.2f;       // seconds of backing off once crowded
+constexpr float kStandAfterBackOff = 2.5f;  // seconds of standing to fight before backing off again
 constexpr float kOutOfBreath = 0.12f;  // stamina bar below which the bot stops striking
 constexpr float kBreathBack = 0.55f;   // and above which it goes back in
 constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
@@ -66,6 +71,7 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
     for (const Seen& e : view.enemies)
         if (glm::length(e.position - view.heroPosition) < 3.0f) ++crowd;
 
+    if (distance > kReach) pad.Hold(eng::inputs::kBlock, false);
     if (TryPower(view, distance, facing, crowd, now, pad)) return;
 
     // Hurt and crowded: roll out sideways, away from the press.
@@ -76,6 +82,23 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
         pad.Axis(eng::inputs::kVertical, stick.y);
         pad.Tap(eng::inputs::kRoll, 2);
         nextRoll_ = now + kRollGap;
+        return;
+    }
+
+    // Crowded: back off so that the gang strings out and comes on one or two at a time.
+    eng::Vec3 press(0);
+    int pressing = 0;
+    for (const Seen& e : view.enemies)
+        if (glm::length(e.position - view.heroPosition) < kCrowdRadius) press += e.position - view.heroPosition, ++pressing;
+    if (pressing >= kCrowdLimit && now >= backing_ + kStandAfterBackOff) {
+        backing_ = now + kBackOff;
+        side_ = -side_;
+    }
+    if (now < backing_ && pressing > 0) {
+        press.y = 0;
+        const eng::Vec3 away = glm::length(press) > 1e-3f ? -glm::normalize(press) : -dir;
+        const eng::Vec3 side(away.z, 0, -away.x);
+        route.Walk(world, view, view.heroPosition + away * 5.0f + side * side_, 0.2f, now, pad);
         return;
     }
 
@@ -100,13 +123,17 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
     } else {
         route.Stop(pad);
     }
-    if (now >= nextStrike_) {
-        const bool strong = combo_ == 3 && rng_.Next(0, 3) == 0;
+    // Between combos the guard goes up: the gang's blows land on it rather than on the hero.
+    const bool guard = now < guardUntil_;
+    pad.Hold(eng::inputs::kBlock, guard);
+    if (!guard && now >= nextStrike_) {
+        const bool strong = combo_ == kCombo - 1 && rng_.Next(0, 3) == 0;
         pad.Tap(strong ? eng::inputs::kFire2 : eng::inputs::kFire1, 2);
         ++strikes_;
-        combo_ = (combo_ + 1) % 4;
+        combo_ = (combo_ + 1) % kCombo;
         const float jitter = static_cast<float>(rng_.NextDouble()) * 0.08f;
-        nextStrike_ = now + (combo_ == 0 ? kComboRest : kStrikeGap) + jitter;
+        nextStrike_ = now + kStrikeGap + jitter;
+        if (combo_ == 0) guardUntil_ = nextStrike_ + kGuard, nextStrike_ = guardUntil_;
     }
 }
 
