@@ -115,9 +115,11 @@ void Autoplay::Mission(eng::World& world, double now) {
             const float d = glm::length(e.position - view.heroPosition);
             if (nearest < 0 || d < nearest) nearest = d;
         }
-        eng::Log::Debug("autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m), goal {}/{}, {} strikes, {} powers",
-                        view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest,
-                        view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed());
+        eng::Log::Debug(
+            "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m), goal "
+            "{}/{}, {} strikes, {} powers",
+            view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest,
+            view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed());
     }
     goals_.Step(world, view, static_cast<float>(eng::Time::time()), pad_);
 }

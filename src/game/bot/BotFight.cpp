@@ -12,18 +12,18 @@
 namespace game::bot {
 
 namespace {
-constexpr float kStrikeGap = 0.28f;    // seconds between blows of a combo
-constexpr int kCombo = 3;              // blows in a combo
-constexpr float kGuard = 0.6f;         // seconds of guard after a combo
-constexpr float kPowerGap = 1.2f;      // seconds between two powers
-constexpr float kRollGap = 3.0f;       // seconds between two rolls
-constexpr float kCrowdRadius = 2.5f;  // metres: enemies this close press the hero
-constexpr int kCrowdLimit = 3;         // this many pressing is too many to stand and fight
-constexpr float kBackOff = 1.2f;       // seconds of backing off once crowded
+constexpr float kStrikeGap = 0.28f;         // seconds between blows of a combo
+constexpr int kCombo = 3;                   // blows in a combo
+constexpr float kGuard = 0.6f;              // seconds of guard after a combo
+constexpr float kPowerGap = 1.2f;           // seconds between two powers
+constexpr float kRollGap = 3.0f;            // seconds between two rolls
+constexpr float kCrowdRadius = 2.5f;        // metres: enemies this close press the hero
+constexpr int kCrowdLimit = 3;              // this many pressing is too many to stand and fight
+constexpr float kBackOff = 1.2f;            // seconds of backing off once crowded
 constexpr float kStandAfterBackOff = 2.5f;  // seconds of standing to fight before backing off again
-constexpr float kOutOfBreath = 0.12f;  // stamina bar below which the bot stops striking
-constexpr float kBreathBack = 0.55f;   // and above which it goes back in
-constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
+constexpr float kOutOfBreath = 0.12f;       // stamina bar below which the bot stops striking
+constexpr float kBreathBack = 0.55f;        // and above which it goes back in
+constexpr float kFacingStrike = 50.f;       // degrees off the enemy at which a blow still turns onto it
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,
@@ -89,7 +89,8 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
     eng::Vec3 press(0);
     int pressing = 0;
     for (const Seen& e : view.enemies)
-        if (glm::length(e.position - view.heroPosition) < kCrowdRadius) press += e.position - view.heroPosition, ++pressing;
+        if (glm::length(e.position - view.heroPosition) < kCrowdRadius)
+            press += e.position - view.heroPosition, ++pressing;
     if (pressing >= kCrowdLimit && now >= backing_ + kStandAfterBackOff) {
         backing_ = now + kBackOff;
         side_ = -side_;

@@ -33,8 +33,8 @@ private:
     float guardUntil_ = -1;
     float nextPower_ = 0;
     float nextRoll_ = 0;
-    float backing_ = -1;  // backing off out of a crowd until then
-    float side_ = 1.5f;   // which way to veer while backing off
+    float backing_ = -1;    // backing off out of a crowd until then
+    float side_ = 1.5f;     // which way to veer while backing off
     bool resting_ = false;  // out of breath: keeping away until the stamina is back
     int combo_ = 0;
     int strikes_ = 0;

@@ -16,9 +16,9 @@ constexpr float kThrowSeconds = 2.6f;   // lift, hold and throw
 constexpr float kEnemyFirst = 3.0f;     // an enemy this close is fought before anything else
 constexpr float kArenaAhead = 15.0f;    // the arena's middle lies about this far ahead of the start
 constexpr float kExploreRing = 7.0f;
-constexpr float kGearRange = 12.0f;    // metres: a weapon this near is worth the detour
-constexpr float kGearReach = 0.6f;     // metres at which the pick-up is pressed
-constexpr int kGearPresses = 4;        // presses by one weapon before leaving it
+constexpr float kGearRange = 12.0f;     // metres: a weapon this near is worth the detour
+constexpr float kGearReach = 0.6f;      // metres at which the pick-up is pressed
+constexpr int kGearPresses = 4;         // presses by one weapon before leaving it
 constexpr float kGearWalkLimit = 8.0f;  // seconds walking to one weapon before leaving it
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }

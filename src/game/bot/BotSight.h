@@ -36,7 +36,7 @@ struct View {
     std::vector<Seen> healthPacks;
     std::vector<Seen> bottles;
     std::vector<Seen> cars;          // parked cars that can be lifted
-    std::vector<Seen> weapons;  // swords, bats and shields lying about (not in a hand)
+    std::vector<Seen> weapons;       // swords, bats and shields lying about (not in a hand)
     float health = 1;                // the hero's health bar, 0..1
     float stamina = 1;               // and its stamina bar
     int timeLeft = -1;               // the mission clock, whole seconds (-1: not on screen)
