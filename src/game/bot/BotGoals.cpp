@@ -12,10 +12,14 @@ namespace {
 constexpr float kSteppedOn = 1.0f;      // metres: an ambush corner this close has been stepped on
 constexpr float kCarReach = 1.8f;       // metres from a car's middle at which to look for LIFT
 constexpr float kCarWalkLimit = 15.0f;  // seconds spent getting to a car before giving up on it
+constexpr int kMaxThrows = 2;           // parked cars thrown in one mission, at most
 constexpr float kThrowSeconds = 2.6f;   // lift, hold and throw
 constexpr float kEnemyFirst = 3.0f;     // an enemy this close is fought before anything else
 constexpr float kArenaAhead = 15.0f;    // the arena's middle lies about this far ahead of the start
 constexpr float kExploreRing = 7.0f;
+constexpr float kPatchUpBelow = 0.45f;  // health bar below which a kit in sight comes first
+constexpr float kPatchUpClear = 2.0f;   // ... unless an enemy is this close
+constexpr float kPatchUpRange = 15.0f;
 constexpr float kGearRange = 12.0f;     // metres: a weapon this near is worth the detour
 constexpr float kGearReach = 0.6f;      // metres at which the pick-up is pressed
 constexpr int kGearPresses = 4;         // presses by one weapon before leaving it
@@ -95,7 +99,7 @@ bool BotGoals::ThrowCar(eng::World& world, const View& view, float now, BotPad& 
             route_.Stop(pad);
         return true;
     }
-    if (carsThrown_ > 0 || carGivenUp_ || view.cars.empty() || !enemy) return false;
+    if (carsThrown_ >= kMaxThrows || carGivenUp_ || view.cars.empty() || !enemy) return false;
     const Seen* car = Nearest(view.cars, view.heroPosition);
     if (carSince_ < 0) carSince_ = now;
     if (now - carSince_ > kCarWalkLimit) {
@@ -113,6 +117,7 @@ bool BotGoals::ThrowCar(eng::World& world, const View& view, float now, BotPad& 
         pad.Tap(eng::inputs::kPick, 2);
         throwUntil_ = now + kThrowSeconds;
         ++carsThrown_;
+        carSince_ = -1;
         return true;
     }
     route_.Walk(world, view, car->position, kCarReach, now, pad);
@@ -136,6 +141,12 @@ void BotGoals::Step(eng::World& world, const View& view, float now, BotPad& pad)
         }
     if (!enemyClose && now >= throwUntil_ && GearUp(world, view, now, pad)) return;
     if ((now < throwUntil_ || !enemyClose) && ThrowCar(world, view, now, pad)) return;
+    // Badly hurt with a first-aid kit in sight and nobody on top of the hero: take it first.
+    if (view.health < kPatchUpBelow && !(enemy && Flat(enemy->position, at) < kPatchUpClear))
+        if (const Seen* h = Nearest(view.healthPacks, at); h && Flat(h->position, at) < kPatchUpRange) {
+            route_.Walk(world, view, h->position, 0, now, pad);
+            return;
+        }
     if (enemy) {
         fight_.Engage(world, view, *enemy, now, pad, route_);
         return;
