@@ -128,8 +128,8 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
     const bool guard = now < guardUntil_;
     pad.Hold(eng::inputs::kBlock, guard);
     if (!guard && now >= nextStrike_) {
-        const bool strong = combo_ == kCombo - 1 && rng_.Next(0, 3) == 0;
-        pad.Tap(strong ? eng::inputs::kFire2 : eng::inputs::kFire1, 2);
+        // The strong blow knocks the enemy down, and one that is down strikes nobody.
+        pad.Tap(eng::inputs::kFire2, 2);
         ++strikes_;
         combo_ = (combo_ + 1) % kCombo;
         const float jitter = static_cast<float>(rng_.NextDouble()) * 0.08f;

@@ -1,7 +1,8 @@
 #pragma once
-// Fighting: close in on the chosen enemy, strike in short combos once in reach (now and then a
-// strong blow), fire the powers whose buttons are up when the enemy is in front at range, use
-// the blast when crowded, and roll clear when hurt and surrounded.
+// Fighting: close in on the chosen enemy, strike in short combos of strong blows once in reach
+// (they knock the enemy down) with the guard up between them, fire the powers whose buttons are
+// up when the enemy is in front at range, use the blast when crowded, back off when three press
+// at once, step back to get the breath back, and roll clear when hurt and surrounded.
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 
