@@ -14,7 +14,7 @@ namespace game::bot {
 namespace {
 constexpr float kStrikeGap = 0.28f;         // seconds between blows of a combo
 constexpr int kCombo = 3;                   // blows in a combo
-constexpr float kGuard = 0.6f;              // seconds of guard after a combo
+constexpr float kGuard = 0.35f;             // seconds of guard after a combo
 constexpr float kPowerGap = 1.2f;           // seconds between two powers
 constexpr float kRollGap = 3.0f;            // seconds between two rolls
 constexpr float kCrowdRadius = 2.5f;        // metres: enemies this close press the hero

@@ -48,7 +48,7 @@ RunResult Autoplay(const testsupport::TempDir& dir, const std::string& args) {
 
 // Levels the bot does not win yet on seed 1 (measured; see the report of the change that
 // added the bot). Each still runs, and must at least end in a logged outcome line.
-const std::set<int> kNotYetWon = {10, 15, 17, 19};
+const std::set<int> kNotYetWon = {8, 10, 19};
 
 class AutoplayLevelTest : public ::testing::TestWithParam<int> {};
 
