@@ -5,6 +5,7 @@
 #include "app/Script.h"
 #include "app/StateLog.h"
 #include "app/Window.h"
+#include "game/bot/Autoplay.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/promo/CallForData.h"
 #include "platform/audio/Audio.h"
@@ -38,7 +39,24 @@ namespace app {
 
 namespace {
 constexpr double kAfterScriptSeconds = 10;  // headless, unlimited: time left after a script's end
+constexpr int kLevels = 20;                 // the missions of the play scene
 }  // namespace
+
+std::vector<int> LevelsToPlay(const std::string& level) {
+    std::vector<int> out;
+    if (level == "all") {
+        for (int n = 1; n <= kLevels; ++n) out.push_back(n);
+        return out;
+    }
+    int n = 0;
+    if (level.empty() || level.size() > 2) return out;
+    for (char c : level) {
+        if (c < '0' || c > '9') return out;
+        n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= kLevels) out.push_back(n);
+    return out;
+}
 
 int ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App cli{"Stormcape: a third-person superhero action game."};
@@ -74,6 +92,14 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     cli.add_option("--ads", o.ads, "Headless: what the simulated advert viewer does (watch, skip, none)")
         ->check(CLI::IsMember({"watch", "skip", "none"}));
     cli.add_option("--promo-url", o.promoUrl, "Download the promotion catalogue from URL in this run");
+    cli.add_flag("--autoplay", o.autoplay, "The bot plays: through the menus, then the missions --level names");
+    cli.add_option("--level", o.level, "The bot's mission: 1 to 20, or all (every one in order; the default)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return LevelsToPlay(text).empty() ? fmt::format("wants 1 to {} or all, not '{:.20}'", kLevels, text)
+                                                  : "";
+            },
+            "LEVEL"));
     cli.add_option("--state-log", o.stateLog, "Every 60 frames write the frame, a state hash and a summary to FILE");
     try {
         cli.parse(argc, argv);
@@ -254,6 +280,14 @@ int RunWithLog(const Options& o, const Paths& paths) {
     if (stateLog.isOpen()) world->onFrameEnd.AddListener([&stateLog, &w = *world] { stateLog.FrameEnded(w); });
 
     std::string first = o.scene.empty() ? game::scenes::BuildList().front() : o.scene;
+    std::unique_ptr<game::bot::Autoplay> bot;
+    if (o.autoplay) {
+        const std::vector<int> levels = LevelsToPlay(o.level);
+        // Started on the play scene itself, the mission is the one the map would have stored.
+        if (first == game::scenes::MainScene) eng::PlayerPrefs::SetInt(game::keys::CurrentLevel, levels.front());
+        bot = std::make_unique<game::bot::Autoplay>(levels, static_cast<int>(o.seed));
+        eng::Log::Info("autoplay: seed {}, level {}", o.seed, o.level);
+    }
     if (!eng::SceneManager::LoadSceneNow(first, &error)) {
         std::fprintf(stderr, "stormcape: cannot start scene \"%s\": %s\n", first.c_str(), error.c_str());
         eng::Log::SetPrefix(nullptr);
@@ -270,7 +304,9 @@ int RunWithLog(const Options& o, const Paths& paths) {
     long long frame = 0;
     int contentErrorsAtStart = eng::SceneManager::ContentErrors();
     if (window) {
-        frame = window->Run(*world, script, limit);
+        frame = window->Run(*world, script, limit, [&bot, &w = *world] {
+            if (bot) bot->BeforeFrame(w);
+        });
     } else {
         // A script that has run out, with no limit given, would leave a headless run waiting
         // at full speed for nobody: it ends a little after the script's last action.
@@ -279,6 +315,7 @@ int RunWithLog(const Options& o, const Paths& paths) {
         while (!world->quitRequested() && (limit < 0 || frame < limit) && (stopAt < 0 || frame < stopAt)) {
             eng::Input::NewFrame();
             if (!script.RunDue(static_cast<double>(frame) * dt)) break;
+            if (bot) bot->BeforeFrame(*world);
             if (limit < 0 && scripted && stopAt < 0 && script.finished()) {
                 stopAt = frame + static_cast<long long>(std::llround(kAfterScriptSeconds * o.fps));
                 eng::Log::Info("script: all actions ran; stopping {} s later (no --seconds or --frames)",

@@ -2,6 +2,7 @@
 // The main loop: the same frames with the window front end or headless.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -25,7 +26,12 @@ struct Options {
     std::string ads = "watch";       // headless advert viewer: watch, skip or none
     std::string stateLog;            // every 60 frames: frame, world-state hash and a summary
     std::string promoUrl;            // promotion catalogue for this run (empty: the setting)
+    bool autoplay = false;           // the bot plays (game/bot)
+    std::string level = "all";       // the bot's mission: "1".."20" or "all" (every one in order)
 };
+
+// The missions `--level` names ("all" or one number), in play order; empty when it names none.
+std::vector<int> LevelsToPlay(const std::string& level);
 
 // Longest --seconds accepted: about 31 years of play.
 inline constexpr double kMaxSeconds = 1e9;

@@ -195,7 +195,8 @@ void Window::SaveF12Screenshot() {
     eng::CaptureScreenshot(path);
 }
 
-long long Window::Run(eng::World& world, ScriptRunner& script, long long frameLimit) {
+long long Window::Run(eng::World& world, ScriptRunner& script, long long frameLimit,
+                      const std::function<void()>& beforeFrame) {
     // Both systems exist before the first frame: none may be added while the world steps.
     world.GetSystem<eng::RenderSystem>();
     auto& ui = world.GetSystem<eng::UiSystem>();
@@ -215,6 +216,7 @@ long long Window::Run(eng::World& world, ScriptRunner& script, long long frameLi
         ui.ProcessInput();
         double real = std::chrono::duration<double>(frameStart - start).count();
         if (!script.RunDue(real)) break;
+        if (beforeFrame) beforeFrame();
         double dt = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         world.Frame(dt);

@@ -5,6 +5,7 @@
 #include "platform/input/Controls.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,7 +48,9 @@ public:
 
     // Runs frames until the world quits, the window closes, the script quits or `frameLimit`
     // frames ran (< 0: no limit). Returns the number of frames run.
-    long long Run(eng::World& world, ScriptRunner& script, long long frameLimit);
+    // `beforeFrame` (may be empty) runs once a frame after input and the script, before the step.
+    long long Run(eng::World& world, ScriptRunner& script, long long frameLimit,
+                  const std::function<void()>& beforeFrame = {});
     // The player's key and button choices, for the devices.
     void SetControls(const eng::inputs::ControlChoices& choices);
 

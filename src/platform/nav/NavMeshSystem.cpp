@@ -262,6 +262,33 @@ bool NavMeshSystem::SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3&
     return true;
 }
 
+bool NavMeshSystem::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int maxCorners) {
+    corners.clear();
+    EnsureCurrent();
+    if (!crowd_ || maxCorners <= 0) return false;
+    float start[3], end[3];
+    const dtPolyRef startRef = crowd_->Nearest(&from.x, &kDestinationHalfExtents.x, start);
+    const dtPolyRef endRef = crowd_->Nearest(&to.x, &kDestinationHalfExtents.x, end);
+    if (!startRef || !endRef) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef polys[kMaxPolys];
+    int polyCount = 0;
+    dtNavMeshQuery& q = crowd_->query();
+    if (dtStatusFailed(q.findPath(startRef, endRef, start, end, &crowd_->filter(), polys, &polyCount, kMaxPolys)) ||
+        polyCount == 0)
+        return false;
+    // A partial route ends on the last polygon reached: aim at its nearest point to the goal.
+    if (polys[polyCount - 1] != endRef) q.closestPointOnPoly(polys[polyCount - 1], end, end, nullptr);
+    constexpr int kMaxCorners = 64;
+    float pts[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(q.findStraightPath(start, end, polys, polyCount, pts, nullptr, nullptr, &count,
+                                          std::min(maxCorners, kMaxCorners))))
+        return false;
+    for (int i = 0; i < count; ++i) corners.push_back(V(&pts[i * 3]));
+    return !corners.empty();
+}
+
 bool NavMeshSystem::SetDestination(NavMeshAgent* a, const Vec3& target) {
     EnsureCurrent();
     if (!crowd_ || a->crowdIndex_ < 0) return false;

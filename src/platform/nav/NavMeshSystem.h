@@ -47,6 +47,11 @@ public:
     const NavMeshSettings& settings() const { return settings_; }
     // The mesh point nearest `p` within the box of half size `halfExtents`; false if none.
     bool SamplePosition(const Vec3& p, const Vec3& halfExtents, Vec3& hit);
+    // The walkable route from `from` to `to` (each snapped to the mesh within a few metres) as
+    // its corner points, the end included, at most `maxCorners`; false when no mesh or no route.
+    // A route that stops short of `to` (the goal is off the mesh) still counts. `corners` is
+    // reused, so a caller that keeps it allocates nothing once it has grown.
+    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int maxCorners = 32);
 
     // Recast builds run in this process (cache hits do not count), hits in memory, and
     // bakes read from cache files.

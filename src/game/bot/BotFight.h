@@ -1,0 +1,48 @@
+#pragma once
+// Fighting: close in on the chosen enemy, strike in short combos of strong blows once in reach
+// (they knock the enemy down) with the guard up between them, fire the powers whose buttons are
+// up when the enemy is in front at range, use the blast when crowded, back off when three press
+// at once, step back to get the breath back, and roll clear when hurt and surrounded.
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+
+namespace eng {
+class World;
+}
+
+namespace game::bot {
+
+class BotPad;
+class BotRoute;
+struct Seen;
+struct View;
+
+class BotFight {
+public:
+    explicit BotFight(int seed) : rng_(seed) {}
+    // One frame of fighting `enemy`; `now` is the game clock in seconds.
+    void Engage(eng::World& world, const View& view, const Seen& enemy, float now, BotPad& pad, BotRoute& route);
+    int strikes() const { return strikes_; }
+    int powersUsed() const { return powers_; }
+
+    static constexpr float kReach = 1.5f;  // metres from the enemy at which blows land
+
+private:
+    bool TryPower(const View& view, float distance, float facingDeg, int crowd, float now, BotPad& pad);
+    eng::SeededRandom rng_;
+    float nextStrike_ = 0;
+    float guardUntil_ = -1;
+    float nextPower_ = 0;
+    float nextRoll_ = 0;
+    float backing_ = -1;    // backing off out of a crowd until then
+    float side_ = 1.5f;     // which way to veer while backing off
+    bool resting_ = false;  // out of breath: keeping away until the stamina is back
+    int combo_ = 0;
+    int strikes_ = 0;
+    int powers_ = 0;
+};
+
+// The on-screen power button `n` (1..4) is up and can be pressed.
+bool PowerReady(int n);
+
+}  // namespace game::bot
