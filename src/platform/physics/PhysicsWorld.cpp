@@ -343,6 +343,23 @@ void PhysicsWorld::RefreshAabb(btCollisionObject& o) {
     if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf, p->kind == Kind::Static);
 }
 
+void PhysicsWorld::RefreshAabbLater(BodySlot& b) {
+    bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
+    if (b.broadphaseStale) return;
+    b.broadphaseStale = true;
+    staleBroadphase_.push_back(&b);
+}
+
+void PhysicsWorld::FlushBroadphase(bool stepping) {
+    for (BodySlot* b : staleBroadphase_) {
+        b->broadphaseStale = false;
+        if (!b->inBullet) continue;
+        if (stepping && !b->applied.isKinematic && b->body->isActive()) continue;
+        bt_->world.updateSingleAabb(b->body.get());
+    }
+    staleBroadphase_.clear();
+}
+
 void PhysicsWorld::ReaddObject(ColliderSlot& s) {
     if (s.object) {
         RemoveObjectFromBullet(s);
@@ -363,6 +380,10 @@ void PhysicsWorld::AddBodyToBullet(BodySlot& b) {
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodySlot& b) {
+    if (b.broadphaseStale) {  // Bullet boxes it anew when it comes back
+        std::erase(staleBroadphase_, &b);
+        b.broadphaseStale = false;
+    }
     if (!b.inBullet) return;
     bt_->solids.Remove(b.proxy.solidLeaf, false);
     bt_->world.removeRigidBody(b.body.get());
@@ -578,6 +599,7 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
     if (step) {
         // Settings, shapes and layers are plain fields: read them all once per step.
         for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+        FlushBroadphase(true);
         for (size_t i = 0; i < colliders_.size(); ++i) {
             ColliderSlot& s = *colliders_[i];
             if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);

@@ -123,6 +123,13 @@ private:
     void RemoveObjectFromBullet(ColliderSlot& s);
     // Bullet's box for the object, and the solid tree's leaf, after we moved it.
     void RefreshAabb(btCollisionObject& o);
+    // A body moved between steps: rays and sweeps walk our solid tree, refreshed at once; Bullet's
+    // broadphase is only asked by overlap queries and the step, so its box is refreshed then, and
+    // only once however often the body moved in between.
+    void RefreshAabbLater(BodySlot& b);
+    // Brings Bullet's boxes of the bodies moved since up to date. At a step (`stepping`), awake
+    // dynamic bodies are left to Bullet, which boxes them anew before it looks for pairs.
+    void FlushBroadphase(bool stepping);
     void AdoptColliders(BodySlot& b);
     void RebuildBodyShape(BodySlot& b);
     void ApplyBodySettings(BodySlot& b, bool force);
@@ -205,6 +212,7 @@ private:
     std::vector<Watch> watches_;
     std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms
     std::vector<ColliderSlot*> triggersMoved_;  // moved trigger volumes a query left for later
+    std::vector<BodySlot*> staleBroadphase_;    // bodies whose Bullet box waits (RefreshAabbLater)
     bool watchesDirty_ = true;
     size_t lastSyncCount_ = 0;
     double bulletStepSeconds_ = 0;
