@@ -21,6 +21,7 @@ void Transform::ListMoved() {
         movedAt_ = static_cast<uint32_t>(moves_->moved.size());
         moves_->moved.push_back(this);
     }
+    if (followers_ == (moves_ ? 1 : 0)) return;  // nothing followed below
     for (Transform* c : children_)
         if (c->followers_ > 0) c->ListMoved();
 }

@@ -120,7 +120,6 @@ struct ColliderSlot {
     Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
     Quat lastGoodRotation{1, 0, 0, 0};
     bool warnedNaN = false;
-    bool triggerMoved = false;  // waiting in the world's triggersMoved_
 };
 
 // Settings last handed to Bullet, to notice script changes.

@@ -147,7 +147,6 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
     RemovalScope scope(this);
     UnbuildCollider(*s, !quiet);
     std::erase(pendingColliders_, s);
-    if (s->triggerMoved) std::erase(triggersMoved_, s);
     c.physicsSlot = nullptr;
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (colliders_[i].get() == s) {
@@ -525,8 +524,11 @@ void PhysicsWorld::RebuildWatches() {
         for (ColliderSlot* p : b.parts)
             if (p->transform != b.transform) add(p->transform, &b, p);
     }
+    // Trigger volumes are not followed: only the step and queries that ask for triggers (rare)
+    // read them, and both look at every one. Following them would walk a crowd's sensors and hit
+    // boxes below every enemy each time it moves.
     for (auto& cp : colliders_)
-        if (cp->role == Role::Static || cp->role == Role::Trigger) add(cp->transform, nullptr, cp.get());
+        if (cp->role == Role::Static) add(cp->transform, nullptr, cp.get());
     // Grouped by Transform; on one Transform, bodies before colliders in member order, so that
     // every run syncs in the same order. (A stable sort would take a buffer on every rebuild.)
     std::sort(watches_.begin(), watches_.end(),
@@ -536,7 +538,7 @@ void PhysicsWorld::RebuildWatches() {
     watchesDirty_ = false;
 }
 
-void PhysicsWorld::ReadMoves(bool triggers, size_t& synced) {
+void PhysicsWorld::ReadMoves(size_t& synced) {
     std::vector<Transform*>& moved = moves_->moved;
     // A sync may move a Transform again (a non-finite pose put back): it joins the end and is read too.
     for (size_t i = 0; i < moved.size(); ++i) {
@@ -554,23 +556,17 @@ void PhysicsWorld::ReadMoves(bool triggers, size_t& synced) {
                 continue;
             }
             ColliderSlot& c = *e.collider;
-            if (t->changeCount() == c.seenChange) continue;
-            if (c.role == Role::Static || (c.role == Role::Trigger && triggers)) {
-                SyncCollider(c), ++synced;
-            } else if (c.role == Role::Trigger && !c.triggerMoved) {
-                c.triggerMoved = true;
-                triggersMoved_.push_back(&c);
-            }
+            if (c.role == Role::Static && t->changeCount() != c.seenChange) SyncCollider(c), ++synced;
         }
     }
     moved.clear();
-    if (!triggers) return;
-    for (size_t i = 0; i < triggersMoved_.size(); ++i) {
-        ColliderSlot& c = *triggersMoved_[i];
-        c.triggerMoved = false;
+}
+
+void PhysicsWorld::SyncMovedTriggers(size_t& synced) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderSlot& c = *colliders_[i];
         if (c.role == Role::Trigger && c.transform->changeCount() != c.seenChange) SyncCollider(c), ++synced;
     }
-    triggersMoved_.clear();
 }
 
 void PhysicsWorld::Sync(bool step, bool triggers) {
@@ -610,7 +606,7 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
         // a pose put back above moved something already read).
         if (watchesDirty_) RebuildWatches();
         size_t again = 0;
-        ReadMoves(true, again);
+        ReadMoves(again);
     } else {
         // Members changed since the list was made: new bodies join Bullet, changed ones reshape.
         if (watchesDirty_) {
@@ -618,7 +614,8 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
                 if (!b->inBullet || b->shapeDirty) SyncBody(*b, false), ++synced;
             RebuildWatches();
         }
-        ReadMoves(triggers, synced);
+        ReadMoves(synced);
+        if (triggers) SyncMovedTriggers(synced);
     }
     // Rebuilds above may have touched bodies (triggers turned solid join their body).
     if (step || watchesDirty_)
