@@ -20,9 +20,12 @@ GameObject::~GameObject() {
     if (transform_) {
         for (Transform* c : transform_->children()) {
             c->parent_ = nullptr;
-            c->world_.valid = 0;  // now a root: its world pose is its local one
+            c->stamp_ = Transform::NextStamp();  // now a root: its world pose is its local one
         }
-        if (Transform* p = transform_->parent()) std::erase(p->children_, transform_);
+        if (Transform* p = transform_->parent()) {
+            std::erase(p->children_, transform_);
+            if (transform_->followers_ > 0) p->CountFollowers(-transform_->followers_);
+        }
     }
 }
 

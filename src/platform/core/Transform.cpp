@@ -6,14 +6,28 @@
 
 namespace eng {
 
+uint64_t Transform::NextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void Transform::Touch() {
-    ++changes_;
-    world_.valid = 0;
+    stamp_ = NextStamp();
+    if (followers_ > 0) ListMoved();
+}
+
+void Transform::ListMoved() {
     if (moves_ && movedAt_ == kNotMoved) {
         movedAt_ = static_cast<uint32_t>(moves_->moved.size());
         moves_->moved.push_back(this);
     }
-    for (Transform* c : children_) c->Touch();
+    if (followers_ == (moves_ ? 1 : 0)) return;  // nothing followed below
+    for (Transform* c : children_)
+        if (c->followers_ > 0) c->ListMoved();
+}
+
+void Transform::CountFollowers(int n) {
+    for (Transform* a = this; a; a = a->parent_) a->followers_ += n;
 }
 
 Transform::~Transform() {
@@ -24,6 +38,7 @@ void Transform::FollowMoves(const std::shared_ptr<TransformMoves>& moves, uint32
     if (moves_ != moves) {
         if (moves_ && movedAt_ != kNotMoved) moves_->moved[movedAt_] = nullptr;
         movedAt_ = kNotMoved;
+        CountFollowers((moves ? 1 : 0) - (moves_ ? 1 : 0));
         moves_ = moves;
     }
     moveTag_ = tag;
@@ -43,7 +58,7 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::position() const {
-    if (!(world_.valid & kPosition)) {
+    if (!(Valid() & kPosition)) {
         world_.position = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
         world_.valid |= kPosition;
     }
@@ -51,7 +66,7 @@ Vec3 Transform::position() const {
 }
 void Transform::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 Quat Transform::rotation() const {
-    if (!(world_.valid & kRotation)) {
+    if (!(Valid() & kRotation)) {
         world_.rotation = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
         world_.valid |= kRotation;
     }
@@ -59,7 +74,7 @@ Quat Transform::rotation() const {
 }
 void Transform::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 Vec3 Transform::lossyScale() const {
-    if (!(world_.valid & kScale)) {
+    if (!(Valid() & kScale)) {
         world_.scale = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
         world_.valid |= kScale;
     }
@@ -84,7 +99,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 Vec3 Transform::TransformVector(const Vec3& local) const { return TransformPoint(local) - TransformPoint(Vec3(0)); }
 glm::mat4 Transform::localToWorldMatrix() const {
-    if (!(world_.valid & kMatrix)) {
+    if (!(Valid() & kMatrix)) {
         glm::mat4 m = glm::mat4_cast(localRotation_);
         m[0] *= localScale_.x;
         m[1] *= localScale_.y;
@@ -124,9 +139,15 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        if (followers_ > 0) parent_->CountFollowers(-followers_);
+    }
     parent_ = p;
-    if (p) p->children_.push_back(this);
+    if (p) {
+        p->children_.push_back(this);
+        if (followers_ > 0) p->CountFollowers(followers_);
+    }
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

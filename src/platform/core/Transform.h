@@ -77,9 +77,13 @@ public:
     Transform* Find(const std::string& path) const;
     bool IsChildOf(const Transform* p) const;
 
-    // Counts every change of this transform or a parent, for caches that follow a transform
-    // (physics, render).
-    uint64_t changeCount() const { return changes_; }
+    // A stamp that changes with every change of this transform or a parent, for caches that
+    // follow a transform (physics, render): compare it for equality only. Costs a walk up to the root.
+    uint64_t changeCount() const {
+        uint64_t c = stamp_;
+        for (const Transform* a = parent_; a; a = a->parent_) c = a->stamp_ > c ? a->stamp_ : c;
+        return c;
+    }
 
     // Follow this transform's changes into `moves` under the reader's `tag` (null: follow no
     // more). Replaces an earlier follower; the transform leaves that one's list.
@@ -94,16 +98,35 @@ public:
 
 private:
     friend class GameObject;
+    // A change of this transform: a new stamp here (the subtree reads it through changeCount)
+    // and the followed transforms below listed with their reader. Only the branches that hold a
+    // followed transform are walked, so moving a figure does not visit every bone.
     void Touch();
+    void ListMoved();
+    // Adds `n` followed transforms to this one's and every parent's count.
+    void CountFollowers(int n);
     // The world pose is kept from the last read and made again only after this transform or a
-    // parent changed (Touch clears it on the whole subtree).
+    // parent changed: the cache holds the changeCount it was made at.
     struct WorldCache {
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1};
         glm::mat4 matrix{1};
+        uint64_t madeAt = 0;      // changeCount when the bits below were set
         unsigned char valid = 0;  // bits: kPosition, kRotation, kScale, kMatrix
     };
+    // The cache's bits, cleared first when this transform or a parent changed since they were set.
+    unsigned char& Valid() const {
+        const uint64_t now = changeCount();
+        if (world_.madeAt != now) {
+            world_.madeAt = now;
+            world_.valid = 0;
+        }
+        return world_.valid;
+    }
+    // Stamps are unique over the process, so a transform moved under another parent (or left a
+    // root by its parent's end) never shows a stamp seen before.
+    static uint64_t NextStamp();
     enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
     mutable WorldCache world_;
     Vec3 localPosition_{0};
@@ -111,7 +134,8 @@ private:
     Vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t changes_ = 0;
+    uint64_t stamp_ = NextStamp();
+    int followers_ = 0;  // followed transforms in this subtree, this one included
     static constexpr uint32_t kNotMoved = ~uint32_t{0};
     std::shared_ptr<TransformMoves> moves_;
     uint32_t movedAt_ = kNotMoved;  // this transform's entry in moves_->moved while listed

@@ -120,7 +120,6 @@ struct ColliderSlot {
     Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
     Quat lastGoodRotation{1, 0, 0, 0};
     bool warnedNaN = false;
-    bool triggerMoved = false;  // waiting in the world's triggersMoved_
 };
 
 // Settings last handed to Bullet, to notice script changes.
@@ -159,8 +158,9 @@ struct BodySlot {
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
     bool warnedMass = false, warnedNaN = false;
-    bool wasActive = false;  // awake after the previous step (one more write-back once asleep)
-    bool wroteMove = false;  // a kinematic move was handed to Bullet for this step
+    bool wasActive = false;        // awake after the previous step (one more write-back once asleep)
+    bool wroteMove = false;        // a kinematic move was handed to Bullet for this step
+    bool broadphaseStale = false;  // moved between steps; Bullet's box waits (staleBroadphase_)
     Vec3 lastGoodPosition{0};
     Quat lastGoodRotation{1, 0, 0, 0};
     std::vector<ColliderSlot*> childToPart;  // compound child index -> part

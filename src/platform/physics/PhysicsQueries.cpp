@@ -201,6 +201,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask
                                  std::vector<Collider*>& out, QueryIgnore ignore) {
     if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) return;
     SyncForQuery(includeTriggers);
+    FlushBroadphase(false);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

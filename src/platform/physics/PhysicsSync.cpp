@@ -77,7 +77,12 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
             b.body->activate(true);
             b.lastGoodPosition = pos;
             b.lastGoodRotation = rot;
-            if (b.inBullet) RefreshAabb(*b.body);
+            if (b.inBullet) {
+                if (step)
+                    RefreshAabb(*b.body);
+                else
+                    RefreshAabbLater(b);
+            }
         }
         b.seenChange = t->changeCount();
     }

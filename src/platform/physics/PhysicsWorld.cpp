@@ -147,7 +147,6 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool quiet) {
     RemovalScope scope(this);
     UnbuildCollider(*s, !quiet);
     std::erase(pendingColliders_, s);
-    if (s->triggerMoved) std::erase(triggersMoved_, s);
     c.physicsSlot = nullptr;
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (colliders_[i].get() == s) {
@@ -343,6 +342,23 @@ void PhysicsWorld::RefreshAabb(btCollisionObject& o) {
     if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf, p->kind == Kind::Static);
 }
 
+void PhysicsWorld::RefreshAabbLater(BodySlot& b) {
+    bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
+    if (b.broadphaseStale) return;
+    b.broadphaseStale = true;
+    staleBroadphase_.push_back(&b);
+}
+
+void PhysicsWorld::FlushBroadphase(bool stepping) {
+    for (BodySlot* b : staleBroadphase_) {
+        b->broadphaseStale = false;
+        if (!b->inBullet) continue;
+        if (stepping && !b->applied.isKinematic && b->body->isActive()) continue;
+        bt_->world.updateSingleAabb(b->body.get());
+    }
+    staleBroadphase_.clear();
+}
+
 void PhysicsWorld::ReaddObject(ColliderSlot& s) {
     if (s.object) {
         RemoveObjectFromBullet(s);
@@ -363,6 +379,10 @@ void PhysicsWorld::AddBodyToBullet(BodySlot& b) {
 }
 
 void PhysicsWorld::RemoveBodyFromBullet(BodySlot& b) {
+    if (b.broadphaseStale) {  // Bullet boxes it anew when it comes back
+        std::erase(staleBroadphase_, &b);
+        b.broadphaseStale = false;
+    }
     if (!b.inBullet) return;
     bt_->solids.Remove(b.proxy.solidLeaf, false);
     bt_->world.removeRigidBody(b.body.get());
@@ -504,8 +524,11 @@ void PhysicsWorld::RebuildWatches() {
         for (ColliderSlot* p : b.parts)
             if (p->transform != b.transform) add(p->transform, &b, p);
     }
+    // Trigger volumes are not followed: only the step and queries that ask for triggers (rare)
+    // read them, and both look at every one. Following them would walk a crowd's sensors and hit
+    // boxes below every enemy each time it moves.
     for (auto& cp : colliders_)
-        if (cp->role == Role::Static || cp->role == Role::Trigger) add(cp->transform, nullptr, cp.get());
+        if (cp->role == Role::Static) add(cp->transform, nullptr, cp.get());
     // Grouped by Transform; on one Transform, bodies before colliders in member order, so that
     // every run syncs in the same order. (A stable sort would take a buffer on every rebuild.)
     std::sort(watches_.begin(), watches_.end(),
@@ -515,7 +538,7 @@ void PhysicsWorld::RebuildWatches() {
     watchesDirty_ = false;
 }
 
-void PhysicsWorld::ReadMoves(bool triggers, size_t& synced) {
+void PhysicsWorld::ReadMoves(size_t& synced) {
     std::vector<Transform*>& moved = moves_->moved;
     // A sync may move a Transform again (a non-finite pose put back): it joins the end and is read too.
     for (size_t i = 0; i < moved.size(); ++i) {
@@ -533,23 +556,17 @@ void PhysicsWorld::ReadMoves(bool triggers, size_t& synced) {
                 continue;
             }
             ColliderSlot& c = *e.collider;
-            if (t->changeCount() == c.seenChange) continue;
-            if (c.role == Role::Static || (c.role == Role::Trigger && triggers)) {
-                SyncCollider(c), ++synced;
-            } else if (c.role == Role::Trigger && !c.triggerMoved) {
-                c.triggerMoved = true;
-                triggersMoved_.push_back(&c);
-            }
+            if (c.role == Role::Static && t->changeCount() != c.seenChange) SyncCollider(c), ++synced;
         }
     }
     moved.clear();
-    if (!triggers) return;
-    for (size_t i = 0; i < triggersMoved_.size(); ++i) {
-        ColliderSlot& c = *triggersMoved_[i];
-        c.triggerMoved = false;
+}
+
+void PhysicsWorld::SyncMovedTriggers(size_t& synced) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderSlot& c = *colliders_[i];
         if (c.role == Role::Trigger && c.transform->changeCount() != c.seenChange) SyncCollider(c), ++synced;
     }
-    triggersMoved_.clear();
 }
 
 void PhysicsWorld::Sync(bool step, bool triggers) {
@@ -578,6 +595,7 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
     if (step) {
         // Settings, shapes and layers are plain fields: read them all once per step.
         for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+        FlushBroadphase(true);
         for (size_t i = 0; i < colliders_.size(); ++i) {
             ColliderSlot& s = *colliders_[i];
             if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
@@ -588,7 +606,7 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
         // a pose put back above moved something already read).
         if (watchesDirty_) RebuildWatches();
         size_t again = 0;
-        ReadMoves(true, again);
+        ReadMoves(again);
     } else {
         // Members changed since the list was made: new bodies join Bullet, changed ones reshape.
         if (watchesDirty_) {
@@ -596,7 +614,8 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
                 if (!b->inBullet || b->shapeDirty) SyncBody(*b, false), ++synced;
             RebuildWatches();
         }
-        ReadMoves(triggers, synced);
+        ReadMoves(synced);
+        if (triggers) SyncMovedTriggers(synced);
     }
     // Rebuilds above may have touched bodies (triggers turned solid join their body).
     if (step || watchesDirty_)

@@ -123,6 +123,13 @@ private:
     void RemoveObjectFromBullet(ColliderSlot& s);
     // Bullet's box for the object, and the solid tree's leaf, after we moved it.
     void RefreshAabb(btCollisionObject& o);
+    // A body moved between steps: rays and sweeps walk our solid tree, refreshed at once; Bullet's
+    // broadphase is only asked by overlap queries and the step, so its box is refreshed then, and
+    // only once however often the body moved in between.
+    void RefreshAabbLater(BodySlot& b);
+    // Brings Bullet's boxes of the bodies moved since up to date. At a step (`stepping`), awake
+    // dynamic bodies are left to Bullet, which boxes them anew before it looks for pairs.
+    void FlushBroadphase(bool stepping);
     void AdoptColliders(BodySlot& b);
     void RebuildBodyShape(BodySlot& b);
     void ApplyBodySettings(BodySlot& b, bool force);
@@ -136,9 +143,11 @@ private:
     void SyncBody(BodySlot& b, bool step);
     void SyncCollider(ColliderSlot& s);
     void RebuildWatches();
-    // Syncs the members whose Transforms listed themselves as moved; trigger volumes wait in
-    // triggersMoved_ unless `triggers`. Adds what it synced to `synced`.
-    void ReadMoves(bool triggers, size_t& synced);
+    // Syncs the bodies and static colliders whose Transforms listed themselves as moved. Adds
+    // what it synced to `synced`.
+    void ReadMoves(size_t& synced);
+    // Syncs every trigger volume whose Transform changed since it was last read.
+    void SyncMovedTriggers(size_t& synced);
     void SyncJoint(JointSlot& j, float dt);
     void WriteBack();
     void CheckBrokenJoints();
@@ -203,8 +212,8 @@ private:
         uint32_t order;  // place in member order, to sort stably without a scratch buffer
     };
     std::vector<Watch> watches_;
-    std::shared_ptr<TransformMoves> moves_;     // filled by the followed Transforms
-    std::vector<ColliderSlot*> triggersMoved_;  // moved trigger volumes a query left for later
+    std::shared_ptr<TransformMoves> moves_;   // filled by the followed Transforms
+    std::vector<BodySlot*> staleBroadphase_;  // bodies whose Bullet box waits (RefreshAabbLater)
     bool watchesDirty_ = true;
     size_t lastSyncCount_ = 0;
     double bulletStepSeconds_ = 0;

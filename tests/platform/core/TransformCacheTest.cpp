@@ -2,7 +2,9 @@
 // must show in the next read, and in the change count that physics and drawing follow.
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,9 @@ public:
                 EXPECT_NEAR(t->localToWorldMatrix()[c][r], p.matrix[c][r], 1e-4f) << what << " matrix";
     }
 
-    Transform *root, *mid, *leaf, *other;
+    void EndFrame() { world->Frame(0.02); }  // destroyed objects go
+
+    Transform *root, *mid, *leaf, *other, *spare = nullptr;
 };
 
 TEST_F(TransformCacheTest, EveryChangeToATransformOrAParentShowsInTheNextReadAndTheChangeCount) {
@@ -127,6 +131,92 @@ TEST_F(TransformCacheTest, EveryChangeToATransformOrAParentShowsInTheNextReadAnd
         for (Transform* t : {root, mid, leaf, other}) ExpectCurrent(t, t->gameObject()->name);
         EXPECT_EQ(leaf->changeCount(), afterChange) << "reading is no change";
         EXPECT_EQ(other->changeCount(), otherChanges) << "other has no part in any change but a new child";
+        TearDown();
+    }
+    SetUp();
+}
+
+// A reader follows some transforms deep in a tree (as physics follows a body's parts): a change
+// anywhere above one must list it once, wherever the tree has been rearranged to, and a change
+// elsewhere must not.
+TEST_F(TransformCacheTest, AChangeAboveAFollowedTransformListsItOnceWhereverItHangs) {
+    struct Case {
+        const char* what;
+        std::function<void(TransformCacheTest&)> arrange;  // before the lists are cleared
+        std::function<void(TransformCacheTest&)> change;
+        std::vector<const char*> listed;  // by name, in any order
+    };
+    const std::vector<Case> cases = {
+        {"the root moves: the followed leaf below it, not the unfollowed branch",
+         [](auto&) {},
+         [](auto& f) {
+             f.root->SetPosition({0, 1, 0});
+         },
+         {"leaf"}},
+        {"the root moves twice: listed once",
+         [](auto&) {},
+         [](auto& f) {
+             f.root->SetPosition({0, 1, 0});
+             f.root->Rotate({0, 10, 0});
+         },
+         {"leaf"}},
+        {"a branch with nothing followed moves",
+         [](auto&) {},
+         [](auto& f) {
+             f.spare->SetPosition({3, 0, 0});
+         },
+         {}},
+        {"the followed leaf was moved under other: other's change lists it",
+         [](auto& f) { f.leaf->SetParent(f.other, true); },
+         [](auto& f) {
+             f.other->SetPosition({0, 0, 9});
+         },
+         {"leaf"}},
+        {"the followed leaf was moved under other: the old root's change does not",
+         [](auto& f) { f.leaf->SetParent(f.other, true); },
+         [](auto& f) {
+             f.root->SetPosition({0, 0, 9});
+         },
+         {}},
+        {"the followed leaf's object is gone: the root's change lists nothing",
+         [](auto& f) {
+             Destroy(f.leaf->gameObject());
+             f.EndFrame();
+         },
+         [](auto& f) {
+             f.root->SetPosition({0, 0, 9});
+         },
+         {}},
+        {"the leaf is followed no more",
+         [](auto& f) { f.leaf->FollowMoves(nullptr, 0); },
+         [](auto& f) {
+             f.root->SetPosition({0, 0, 9});
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.what);
+        spare = world->CreateGameObject("spare", root)->transform();
+        world->CreateGameObject("spare child", spare);
+        auto moves = std::make_shared<TransformMoves>();
+        leaf->FollowMoves(moves, 7);
+        c.arrange(*this);
+        for (Transform* t : moves->moved)
+            if (t) t->TakeMoved();
+        moves->moved.clear();
+        c.change(*this);
+        std::vector<std::string> names;
+        for (Transform* t : moves->moved)
+            if (t) names.push_back(t->gameObject()->name);
+        std::vector<std::string> want(c.listed.begin(), c.listed.end());
+        std::sort(names.begin(), names.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want);
+        if (!names.empty()) {
+            EXPECT_EQ(leaf->moveTag(), 7u);
+            ExpectCurrent(leaf, "the listed leaf");
+        }
         TearDown();
     }
     SetUp();

@@ -66,6 +66,39 @@ TEST_F(QueryTest, QueriesSeeCollidersPlacedAndMovedThisFrame) {
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, -1), 10));
 }
 
+// Between steps a moved body's box in Bullet's broadphase is brought up to date only when an
+// overlap query or the step needs it: every query must still find it where it is now.
+TEST_F(QueryTest, QueriesSeeBodiesMovedBetweenStepsHoweverOftenTheyMoved) {
+    auto crateAt = [this](Vec3 p) {
+        for (Collider* c : Physics::OverlapSphere(p, 0.6f, 1 << 9))
+            if (c->gameObject() == crate_) return true;
+        return false;
+    };
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        crate_->GetComponent<Rigidbody>()->isKinematic = kinematic;
+        crate_->transform()->SetPosition(Vec3(6, 0, 0));
+        Steps(1);
+        ASSERT_TRUE(crateAt(Vec3(6, 0, 0)));
+        const Vec3 places[] = {Vec3(0, 0, -6), Vec3(0, 5, 0), Vec3(-6, 0, 0)};
+        Vec3 was(6, 0, 0);
+        for (const Vec3& p : places) {
+            crate_->transform()->SetPosition(p);
+            RaycastHit hit;
+            EXPECT_TRUE(Physics::Raycast(p + Vec3(0, 3, 0), Vec3(0, -1, 0), hit, 5, 1 << 9)) << p.x << p.y << p.z;
+            EXPECT_TRUE(crateAt(p)) << "found where it went: " << p.x << " " << p.y << " " << p.z;
+            EXPECT_FALSE(crateAt(was)) << "gone from where it was: " << was.x << " " << was.y << " " << was.z;
+            was = p;
+        }
+        // Moved twice with no query between: still found once the step has boxed it.
+        crate_->transform()->SetPosition(Vec3(0, -5, 0));
+        crate_->transform()->SetPosition(Vec3(0, -8, 0));
+        Steps(1);
+        EXPECT_TRUE(crateAt(crate_->transform()->position()));
+        EXPECT_FALSE(crateAt(Vec3(-6, 0, 0)));
+    }
+}
+
 TEST_F(QueryTest, RaycastAllListsEveryHitNearestFirst) {
     auto hits = Physics::RaycastAll(Vec3(0), Vec3(1, 0, 0), 20);
     ASSERT_EQ(hits.size(), 3u);
