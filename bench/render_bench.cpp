@@ -4,8 +4,9 @@
 //
 // Set-up: the training ground as the game loads it in a 1280 x 720 window. "Shipped" is the
 // scene as it is (hero and 5 enemies); "100 enemies" adds 95 from the "enemy" template, in a
-// grid in front of the hero, and switches every enemy's controller off so they stand instead
-// of crowding round the hero (their animators and physics still run).
+// grid in front of the hero ("30 enemies": three rows of ten, all in view), and switches every
+// enemy's controller off so they stand instead of crowding round the hero (their animators and
+// physics still run).
 //
 // Each timed frame: one World::Frame runs with no device installed (so the step itself draws
 // nothing), then the draw step (RenderSystem::Draw: posing, camera pass, grouping, the scene
@@ -238,5 +239,5 @@ void BM_DrawStepRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawStepRatio)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DrawStepRatio)->Arg(0)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();
