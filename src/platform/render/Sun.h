@@ -29,8 +29,8 @@ constexpr float kShadowDepth = 60.0f;
 // light's view, so a moving camera does not make shadow edges crawl.
 ShadowBox SunShadowBox(const Vec3& focus, int mapSize);
 
-// The ground point the shadow map centres on: ahead of the camera, where most of what it shows
-// lies, on the plane of the camera's feet (the camera's height less `eyeHeight`).
+// The point the shadow map centres on: ahead of the camera, where most of what a third-person
+// view shows lies, a little below the camera.
 Vec3 ShadowFocus(const Camera& camera);
 
 }  // namespace eng
