@@ -221,7 +221,8 @@ void GlDevice::UseSceneProgram(const Program& p, const Camera& camera) {
 }
 
 void GlDevice::DrawSky(const Camera& camera) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: drawn only where the depth buffer is still clear.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.id);
     const glm::mat4 inverse = glm::inverse(camera.viewProjection());
@@ -234,6 +235,7 @@ void GlDevice::DrawSky(const Camera& camera) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlDevice::PointInstances(uint32_t first) {
@@ -260,17 +262,13 @@ void GlDevice::UploadInstances(const DrawList& list) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
 }
 
-int GlDevice::DrawInstanced(const DrawList& list, bool opaqueOnly) {
-    UploadInstances(list);
+int GlDevice::DrawInstanced(const DrawList& list, size_t begin, size_t end) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     int draws = 0;
-    bool depthWrites = true;
-    for (const DrawGroup& g : list.groups) {
-        if (opaqueOnly && g.transparent) break;  // opaque groups come first
+    for (size_t i = begin; i < end; ++i) {
+        const DrawGroup& g = list.groups[i];
         // Blended surfaces come last, back to front; they do not hide what lies behind them.
-        if (g.transparent == depthWrites) {
-            depthWrites = !g.transparent;
-            glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
-        }
+        glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
         const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
         PointInstances(g.first);
@@ -282,10 +280,10 @@ int GlDevice::DrawInstanced(const DrawList& list, bool opaqueOnly) {
     return draws;
 }
 
-int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, bool opaqueOnly) {
+int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, size_t begin, size_t end) {
     int draws = 0;
-    for (const DrawGroup& g : list.groups) {
-        if (opaqueOnly && g.transparent) break;
+    for (size_t k = begin; k < end; ++k) {
+        const DrawGroup& g = list.groups[k];
         glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
         const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
@@ -302,6 +300,20 @@ int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, bool opaqueOn
     glDepthMask(GL_TRUE);
     return draws;
 }
+
+int GlDevice::DrawGroups(const DrawList& list, const Program& p, size_t begin, size_t end) {
+    if (begin >= end) return 0;
+    return oneDrawPerInstance_ ? DrawOneByOne(list, p, begin, end) : DrawInstanced(list, begin, end);
+}
+
+namespace {
+// Opaque groups come first: the index of the first transparent one.
+size_t FirstTransparent(const DrawList& list) {
+    size_t i = 0;
+    while (i < list.groups.size() && !list.groups[i].transparent) ++i;
+    return i;
+}
+}  // namespace
 
 int GlDevice::DrawShadows(const ShadowBox& box, const DrawList& casters) {
     if (!shadows_) return 0;
@@ -322,9 +334,8 @@ int GlDevice::DrawShadows(const ShadowBox& box, const DrawList& casters) {
     const Program& p = oneDrawPerInstance_ ? depthSingle_ : depthInstanced_;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &box.viewProjection[0][0]);
-    int draws = casters.groups.empty() ? 0
-                : oneDrawPerInstance_  ? DrawOneByOne(casters, p, true)
-                                       : DrawInstanced(casters, true);
+    if (!oneDrawPerInstance_ && !casters.groups.empty()) UploadInstances(casters);
+    int draws = DrawGroups(casters, p, 0, FirstTransparent(casters));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -334,22 +345,25 @@ int GlDevice::DrawShadows(const ShadowBox& box, const DrawList& casters) {
 }
 
 int GlDevice::DrawScene(const Camera& camera, const DrawList& list, bool clearColour) {
-    // The first camera draws the sky over the cleared frame; later cameras draw over the
-    // earlier ones, and only depth starts afresh.
-    if (clearColour)
-        DrawSky(camera);
-    else
-        glClear(GL_DEPTH_BUFFER_BIT);
+    // Later cameras draw over the earlier ones; only depth starts afresh.
+    if (!clearColour) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const Program& p = oneDrawPerInstance_ ? single_ : instanced_;
+    if (!oneDrawPerInstance_ && !list.groups.empty()) UploadInstances(list);
     UseSceneProgram(p, camera);
-    int draws = list.groups.empty()   ? 0
-                : oneDrawPerInstance_ ? DrawOneByOne(list, p, false)
-                                      : DrawInstanced(list, false);
+    const size_t split = FirstTransparent(list);
+    int draws = DrawGroups(list, p, 0, split);
+    // The first camera's sky goes behind the opaque meshes, where the depth is still clear:
+    // only the pixels that show it pay for it. Blended meshes then go over both.
+    if (clearColour) {
+        DrawSky(camera);
+        glUseProgram(p.id);
+    }
+    draws += DrawGroups(list, p, split, list.groups.size());
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);

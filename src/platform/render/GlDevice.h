@@ -38,7 +38,7 @@ public:
     void SetShadows(bool on) { shadows_ = on; }
     bool shadows() const { return shadows_; }
 
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
 private:
     struct Mesh {
@@ -56,10 +56,11 @@ private:
     void DrawSky(const Camera& camera);
     void UploadInstances(const DrawList& list);
     void PointInstances(uint32_t first);
-    // Each group of `list` (only the opaque ones with `opaqueOnly`): instanced, or one draw per
-    // instance with its own uniforms in `p` (the scene's or the depth program's).
-    int DrawInstanced(const DrawList& list, bool opaqueOnly);
-    int DrawOneByOne(const DrawList& list, const Program& p, bool opaqueOnly);
+    // The groups [begin, end) of `list`: instanced (from the uploaded instances), or one draw
+    // per instance with its own uniforms in `p` (the scene's or the depth program's).
+    int DrawGroups(const DrawList& list, const Program& p, size_t begin, size_t end);
+    int DrawInstanced(const DrawList& list, size_t begin, size_t end);
+    int DrawOneByOne(const DrawList& list, const Program& p, size_t begin, size_t end);
 
     Program instanced_, single_, depthInstanced_, depthSingle_, sky_;
     std::array<Mesh, 5> meshes_{};

@@ -182,7 +182,7 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The triangle covers the screen; each corner carries the near and far points of its ray, and
+// The triangle covers the screen at the far plane; each corner carries the near and far points of its ray, and
 // their difference, divided per pixel, is that pixel's view direction.
 const char* const kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProj;
@@ -192,7 +192,7 @@ void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNear = uInverseViewProj * vec4(p, -1.0, 1.0);
     vFar = uInverseViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
