@@ -4,8 +4,9 @@
 //
 // Set-up: the training ground as the game loads it in a 1280 x 720 window. "Shipped" is the
 // scene as it is (hero and 5 enemies); "100 enemies" adds 95 from the "enemy" template, in a
-// grid in front of the hero, and switches every enemy's controller off so they stand instead
-// of crowding round the hero (their animators and physics still run).
+// grid in front of the hero ("30 enemies": three rows of ten, all in view), and switches every
+// enemy's controller off so they stand instead of crowding round the hero (their animators and
+// physics still run).
 //
 // Each timed frame: one World::Frame runs with no device installed (so the step itself draws
 // nothing), then the draw step (RenderSystem::Draw: posing, camera pass, grouping, the scene
@@ -15,6 +16,9 @@
 // costs until the pixels are done, llvmpipe's threads included). Which path draws first
 // alternates frame by frame, so drifts in machine speed and caches warmed by the first draw
 // favour neither. Counters: draw calls per frame of each path, and ratios reference / instanced.
+// "finished": the main thread's CPU time with glFinish. With LP_NUM_THREADS=0 llvmpipe draws on
+// the calling thread, so this is all the frame's drawing work, and other processes' load on
+// the machine moves it far less than wall time.
 // Under llvmpipe most of the draw step is the driver's own vertex work on the calling thread,
 // which no grouping removes.
 #include "game/ai/v_AIController.h"
@@ -103,9 +107,10 @@ public:
     std::string error;
 
     struct Tally {
-        double cpu = 0, wall = 0;
+        double cpu = 0, wall = 0, finished = 0;
         long frames = 0, drawCalls = 0, instances = 0;
         double CpuUs() const { return cpu * 1e6 / static_cast<double>(frames); }
+        double FinishedUs() const { return finished * 1e6 / static_cast<double>(frames); }
         double WallUs() const { return wall * 1e6 / static_cast<double>(frames); }
         double Draws() const { return static_cast<double>(drawCalls) / static_cast<double>(frames); }
         double Instances() const { return static_cast<double>(instances) / static_cast<double>(frames); }
@@ -137,11 +142,12 @@ private:
         rs.Draw();
         const double c1 = ThreadSeconds();
         glFinish();
-        const double w1 = WallSeconds();
+        const double w1 = WallSeconds(), c2 = ThreadSeconds();
         eng::GraphicsDevice::SetCurrent(nullptr);
         if (!tally) return;
         tally->cpu += c1 - c0;
         tally->wall += w1 - w0;
+        tally->finished += c2 - c0;
         ++tally->frames;
         tally->drawCalls += rs.stats().drawCalls;
         tally->instances += rs.stats().instances;
@@ -231,6 +237,8 @@ void BM_DrawStepRatio(benchmark::State& state) {
     state.counters["cpu_us_instanced"] = instanced.CpuUs();
     state.counters["cpu_us_one_by_one"] = single.CpuUs();
     state.counters["cpu_ratio"] = single.CpuUs() / instanced.CpuUs();
+    state.counters["finished_us_instanced"] = instanced.FinishedUs();
+    state.counters["finished_us_one_by_one"] = single.FinishedUs();
     state.counters["wall_us_instanced"] = instanced.WallUs();
     state.counters["wall_us_one_by_one"] = single.WallUs();
     state.counters["wall_ratio"] = single.WallUs() / instanced.WallUs();
@@ -238,5 +246,5 @@ void BM_DrawStepRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawStepRatio)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DrawStepRatio)->Arg(0)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/scene/Registry.h"
 
 #include <cxxabi.h>
@@ -128,6 +129,7 @@ void v_AIMotor::TakeDamage(Damage d, bool hitReaction) {
     }
     currentHealthRecoveryDelay = healthRecoveryDelay;
     currentHealth -= static_cast<float>(d.value);
+    if (d.value > 0) eng::SceneEffects::HitFlash(*gameObject());
     if (v_SpriteHealth* bar = healthSlider.Get()) bar->Damage(static_cast<float>(d.value));
     PlayHitAnimation(d, hitReaction);
     onReceiveDamage.Invoke(d);

@@ -179,6 +179,7 @@ protected:
     // The ground probe found another character's body under the feet (never a place to stand):
     // the flat way off it, zero otherwise.
     eng::Vec3 offCharacter_{0};
+    float fallSpeed_ = 0;  // m/s down at the last ground check: how hard a landing was
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SceneEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,8 @@ constexpr float kProgress = 0.05f;
 // While running, the speed follows how well the facing points the way to go (the cosine, at
 // least this much), so an enemy turned away mostly turns before it runs off.
 constexpr float kMinAlong = 0.3f;
-constexpr float kParamDamp = 0.1f;  // seconds the animator's move parameters take to follow
+constexpr float kParamDamp = 0.1f;      // seconds the animator's move parameters take to follow
+constexpr float kDustFallSpeed = 2.5f;  // m/s: a landing at least this hard kicks up dust
 
 constexpr eng::AnimatorParam kInputMagnitude{"InputMagnitude"};
 constexpr eng::AnimatorParam kInputVertical{"InputVertical"};
@@ -62,8 +64,13 @@ void v_AIMotor::ControlLocomotion() {
     eng::Rigidbody* b = body_.Get();
     const bool bodyWorks = b && b->isActiveAndEnabled() && !b->isKinematic;
     const float vy = bodyWorks ? b->velocity().y : 0.0f;
+    const bool wasAirborne = !isGrounded;
     isGrounded =
         groundDistance <= kGroundMinDistance || (isGrounded && groundDistance <= groundMaxDistance && vy <= 0.5f);
+    // The speed before the ground stopped the body, not the one after.
+    if (wasAirborne && isGrounded && fallSpeed_ > kDustFallSpeed)
+        eng::SceneEffects::LandingDust(transform()->position(), fallSpeed_);
+    fallSpeed_ = -vy;
     UpdateAgentSwitch();
 
     const bool alive = currentHealth > 0 && !isDead;

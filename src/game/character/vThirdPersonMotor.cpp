@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/scene/Registry.h"
 
 #include <algorithm>
@@ -168,6 +169,7 @@ void vThirdPersonMotor::TakeDamage(Damage d, bool hitReaction) {
     if (currentHealth <= 0) return;
     if (!d.ignoreDefense && isRolling) return;  // a roll dodges whatever can be defended
     currentHealth -= static_cast<float>(d.value);
+    if (d.value > 0) eng::SceneEffects::HitFlash(*gameObject());
     currentHealthRecoveryDelay = healthRecoveryDelay;
     if (currentHealth > 0 && !isJumping && animator) {
         eng::Transform* sender = d.sender.Get();

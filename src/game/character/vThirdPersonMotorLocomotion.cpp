@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SceneEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,9 @@ namespace Kestrova {
 using eng::Vec3;
 
 namespace {
-constexpr float kProbeShrink = 0.9f;  // the probe sphere is a little thinner than the capsule
-constexpr float kProbeRange = 10.0f;  // metres below the capsule's bottom the probe looks
+constexpr float kProbeShrink = 0.9f;    // the probe sphere is a little thinner than the capsule
+constexpr float kProbeRange = 10.0f;    // metres below the capsule's bottom the probe looks
+constexpr float kDustFallSpeed = 2.5f;  // m/s: a landing at least this hard kicks up dust
 
 Vec3 Horizontal(Vec3 v) {
     v.y = 0;
@@ -48,6 +50,9 @@ void vThirdPersonMotor::ProbeGround() {
         dist = hit.distance;
     groundDistance = std::max(dist, 0.0f);
 
+    // The last probe's vertical speed is the landing's: by now the ground may have stopped the body.
+    const bool wasAirborne = !isGrounded;
+    const float fallSpeed = -verticalVelocity;
     verticalVelocity = links_.rigidbody ? links_.rigidbody->velocity().y : 0;
     if (isJumping && jumpCounter > 0) {
         isGrounded = false;  // rising: the probe may still see the floor just left
@@ -58,6 +63,8 @@ void vThirdPersonMotor::ProbeGround() {
     } else {
         isGrounded = false;
     }
+    if (wasAirborne && isGrounded && (fallSpeed > kDustFallSpeed || isFlying))
+        eng::SceneEffects::LandingDust(t->position(), std::max(fallSpeed, 0.0f));
 }
 
 float vThirdPersonMotor::TargetSpeed() const {

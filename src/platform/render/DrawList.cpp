@@ -3,6 +3,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneEffects.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
@@ -17,16 +20,25 @@ glm::mat3 NormalMatrix(const glm::mat4& model) {
     return glm::dot(a, cof[0]) < 0 ? -cof : cof;
 }
 
-void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out) {
+void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out,
+                   const SceneEffects* effects, bool opaqueOnly) {
     out.instances.clear();
     out.groups.clear();
     out.pending.clear();
     out.backToFront.clear();
     constexpr size_t kMeshes = 5;
     std::array<uint32_t, kMeshes> opaque{};
+    auto add = [&out, &opaque](const DrawList::Pending& p) {
+        if (p.transparent)
+            out.backToFront.push_back(static_cast<uint32_t>(out.pending.size()));
+        else
+            ++opaque[static_cast<size_t>(p.mesh)];
+        out.pending.push_back(p);
+    };
 
     for (const MeshRenderer* r : candidates) {
         if (!r->isActiveAndEnabled() || r->DestroyRequested() || !(r->color.a > 0)) continue;
+        if (opaqueOnly && r->color.a < 1) continue;
         const GameObject* go = r->gameObject();
         if (!go || go->DestroyRequested()) continue;
         if (!(static_cast<unsigned>(view.cullingMask) >> (go->layer & 31) & 1u)) continue;
@@ -34,18 +46,32 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         Bounds b = TransformBounds(r->localBounds(), world);
         if (!view.frustum.Intersects(b)) continue;
         DrawList::Pending p;
-        p.instance.model = r->drawMatrix(world);
+        bool moved = false;
+        p.instance.model = r->drawMatrix(world, &moved);
         p.instance.normal = NormalMatrix(p.instance.model);
         p.instance.color = r->color;
+        const bool scenery = !moved && 2 * std::max({b.extents.x, b.extents.y, b.extents.z}) >= kSceneryMinSize;
+        p.instance.pattern = scenery ? 1.0f : 0.0f;
+        p.instance.flash = effects && effects->anyFlash() ? effects->FlashOf(r->transform()) : 0.0f;
         p.mesh = r->kind();
         p.transparent = r->color.a < 1;
         p.depth = glm::dot(b.center - view.position, view.forward);
-        if (p.transparent)
-            out.backToFront.push_back(static_cast<uint32_t>(out.pending.size()));
-        else
-            ++opaque[static_cast<size_t>(p.mesh)];
-        out.pending.push_back(p);
+        add(p);
     }
+    if (effects && !opaqueOnly)
+        for (const SceneEffects::Puff& puff : effects->puffs()) {
+            if (puff.age < 0) continue;
+            const float size = SceneEffects::PuffSize(puff);
+            if (!view.frustum.Intersects({puff.position, Vec3(size / 2)})) continue;
+            DrawList::Pending p;
+            p.instance.model = glm::scale(glm::translate(glm::mat4(1), puff.position), Vec3(size));
+            p.instance.normal = glm::mat3(1);
+            p.instance.color = SceneEffects::PuffColour(puff);
+            p.mesh = PrimitiveKind::Sphere;
+            p.transparent = true;
+            p.depth = glm::dot(puff.position - view.position, view.forward);
+            add(p);
+        }
 
     // Opaque: one group per mesh, placed by counting so the scene order holds inside a group.
     out.instances.resize(out.pending.size());

@@ -16,14 +16,21 @@
 namespace eng {
 
 class MeshRenderer;
+class SceneEffects;
 
-// What the shader reads per instance, in the instance buffer's layout (29 floats, packed).
+// What the shader reads per instance, in the instance buffer's layout (31 floats, packed).
 struct DrawInstance {
-    glm::mat4 model;   // local to world, game convention
-    glm::mat3 normal;  // turns local normals into world directions (length does not matter)
-    Color color;       // alpha < 1 blends
+    glm::mat4 model;    // local to world, game convention
+    glm::mat3 normal;   // turns local normals into world directions (length does not matter)
+    Color color;        // alpha < 1 blends
+    float pattern = 0;  // 1: scenery, patterned as ground or wall from its world position
+    float flash = 0;    // 0..1: how white a struck character flashes
 };
-static_assert(sizeof(DrawInstance) == 29 * sizeof(float), "the instance buffer expects packed floats");
+static_assert(sizeof(DrawInstance) == 31 * sizeof(float), "the instance buffer expects packed floats");
+
+// Scenery is what stands still (no body moves it) and is at least this big across, in metres:
+// ground, walls, pillars; crates, figures and vehicles stay plain.
+constexpr float kSceneryMinSize = 2.0f;
 
 struct DrawGroup {
     PrimitiveKind mesh = PrimitiveKind::Box;
@@ -57,8 +64,11 @@ struct DrawList {
 
 // Fills `out` (its storage reused) with the renderers of `candidates` that `view` shows:
 // enabled, on an active object not being destroyed, not fully transparent (alpha 0), on a
-// layer in the culling mask, with bounds touching the frustum.
-void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out);
+// layer in the culling mask, with bounds touching the frustum. With `effects`, struck
+// renderers carry their flash and the live dust puffs join as transparent spheres.
+// `opaqueOnly`: transparent renderers are left out (what casts a shadow).
+void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView& view, DrawList& out,
+                   const SceneEffects* effects = nullptr, bool opaqueOnly = false);
 
 // The matrix that turns a model matrix's local normals into world directions, up to length:
 // the cofactor matrix, with the sign that keeps a mirrored object's normals pointing out.

@@ -1,10 +1,13 @@
 #include "platform/render/GlDevice.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/GlUi.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Sun.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <tuple>
 #include <vector>
 
@@ -19,68 +23,10 @@ namespace eng {
 
 namespace {
 
-// Per vertex: position and normal. Per instance (attribute divisor 1): the model matrix
-// (locations 2-5), the normal matrix (6-8) and the colour (9), as DrawInstance lays them out.
-const char* kInstancedVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;
-layout(location = 6) in mat3 iNormal;
-layout(location = 9) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-flat out vec4 vColor;
-void main() {
-    vNormal = iNormal * aNormal;
-    vColor = iColor;
-    gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
-}
-)";
-
-const char* kInstancedFragment = R"(#version 330 core
-in vec3 vNormal;
-flat in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uAmbient;
-uniform vec3 uSun;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float lit = max(dot(n, -uLightDir), 0.0);
-    fragColor = vec4(vColor.rgb * (uAmbient + uSun * lit), vColor.a);
-}
-)";
-
-const char* kSingleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormal;
-out vec3 vNormal;
-void main() {
-    vNormal = uNormal * aNormal;
-    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
-}
-)";
-
-const char* kSingleFragment = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uAmbient;
-uniform vec3 uSun;
-out vec4 fragColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    float lit = max(dot(n, -uLightDir), 0.0);
-    fragColor = vec4(uColor.rgb * (uAmbient + uSun * lit), uColor.a);
-}
-)";
-
-bool Compile(GLenum type, const char* src, GLuint& out, std::string& error) {
+// A stage from pieces joined in order (GLSL takes several strings for one stage).
+bool Compile(GLenum type, std::initializer_list<const char*> src, GLuint& out, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, static_cast<GLsizei>(src.size()), src.begin(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -95,9 +41,9 @@ bool Compile(GLenum type, const char* src, GLuint& out, std::string& error) {
     return true;
 }
 
-bool Link(const char* vertex, const char* fragment, GLuint& out, std::string& error) {
+bool Link(const char* vertex, std::initializer_list<const char*> fragment, GLuint& out, std::string& error) {
     GLuint vs = 0, fs = 0;
-    if (!Compile(GL_VERTEX_SHADER, vertex, vs, error)) return false;
+    if (!Compile(GL_VERTEX_SHADER, {vertex}, vs, error)) return false;
     if (!Compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
         glDeleteShader(vs);
         return false;
@@ -117,7 +63,11 @@ bool Link(const char* vertex, const char* fragment, GLuint& out, std::string& er
     return true;
 }
 
-constexpr GLuint kModelAttr = 2, kNormalAttr = 6, kColorAttr = 9;
+// Per vertex: position 0 and normal 1. Per instance (attribute divisor 1), as DrawInstance lays
+// them out: the model matrix (locations 2-5), the normal matrix (6-8), the colour (9) and the
+// looks, pattern and flash (10).
+constexpr GLuint kModelAttr = 2, kNormalAttr = 6, kColorAttr = 9, kLooksAttr = 10;
+constexpr GLint kShadowUnit = 1;  // the texture unit of the shadow map (the UI's fonts use 0)
 
 }  // namespace
 
@@ -131,22 +81,43 @@ GlDevice::~GlDevice() {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
     }
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    for (Program* p : {&instanced_, &single_})
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    for (Program* p : {&instanced_, &single_, &depthInstanced_, &depthSingle_, &sky_})
         if (p->id) glDeleteProgram(p->id);
 }
 
 bool GlDevice::Init(std::string& error) {
-    for (auto [p, vs, fs] : {std::tuple{&instanced_, kInstancedVertex, kInstancedFragment},
-                             std::tuple{&single_, kSingleVertex, kSingleFragment}}) {
+    using glsl::kSkyColour, glsl::kVersion;
+    const std::initializer_list<const char*> scene = {kVersion, kSkyColour, glsl::kSceneFragment};
+    const std::initializer_list<const char*> depth = {glsl::kDepthFragment};
+    const std::initializer_list<const char*> sky = {kVersion, kSkyColour, glsl::kSkyFragment};
+    for (auto [p, vs, fs] :
+         {std::tuple{&instanced_, glsl::kSceneInstancedVertex, scene},
+          std::tuple{&single_, glsl::kSceneSingleVertex, scene},
+          std::tuple{&depthInstanced_, glsl::kDepthInstancedVertex, depth},
+          std::tuple{&depthSingle_, glsl::kDepthSingleVertex, depth}, std::tuple{&sky_, glsl::kSkyVertex, sky}}) {
         if (!Link(vs, fs, p->id, error)) return false;
-        p->uModel = glGetUniformLocation(p->id, "uModel");
-        p->uViewProj = glGetUniformLocation(p->id, "uViewProj");
-        p->uNormal = glGetUniformLocation(p->id, "uNormal");
-        p->uColor = glGetUniformLocation(p->id, "uColor");
-        p->uLight = glGetUniformLocation(p->id, "uLightDir");
-        p->uAmbient = glGetUniformLocation(p->id, "uAmbient");
-        p->uSun = glGetUniformLocation(p->id, "uSun");
+        auto at = [p](const char* name) { return glGetUniformLocation(p->id, name); };
+        p->uModel = at("uModel");
+        p->uViewProj = at("uViewProj");
+        p->uNormal = at("uNormal");
+        p->uColor = at("uColor");
+        p->uLooks = at("uLooks");
+        p->uLight = at("uLightDir");
+        p->uAmbient = at("uAmbient");
+        p->uSun = at("uSun");
+        p->uSkyBase = at("uSkyBase");
+        p->uCameraPos = at("uCameraPos");
+        p->uInverseViewProj = at("uInverseViewProj");
+        p->uShadowViewProj = at("uShadowViewProj");
+        p->uShadowMap = at("uShadowMap");
+        p->uShadowTexel = at("uShadowTexel");
+        p->uShadows = at("uShadows");
     }
+    if (!InitShadowMap(error)) return false;
+    glGenVertexArrays(1, &emptyVao_);
     // Room for a first frame's instances, so the attributes point into a real buffer from the
     // start (the one-by-one path binds the same arrays without reading them).
     glGenBuffers(1, &instanceVbo_);
@@ -180,7 +151,7 @@ bool GlDevice::Init(std::string& error) {
                               reinterpret_cast<const void*>(3 * sizeof(float)));
         // The instance attributes step once per instance; where they point is set per group.
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (GLuint a = kModelAttr; a <= kColorAttr; ++a) {
+        for (GLuint a = kModelAttr; a <= kLooksAttr; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -194,23 +165,77 @@ bool GlDevice::Init(std::string& error) {
     return ui_->Init(error);
 }
 
+bool GlDevice::InitShadowMap(std::string& error) {
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a comparing sampler blends four depth tests: the first step of soft edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) error = "the shadow map's framebuffer is not complete";
+    return complete;
+}
+
 void GlDevice::BeginFrame(int width, int height, Color clear) {
     width_ = width;
     height_ = height;
+    shadowDrawn_ = false;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlDevice::UseSceneProgram(const Program& p, const glm::mat4& vp) {
+void GlDevice::UseSceneProgram(const Program& p, const Camera& camera) {
     glUseProgram(p.id);
+    const glm::mat4 vp = camera.viewProjection();
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &vp[0][0]);
-    // The sun shines down and a little forward-right in the game's world.
-    Vec3 light = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
+    const Vec3 light = Sun::direction();
     glUniform3f(p.uLight, light.x, light.y, light.z);
-    glUniform3f(p.uAmbient, 0.38f, 0.40f, 0.45f);
-    glUniform3f(p.uSun, 0.72f, 0.70f, 0.66f);
+    glUniform3f(p.uAmbient, Sun::kAmbient.x, Sun::kAmbient.y, Sun::kAmbient.z);
+    glUniform3f(p.uSun, Sun::kColour.x, Sun::kColour.y, Sun::kColour.z);
+    const Color sky = camera.backgroundColor;
+    glUniform3f(p.uSkyBase, sky.r, sky.g, sky.b);
+    const Vec3 eye = camera.transform()->position();
+    glUniform3f(p.uCameraPos, eye.x, eye.y, eye.z);
+    glUniformMatrix4fv(p.uShadowViewProj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+    glUniform1i(p.uShadowMap, kShadowUnit);
+    glUniform1f(p.uShadowTexel, shadowTexel_);
+    glUniform1i(p.uShadows, shadowDrawn_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::DrawSky(const Camera& camera) {
+    // At the far plane: drawn only where the depth buffer is still clear.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_.id);
+    const glm::mat4 inverse = glm::inverse(camera.viewProjection());
+    glUniformMatrix4fv(sky_.uInverseViewProj, 1, GL_FALSE, &inverse[0][0]);
+    const Vec3 light = Sun::direction();
+    glUniform3f(sky_.uLight, light.x, light.y, light.z);
+    glUniform3f(sky_.uSun, Sun::kColour.x, Sun::kColour.y, Sun::kColour.z);
+    const Color sky = camera.backgroundColor;
+    glUniform3f(sky_.uSkyBase, sky.r, sky.g, sky.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlDevice::PointInstances(uint32_t first) {
@@ -225,23 +250,25 @@ void GlDevice::PointInstances(uint32_t first) {
         glVertexAttribPointer(kNormalAttr + c, 3, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(DrawInstance, normal) + c * sizeof(Vec3)));
     glVertexAttribPointer(kColorAttr, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, color)));
+    glVertexAttribPointer(kLooksAttr, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, pattern)));
 }
 
-int GlDevice::DrawInstanced(const DrawList& list) {
+void GlDevice::UploadInstances(const DrawList& list) {
     size_t bytes = list.instances.size() * sizeof(DrawInstance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Orphaning the old storage lets the driver keep drawing from it while we fill a new one.
     if (bytes > instanceBytes_) instanceBytes_ = std::max(bytes, instanceBytes_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
+}
+
+int GlDevice::DrawInstanced(const DrawList& list, size_t begin, size_t end) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     int draws = 0;
-    bool depthWrites = true;
-    for (const DrawGroup& g : list.groups) {
+    for (size_t i = begin; i < end; ++i) {
+        const DrawGroup& g = list.groups[i];
         // Blended surfaces come last, back to front; they do not hide what lies behind them.
-        if (g.transparent == depthWrites) {
-            depthWrites = !g.transparent;
-            glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
-        }
+        glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
         const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
         PointInstances(g.first);
@@ -253,22 +280,67 @@ int GlDevice::DrawInstanced(const DrawList& list) {
     return draws;
 }
 
-int GlDevice::DrawOneByOne(const DrawList& list) {
+int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, size_t begin, size_t end) {
     int draws = 0;
-    for (const DrawGroup& g : list.groups) {
+    for (size_t k = begin; k < end; ++k) {
+        const DrawGroup& g = list.groups[k];
         glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
         const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
         for (uint32_t i = g.first; i < g.first + g.count; ++i) {
             const DrawInstance& d = list.instances[i];
-            glUniformMatrix4fv(single_.uModel, 1, GL_FALSE, &d.model[0][0]);
-            glUniformMatrix3fv(single_.uNormal, 1, GL_FALSE, &d.normal[0][0]);
-            glUniform4f(single_.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+            glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &d.model[0][0]);
+            if (p.uNormal >= 0) glUniformMatrix3fv(p.uNormal, 1, GL_FALSE, &d.normal[0][0]);
+            if (p.uColor >= 0) glUniform4f(p.uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+            if (p.uLooks >= 0) glUniform2f(p.uLooks, d.pattern, d.flash);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
             ++draws;
         }
     }
     glDepthMask(GL_TRUE);
+    return draws;
+}
+
+int GlDevice::DrawGroups(const DrawList& list, const Program& p, size_t begin, size_t end) {
+    if (begin >= end) return 0;
+    return oneDrawPerInstance_ ? DrawOneByOne(list, p, begin, end) : DrawInstanced(list, begin, end);
+}
+
+namespace {
+// Opaque groups come first: the index of the first transparent one.
+size_t FirstTransparent(const DrawList& list) {
+    size_t i = 0;
+    while (i < list.groups.size() && !list.groups[i].transparent) ++i;
+    return i;
+}
+}  // namespace
+
+int GlDevice::DrawShadows(const ShadowBox& box, const DrawList& casters) {
+    if (!shadows_) return 0;
+    shadowViewProj_ = box.viewProjection;
+    shadowTexel_ = box.texel;
+    shadowDrawn_ = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    // Depths pushed back a little, more on slopes: with the lookup's offset along the normal
+    // this keeps lit surfaces from shadowing themselves in stripes.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    const Program& p = oneDrawPerInstance_ ? depthSingle_ : depthInstanced_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &box.viewProjection[0][0]);
+    if (!oneDrawPerInstance_ && !casters.groups.empty()) UploadInstances(casters);
+    int draws = DrawGroups(casters, p, 0, FirstTransparent(casters));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
     return draws;
 }
 
@@ -280,8 +352,18 @@ int GlDevice::DrawScene(const Camera& camera, const DrawList& list, bool clearCo
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    UseSceneProgram(oneDrawPerInstance_ ? single_ : instanced_, camera.viewProjection());
-    int draws = list.groups.empty() ? 0 : oneDrawPerInstance_ ? DrawOneByOne(list) : DrawInstanced(list);
+    const Program& p = oneDrawPerInstance_ ? single_ : instanced_;
+    if (!oneDrawPerInstance_ && !list.groups.empty()) UploadInstances(list);
+    UseSceneProgram(p, camera);
+    const size_t split = FirstTransparent(list);
+    int draws = DrawGroups(list, p, 0, split);
+    // The first camera's sky goes behind the opaque meshes, where the depth is still clear:
+    // only the pixels that show it pay for it. Blended meshes then go over both.
+    if (clearColour) {
+        DrawSky(camera);
+        glUseProgram(p.id);
+    }
+    draws += DrawGroups(list, p, split, list.groups.size());
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);

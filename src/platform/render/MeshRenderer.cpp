@@ -33,11 +33,12 @@ Bounds TransformBounds(const Bounds& local, const glm::mat4& m) {
 
 Bounds MeshRenderer::bounds() const { return TransformBounds(localBounds(), transform()->localToWorldMatrix()); }
 
-glm::mat4 MeshRenderer::drawMatrix(const glm::mat4& m) const {
+glm::mat4 MeshRenderer::drawMatrix(const glm::mat4& m, bool* onBody) const {
     for (Transform* t = transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
         Rigidbody* rb = go ? go->GetComponent<Rigidbody>() : nullptr;
         if (!rb) continue;
+        if (onBody) *onBody = true;
         return rb->interpolate && rb->isActiveAndEnabled() ? rb->visualOffset() * m : m;
     }
     return m;

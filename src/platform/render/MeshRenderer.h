@@ -22,7 +22,8 @@ public:
     // above it (itself included) that is drawn between physics steps.
     glm::mat4 drawMatrix() const { return drawMatrix(transform()->localToWorldMatrix()); }
     // The same from its Transform's localToWorldMatrix(), for callers that have it already.
-    glm::mat4 drawMatrix(const glm::mat4& localToWorld) const;
+    // `onBody`, when given, tells whether a body (one of its object's or its parents') moves it.
+    glm::mat4 drawMatrix(const glm::mat4& localToWorld, bool* onBody = nullptr) const;
     void Awake() override;
 };
 

@@ -2,12 +2,14 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sun.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -112,8 +114,21 @@ void RenderSystem::Draw() {
     Color clear = cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor;
     dev->BeginFrame(Screen::width(), Screen::height(), clear);
     Collect(*w, renderers_);
+    effects_.Advance(Time::deltaTime());
     for (size_t i = 0; i < cams.size(); ++i) {
-        BuildDrawList(renderers_, ViewOf(*cams[i]), list_);
+        // The sun's shadows are drawn once, around what the first camera looks at; the later
+        // cameras (overlays) see the same map.
+        if (const int mapSize = dev->shadowMapSize(); i == 0 && mapSize > 0) {
+            const ShadowBox box = SunShadowBox(ShadowFocus(*cams[0]), mapSize);
+            DrawView sun;
+            sun.frustum = Frustum::FromMatrix(box.viewProjection);
+            sun.forward = Sun::direction();
+            sun.cullingMask = cams[0]->cullingMask;
+            BuildDrawList(renderers_, sun, casters_, nullptr, true);
+            stats_.shadowDrawCalls += dev->DrawShadows(box, casters_);
+            stats_.shadowCasters += static_cast<int>(casters_.instances.size());
+        }
+        BuildDrawList(renderers_, ViewOf(*cams[i]), list_, &effects_);
         stats_.drawCalls += dev->DrawScene(*cams[i], list_, i == 0);
         stats_.instances += static_cast<int>(list_.instances.size());
         stats_.groups += static_cast<int>(list_.groups.size());

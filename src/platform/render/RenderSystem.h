@@ -6,6 +6,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/FigurePoser.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/SceneEffects.h"
 #include "platform/ui/UiDrawList.h"
 
 #include <memory>
@@ -20,9 +21,11 @@ class Renderer;
 
 // What the last drawn frame cost the GPU interface (all cameras; the UI not included).
 struct DrawStats {
-    int drawCalls = 0;  // as the device reported them
-    int instances = 0;  // renderers drawn, counted once per camera that drew them
-    int groups = 0;     // one instanced draw each
+    int drawCalls = 0;        // as the device reported them
+    int instances = 0;        // renderers drawn, counted once per camera that drew them
+    int groups = 0;           // one instanced draw each
+    int shadowDrawCalls = 0;  // the sun's shadow map (0 with shadows off)
+    int shadowCasters = 0;    // renderers drawn into it
 };
 
 class RenderSystem final : public WorldSystem {
@@ -50,12 +53,17 @@ public:
     // What `camera` sees for culling and ordering.
     static DrawView ViewOf(const Camera& camera);
 
+    // Hit flashes and landing dust of this world (drawn only through a device).
+    SceneEffects& effects() { return effects_; }
+
 private:
     void PoseFigures();
     std::unique_ptr<FigurePoser> poser_;
     DrawStats stats_;
     // Reused every frame, so the lists cost no allocation once they have grown.
     DrawList list_;
+    DrawList casters_;  // what the sun's shadow map is drawn from
+    SceneEffects effects_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Renderer*> visibles_;
     std::vector<Camera*> cameras_;

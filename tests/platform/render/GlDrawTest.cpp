@@ -1,6 +1,7 @@
 // The OpenGL device on a real context (needs a display; scripts/test starts Xvfb): instanced
-// drawing gives the picture the one-draw-per-renderer path gives, with a draw per group; and
-// the game's training ground, drawn in its window, shows the scene and not only the sky.
+// drawing gives the picture the one-draw-per-renderer path gives, with a draw per group; the
+// sun's shadow falls where it should and only there; and the game's training ground, drawn in
+// its window, shows the scene under a sky that pales toward the horizon.
 #include "GameProcess.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "platform/render/GlDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sun.h"
 
 #include <SDL.h>
 
@@ -145,6 +147,76 @@ TEST_F(GlDrawTest, InstancedDrawingGivesThePictureOfOneDrawPerRendererWithADrawP
     EXPECT_GT(instanced[centre + 1], 40);
 }
 
+TEST_F(GlDrawTest, ABoxAboveTheGroundShadowsItWhereTheSunCastsAndNowhereElse) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
+    constexpr int kW = 320, kH = 240;
+    GlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok) << gl.error;
+
+    GameObject* camObject = world->CreateGameObject("cam");
+    camObject->transform()->SetPosition({0, 8, -8});
+    camObject->transform()->SetEulerAngles({45, 0, 0});
+    Camera* cam = camObject->AddComponent<Camera>();
+    GameObject* ground = world->CreateGameObject("ground");
+    ground->transform()->SetLocalScale({3, 1, 3});
+    auto* plane = ground->AddComponent<MeshRenderer>();
+    plane->mesh = "plane";
+    plane->color = {0.5f, 0.6f, 0.4f, 1};
+    GameObject* box = world->CreateGameObject("box");
+    const Vec3 centre{0, 2.5f, 0};
+    box->transform()->SetPosition(centre);
+    box->AddComponent<MeshRenderer>()->color = {0.8f, 0.3f, 0.2f, 1};
+
+    // Where the sun's ray through the box's centre meets the ground, in picture rows top-down.
+    const Vec3 d = Sun::direction();
+    const Vec3 shade = centre + d * (centre.y / -d.y);
+    const Vec3 lit{-2.5f, 0, -1};  // well off to the side of it, in full sun
+    auto pixelOf = [&](Vec3 world) {
+        Vec3 s = cam->WorldToScreenPoint(world);
+        return std::pair<int, int>{static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y)};
+    };
+    auto frame = [&](bool shadows) {
+        gl.device->SetShadows(shadows);
+        testsupport::Step(*world, 1);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(gl.device->ReadPixels(w, h, px));
+        return px;
+    };
+    // Brightness summed over the 5 x 5 pixels round a point.
+    auto patch = [&](const std::vector<uint8_t>& px, Vec3 world) {
+        auto [x, y] = pixelOf(world);
+        EXPECT_TRUE(x >= 2 && y >= 2 && x < kW - 2 && y < kH - 2) << x << "," << y;
+        int sum = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int c = 0; c < 3; ++c)
+                    sum += px[(static_cast<size_t>(y + dy) * kW + static_cast<size_t>(x + dx)) * 3 +
+                              static_cast<size_t>(c)];
+        return sum;
+    };
+    auto& rs = world->GetSystem<RenderSystem>();
+    std::vector<uint8_t> on = frame(true);
+    EXPECT_EQ(rs.stats().shadowCasters, 2) << "the ground and the box";
+    EXPECT_EQ(rs.stats().shadowDrawCalls, 2) << "one per mesh";
+    std::vector<uint8_t> off = frame(false);
+    EXPECT_EQ(rs.stats().shadowDrawCalls, 0);
+    EXPECT_LT(patch(on, shade), patch(off, shade) * 3 / 4) << "the shadow darkens the ground under the sun's ray";
+    EXPECT_LT(patch(on, shade), patch(on, lit) * 3 / 4) << "and is darker than the ground in the sun";
+    EXPECT_NEAR(patch(on, lit), patch(off, lit), 25 * 3 * 2) << "the sunny ground is as it was";
+    // No speckles of self-shadow on lit ground: the near half of the picture, in front of the
+    // box and its shadow, is the same with shadows on and off.
+    int speckles = 0, n = 0;
+    for (int y = kH * 3 / 4; y < kH; ++y)
+        for (int x = 0; x < kW; ++x, ++n) {
+            size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
+            int diff = 0;
+            for (size_t c = 0; c < 3; ++c) diff = std::max(diff, std::abs(on[i + c] - off[i + c]));
+            speckles += diff > 4;
+        }
+    EXPECT_LE(speckles, n / 200) << "acne on lit ground";
+}
+
 TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
     if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
     testsupport::TempDir dir;
@@ -163,10 +235,9 @@ TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
     auto at = [&](int x, int y) {  // top-left origin, RGBA
         return &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     };
-    // The sky is the camera's clear colour (#87ceeb); the ground and the fighters are meshes.
-    auto sky = [&](const uint8_t* p) {
-        return std::abs(p[0] - 0x87) + std::abs(p[1] - 0xce) + std::abs(p[2] - 0xeb) < 24;
-    };
+    // The sky is a gradient round the camera's background colour (#87ceeb): blue over red,
+    // and bright; the ground and the fighters are meshes.
+    auto sky = [&](const uint8_t* p) { return p[2] > p[0] + 20 && p[2] >= p[1] && p[1] > 150; };
     // The lower middle of the frame, between the on-screen controls, is ground and hero.
     int n = 0, notSky = 0, greenish = 0;
     for (int y = 300; y < 700; y += 4)
@@ -186,8 +257,13 @@ TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
             blue += p[2] > p[0] + 60 && p[2] > p[1] + 30;
         }
     EXPECT_GT(blue, 50) << "the hero is missing";
-    // And the top of the frame is sky.
-    EXPECT_TRUE(sky(at(640, 150)));
+    // And the top of the frame is sky, deeper blue at the top than down at the horizon.
+    const uint8_t* top = at(640, 150);
+    const uint8_t* low = at(640, 280);
+    EXPECT_TRUE(sky(top));
+    EXPECT_TRUE(sky(low));
+    EXPECT_GT(low[0], top[0] + 20) << "the horizon is paler than the sky above it";
+    EXPECT_GE(top[2] - top[0], low[2] - low[0] + 20);
 }
 
 }  // namespace
