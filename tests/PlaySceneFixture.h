@@ -28,16 +28,16 @@ protected:
         GameWorldTest::TearDown();
         eng::Audio::ResetForTests();
     }
-    // Loads level `levelNo` in a new world and steps two frames; the level's controller, or
-    // null (with a test failure) when the scene does not load.
-    Kestrova::vGameController* Play(int levelNo) {
+    // Loads level `levelNo` with stored hero `hero` in a new world and steps two frames; the
+    // level's controller, or null (with a test failure) when the scene does not load.
+    Kestrova::vGameController* Play(int levelNo, int hero = 0) {
         world.reset();
         eng::SceneManager::ResetForTests();
         eng::Input::Reset();
         eng::Random::Seed(1);
         world = std::make_unique<eng::World>();
         eng::SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        eng::PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, 0);
+        eng::PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, hero);
         eng::PlayerPrefs::SetInt(game::keys::CurrentLevel, levelNo);
         std::string error;
         if (!eng::SceneManager::LoadSceneNow(game::scenes::MainScene, &error)) {

@@ -32,6 +32,26 @@ inline void StepSeconds(eng::World& w, double seconds, double dt = 1.0 / 60.0) {
     Step(w, static_cast<int>(seconds / dt + 0.5), dt);
 }
 
+// One frame in which `input` goes down (pressed this frame), released at the next frame.
+inline void Press(eng::World& w, const std::string& input, double dt = 1.0 / 60.0) {
+    eng::Input::NewFrame();
+    eng::Input::SetButton(input, true);
+    w.Frame(dt);
+    eng::Input::NewFrame();
+    eng::Input::SetButton(input, false);
+    w.Frame(dt);
+}
+
+// Runs frames until `pred` holds or `maxSeconds` pass; true when it held.
+template <class P>
+bool Until(eng::World& w, P pred, double maxSeconds, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < static_cast<int>(maxSeconds / dt); ++i) {
+        if (pred()) return true;
+        Step(w, 1, dt);
+    }
+    return pred();
+}
+
 // A unique empty folder, removed afterwards.
 class TempDir {
 public:
@@ -82,6 +102,19 @@ protected:
     }
     TempDir dir;
     std::unique_ptr<eng::Prefs> prefs;
+};
+
+// A game world driven frame by frame at 60 frames a second, with the player's presses.
+class FrameStepTest : public GameWorldTest {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    void Frames(int n) { Step(*world, n, kFrame); }
+    void Seconds(double s) { StepSeconds(*world, s, kFrame); }
+    void Press(const std::string& input) { testsupport::Press(*world, input, kFrame); }
+    template <class P>
+    bool Until(P pred, double maxSeconds) {
+        return testsupport::Until(*world, pred, maxSeconds, kFrame);
+    }
 };
 
 }  // namespace testsupport

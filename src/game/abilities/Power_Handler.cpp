@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SetActive.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Bindings.h"
@@ -25,9 +26,6 @@ using eng::Vec3;
 namespace {
 const std::string kPlayer = "Player", kObj1 = "particle_Obj_1", kObj2 = "particle_Obj_2", kObj4 = "particle_Obj_4";
 
-void SetActive(const eng::Ref<GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 eng::Selectable* SelectableOf(const eng::Ref<GameObject>& go) {
     return go ? go->GetComponent<eng::Selectable>() : nullptr;
 }

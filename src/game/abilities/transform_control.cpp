@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SetActive.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
@@ -12,9 +13,6 @@
 namespace game {
 
 namespace {
-void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 bool Clickable(const eng::Ref<eng::GameObject>& go) {
     if (!go || !go->activeInHierarchy()) return false;
     auto* s = go->GetComponent<eng::Selectable>();

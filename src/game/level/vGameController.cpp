@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SetActive.h"
 #include "platform/core/Time.h"
 #include "platform/input/Bindings.h"
 #include "platform/input/Input.h"
@@ -24,10 +25,6 @@
 namespace Kestrova {
 
 namespace {
-
-void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 void SetLabel(const eng::Ref<eng::Text>& label, const std::string& text) {
     if (label) label->text = text;

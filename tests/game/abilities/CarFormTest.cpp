@@ -22,28 +22,17 @@ using namespace eng;
 
 namespace {
 
-class CarFormTest : public testsupport::GameWorldTest {
+class CarFormTest : public testsupport::FrameStepTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
     void SetUp() override {
-        GameWorldTest::SetUp();
+        FrameStepTest::SetUp();
         SceneManager::LoadScene("training");
         Frames(2);
         tc = world->FindObjectOfType<game::transform_control>();
     }
     void TearDown() override {
         Time::SetTimeScale(1);
-        GameWorldTest::TearDown();
-    }
-    void Frames(int n) { testsupport::Step(*world, n, kFrame); }
-    void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
-    void Press(const char* input) {
-        Input::NewFrame();
-        Input::SetButton(input, true);
-        world->Frame(kFrame);
-        Input::NewFrame();
-        Input::SetButton(input, false);
-        world->Frame(kFrame);
+        FrameStepTest::TearDown();
     }
     static bool On(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
     // The hero's sticks drawn (active and their image on), counted over hidden ones too.

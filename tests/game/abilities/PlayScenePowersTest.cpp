@@ -25,11 +25,10 @@ using namespace eng;
 
 namespace {
 
-class PlayScenePowersTest : public testsupport::GameWorldTest {
+class PlayScenePowersTest : public testsupport::FrameStepTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
     void SetUp() override {
-        GameWorldTest::SetUp();
+        FrameStepTest::SetUp();
         Audio::ResetForTests();
         Time::SetTimeScale(1);
         Random::Seed(1);
@@ -46,26 +45,8 @@ protected:
         ASSERT_TRUE(hero);
     }
     void TearDown() override {
-        GameWorldTest::TearDown();
+        FrameStepTest::TearDown();
         Audio::ResetForTests();
-    }
-    void Frames(int n) { testsupport::Step(*world, n, kFrame); }
-    void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
-    void Press(const char* input) {
-        Input::NewFrame();
-        Input::SetButton(input, true);
-        world->Frame(kFrame);
-        Input::NewFrame();
-        Input::SetButton(input, false);
-        world->Frame(kFrame);
-    }
-    template <class P>
-    bool Until(P pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {
-            if (pred()) return true;
-            Frames(1);
-        }
-        return pred();
     }
     GameObject* hero = nullptr;
 };

@@ -95,14 +95,7 @@ protected:
     void Frames(int n) { testsupport::Step(*world, n, kFrame); }
     void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
     // One frame in which `input` goes down (pressed this frame), released at the next frame.
-    void Press(const std::string& input) {
-        eng::Input::NewFrame();
-        eng::Input::SetButton(input, true);
-        world->Frame(kFrame);
-        eng::Input::NewFrame();
-        eng::Input::SetButton(input, false);
-        world->Frame(kFrame);
-    }
+    void Press(const std::string& input) { testsupport::Press(*world, input, kFrame); }
     void Hold(const std::string& input, bool down) { eng::Input::SetButton(input, down); }
     void Axes(float x, float y) {
         eng::Input::SetAxis("Horizontal", x);
@@ -111,11 +104,7 @@ protected:
     // Runs frames until `pred` holds or `maxSeconds` pass; true when it held.
     template <class P>
     bool Until(P pred, double maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {
-            if (pred()) return true;
-            Frames(1);
-        }
-        return pred();
+        return testsupport::Until(*world, pred, maxSeconds, kFrame);
     }
 };
 

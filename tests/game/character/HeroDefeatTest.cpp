@@ -61,14 +61,7 @@ protected:
     }
     void Frames(int n) { testsupport::Step(*world, n, kFrame); }
     void Seconds(double s) { testsupport::StepSeconds(*world, s, kFrame); }
-    void Press(const std::string& input) {
-        Input::NewFrame();
-        Input::SetButton(input, true);
-        world->Frame(kFrame);
-        Input::NewFrame();
-        Input::SetButton(input, false);
-        world->Frame(kFrame);
-    }
+    void Press(const std::string& input) { testsupport::Press(*world, input, kFrame); }
 
     // Keeps every enemy from starting anything of its own: the tests choose who strikes when.
     static void Calm() {

@@ -159,15 +159,7 @@ TEST_F(MeleeAimAssistTest, AStrikeAimedFortyDegreesOffTurnsTowardTheEnemyAndLand
 
 TEST_F(MeleeAimAssistTest, TheLockOnHoldsOneTargetAndLetsGoWhenPressedAgain) {
     TurnAway(60);  // beyond the soft lock, within the lock-on's view
-    auto press = [&](const char* input) {
-        Input::NewFrame();
-        Input::SetButton(input, true);
-        world->Frame(kFrame);
-        Input::NewFrame();
-        Input::SetButton(input, false);
-        world->Frame(kFrame);
-    };
-    press("LockOn");
+    Press("LockOn");
     ASSERT_EQ(fighter->aim.locked(), enemy);
     EXPECT_LT(FacingError(), 5.0f);
     // Held while the player walks sideways: the hero keeps facing it.
@@ -176,7 +168,7 @@ TEST_F(MeleeAimAssistTest, TheLockOnHoldsOneTargetAndLetsGoWhenPressedAgain) {
     Axes(0, 0);
     EXPECT_EQ(fighter->aim.locked(), enemy);
     EXPECT_LT(FacingError(), 5.0f);
-    press("LockOn");
+    Press("LockOn");
     EXPECT_EQ(fighter->aim.locked(), nullptr);
 }
 

@@ -1,41 +1,20 @@
 // Every level starts with the camera looking toward the action: the middle of the level's
 // enemies lies ahead of the camera, however its start marker was turned.
-#include "TestSupport.h"
-#include "game/level/vGameController.h"
-#include "platform/audio/Audio.h"
+#include "PlaySceneFixture.h"
 
 using namespace eng;
 using Kestrova::vGameController;
 
 namespace {
 
-class LevelStartViewTest : public testsupport::GameWorldTest {
-protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        Audio::ResetForTests();
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        Audio::ResetForTests();
-    }
-};
+class LevelStartViewTest : public testsupport::PlaySceneFixture {};
 
 TEST_F(LevelStartViewTest, EveryLevelStartsLookingTowardItsEnemies) {
     for (int n = 1; n <= 20; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        world.reset();
-        SceneManager::ResetForTests();
-        Input::Reset();
-        world = std::make_unique<World>();
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, n);
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("5. MainScene", &error)) << error;
-        testsupport::Step(*world, 90);  // the camera eases onto its spot
-        auto* ctl = world->FindObjectOfType<vGameController>();
+        vGameController* ctl = Play(n);
         ASSERT_NE(ctl, nullptr);
+        testsupport::Step(*world, 88);  // the camera eases onto its spot, 90 frames in all
         GameObject* level = ctl->level[static_cast<size_t>(n - 1)].Get();
         GameObject* cam = GameObject::FindWithTag("MainCamera");
         ASSERT_TRUE(level && cam);

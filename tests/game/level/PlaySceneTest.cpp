@@ -1,7 +1,7 @@
 // The play scene as shipped: every one of its twenty levels starts with the stored hero on the
 // level's start marker, enough enemies to meet the kill target, none of them in reach while the
 // instructions are up, and a clock that runs once the player continues.
-#include "TestSupport.h"
+#include "PlaySceneFixture.h"
 #include "game/ai/v_AIMotor.h"
 #include "game/character/vThirdPersonMotor.h"
 #include "game/flow/ProgressKeys.h"
@@ -23,34 +23,8 @@ constexpr int kSceneLevels = 20;
 constexpr int kHeroes = 5;
 constexpr float kSensorReach = 5.0f;  // an enemy's sensor; nobody may start inside it
 
-class PlaySceneTest : public testsupport::GameWorldTest {
+class PlaySceneTest : public testsupport::PlaySceneFixture {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        Audio::ResetForTests();
-        Time::SetTimeScale(1);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        Audio::ResetForTests();
-    }
-    // A new world holding the play scene, started with the given stored hero and level.
-    vGameController* Play(int hero, int levelNo) {
-        world.reset();
-        SceneManager::ResetForTests();
-        Input::Reset();
-        world = std::make_unique<World>();
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
-        PlayerPrefs::SetInt(game::keys::CurrentItemInPlay, hero);
-        PlayerPrefs::SetInt(game::keys::CurrentLevel, levelNo);
-        std::string error;
-        if (!SceneManager::LoadSceneNow("5. MainScene", &error)) {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        testsupport::Step(*world, 2);
-        return world->FindObjectOfType<vGameController>();
-    }
     static float Flat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 };
 
@@ -58,7 +32,7 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
     for (int n = 1; n <= kSceneLevels; ++n) {
         const int hero = (n - 1) % kHeroes;
         SCOPED_TRACE("level " + std::to_string(n) + ", hero " + std::to_string(hero));
-        vGameController* ctl = Play(hero, n);
+        vGameController* ctl = Play(n, hero);
         ASSERT_NE(ctl, nullptr);
         ASSERT_EQ(ctl->level.size(), static_cast<size_t>(kSceneLevels));
         ASSERT_EQ(ctl->Players.size(), static_cast<size_t>(kHeroes));
@@ -94,7 +68,7 @@ TEST_F(PlaySceneTest, EveryLevelStartsTheStoredHeroOnItsMarkerWithEnemiesOutOfRe
 
 TEST_F(PlaySceneTest, AfterContinueTheClockRunsAndTheHeroStandsUnharmed) {
     // The last hero of the shop on the last level: the far ends of both lists.
-    vGameController* ctl = Play(kHeroes - 1, kSceneLevels);
+    vGameController* ctl = Play(kSceneLevels, kHeroes - 1);
     ASSERT_NE(ctl, nullptr);
     GameObject* player = ctl->Players[kHeroes - 1].Get();
     auto* motor = player->GetComponent<vThirdPersonMotor>();
