@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace eng::json {
 
 using Json = nlohmann::json;
@@ -14,21 +16,41 @@ std::string Clip(std::string text) {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return text.substr(0, cut) + "...";
 }
+
+// The deepest nesting of lists and objects in `text`, counted outside strings; stops counting
+// past `limit`. Malformed text is the parser's to report.
+int DepthOf(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 }  // namespace
 
 bool Parse(const std::string& text, Json& out, std::string& error, int maxDepth) {
-    int depth = 0;
-    // Counted on the way in, so deep input is refused before it is all built.
-    auto callback = [&](int /*parserDepth*/, Json::parse_event_t event, Json& /*parsed*/) {
-        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
-            if (++depth > maxDepth) throw std::length_error("too deep");
-        } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
-            --depth;
-        }
-        return true;
-    };
+    // Counted before parsing, so deep input is refused before any of it is built; and without
+    // the parser's per-value callback, which rescans a list at the end of each of its objects
+    // (quadratic in a long list of objects).
+    if (DepthOf(text, maxDepth) > maxDepth) {
+        error = fmt::format("not valid JSON here: nested more than {} levels deep", maxDepth);
+        return false;
+    }
     try {
-        Json doc = Json::parse(text, callback);
+        Json doc = Json::parse(text);
         out = std::move(doc);
         return true;
     } catch (const Json::parse_error& e) {
@@ -36,8 +58,6 @@ bool Parse(const std::string& text, Json& out, std::string& error, int maxDepth)
         error = e.byte > text.size()
                     ? fmt::format("not valid JSON: it ends too early, truncated at {} bytes?", text.size())
                     : fmt::format("not valid JSON: error at byte {} of {}", e.byte, text.size());
-    } catch (const std::length_error&) {
-        error = fmt::format("not valid JSON here: nested more than {} levels deep", maxDepth);
     } catch (const Json::out_of_range&) {
         error = "not valid JSON here: a number is too large";
     } catch (const Json::exception& e) {

@@ -171,7 +171,10 @@ void SdlInput::EndEvents() {
     // Sticks: the strongest controller wins; a radial dead zone keeps a resting stick at 0.
     std::map<std::string, float> padAxes;
     for (auto& b : inputs::PadAxisBindings()) padAxes[b.input] = 0;
-    for (auto& [id, pad] : pads_) {
+    for (auto& entry : pads_) {
+        // A plain local: clang 14 cannot capture a structured binding.
+        const int id = entry.first;
+        SDL_GameController* pad = entry.second;
         auto read = [pad](const char* name) {
             SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name);
             return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f, -1.0f, 1.0f);

@@ -100,6 +100,27 @@ bool ApplyComponents(GameObject* go, const Json& list, LoadContext& ctx, std::ve
     return ok;
 }
 
+// Levels from `t` up to its root, `t` included; counts no further than past the limit.
+int DepthOf(const Transform* t) {
+    int depth = 0;
+    for (; t && depth <= kMaxHierarchyDepth; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels from `t` down to its deepest descendant, `t` included, level by level (not by
+// recursion: the subtree is not yet known to be shallow); stops counting past the limit.
+int HeightOf(const Transform* t) {
+    std::vector<const Transform*> level{t}, next;
+    int height = 0;
+    while (!level.empty() && height <= kMaxHierarchyDepth) {
+        ++height;
+        next.clear();
+        for (const Transform* x : level) next.insert(next.end(), x->children().begin(), x->children().end());
+        level.swap(next);
+    }
+    return height;
+}
+
 }  // namespace
 
 bool BuildObjects(const Json& objects, const std::string& file, ObjectTree& out, std::vector<std::string>& errors) {
@@ -238,6 +259,11 @@ bool BuildObjects(const Json& objects, const std::string& file, ObjectTree& out,
         if (p->transform()->IsChildOf(go->transform())) {
             ctx.Fail("parent '" + pid + "' would make a cycle");
             continue;
+        }
+        // Checked before the move: moving a subtree already walks it by recursion.
+        if (DepthOf(p->transform()) + HeightOf(go->transform()) > kMaxHierarchyDepth) {
+            ctx.Fail("objects nest deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
+            break;  // the scene is refused; one line says why
         }
         go->transform()->SetParent(p->transform(), false);
     }

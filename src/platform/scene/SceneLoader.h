@@ -15,6 +15,10 @@
 
 namespace eng {
 
+// Waking, activating, copying and destroying walk a hierarchy by recursion: a scene or
+// template that nests objects deeper than this (template copies included) is refused.
+inline constexpr int kMaxHierarchyDepth = 100;
+
 struct ObjectTree {
     std::vector<std::unique_ptr<GameObject>> objects;  // parents before children
     std::vector<GameObject*> roots;

@@ -169,6 +169,55 @@ TEST_F(SceneLoaderTest, MalformedScenesAreRefusedWholeWithTheFileAndObjectNamed)
     EXPECT_FALSE(SceneManager::LoadSceneNow("NoSuchScene"));
 }
 
+// A chain of `count` objects, each the parent of the next, listed root first or leaf first.
+std::string Chain(int count, bool leafFirst, const std::string& leafTemplate = "") {
+    std::string list;
+    for (int k = 0; k < count; ++k) {
+        int i = leafFirst ? count - 1 - k : k;
+        std::string entry = "{\"id\": \"o" + std::to_string(i) + "\"";
+        if (i > 0) entry += ", \"parent\": \"o" + std::to_string(i - 1) + "\"";
+        if (i == count - 1 && !leafTemplate.empty()) entry += ", \"template\": \"" + leafTemplate + "\"";
+        list += (k ? ",\n" : "") + entry + "}";
+    }
+    return "{\"objects\": [" + list + "]}";
+}
+
+// Waking and moving a hierarchy recurse through it: a chain tens of thousands deep overflowed
+// the stack while the scene was still being put together.
+TEST_F(SceneLoaderTest, ScenesNestedTooDeeplyAreRefusedBeforeAnythingWalksThem) {
+    Write("templates/stack.json", Chain(60, false));
+    struct Case {
+        int count;
+        bool leafFirst;
+        std::string leafTemplate;
+        bool loads;
+    };
+    const Case cases[] = {
+        {kMaxHierarchyDepth, false, "", true},
+        {kMaxHierarchyDepth + 1, false, "", false},
+        {kMaxHierarchyDepth + 1, true, "", false},
+        {50000, false, "", false},
+        {50000, true, "", false},
+        {40, false, "stack", true},  // 39 + the template's 60
+        {42, true, "stack", false},  // 41 + 60: the copy counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + (c.leafFirst ? " leaf first" : " root first") + " " + c.leafTemplate);
+        Write("scenes/A.json", Chain(c.count, c.leafFirst, c.leafTemplate));
+        std::string error;
+        EXPECT_EQ(SceneManager::LoadSceneNow("A", &error), c.loads) << error;
+        if (c.loads) {
+            GameObject* leaf = GameObject::Find(c.leafTemplate.empty() ? "o" + std::to_string(c.count - 1) : "o59");
+            ASSERT_NE(leaf, nullptr);
+            int depth = 0;
+            for (Transform* t = leaf->transform(); t; t = t->parent()) ++depth;
+            EXPECT_EQ(depth, c.leafTemplate.empty() ? c.count : c.count - 1 + 60);
+        } else {
+            EXPECT_NE(error.find("nest deeper than 100 levels"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST_F(SceneLoaderTest, ButtonCallsReachOperationsWithTheirArguments) {
     Write("scenes/A.json", R"({"objects": [
         {"id": "t", "name": "T", "components": [{"type": "Linker"}]},
