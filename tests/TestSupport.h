@@ -20,6 +20,9 @@
 
 namespace testsupport {
 
+// Levels in the shipped play scene; the content tests walk every one.
+inline constexpr int kLevels = 20;
+
 inline void Step(eng::World& w, int frames, double dt = 1.0 / 60.0) {
     for (int i = 0; i < frames; ++i) {
         eng::Input::NewFrame();

@@ -5,6 +5,7 @@
 // layout twice.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "TestSupport.h"
 
 #include <cmath>
 #include <fstream>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kLevels = 20;
+using testsupport::kLevels;
 constexpr float kCell = 0.5f;  // metres
 constexpr float kRadPerDeg = 3.14159265f / 180;
 constexpr float kMostShared = 0.35f;  // of the cells of both levels together

@@ -29,7 +29,7 @@ using Kestrova::vWaypointArea;
 
 namespace {
 
-constexpr int kLevels = 20;
+using testsupport::kLevels;
 constexpr float kRoom = 0.5f;  // beyond the agent's own radius, clear mesh all round a point
 
 class PatrolContentTest : public testsupport::GameWorldTest {

@@ -52,7 +52,7 @@ using Kestrova::vGameController;
 
 namespace {
 
-constexpr int kLevels = 20;
+using testsupport::kLevels;
 
 template <class T>
 std::vector<T*> In(GameObject* root) {

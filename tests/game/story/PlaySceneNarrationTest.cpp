@@ -32,7 +32,7 @@ using Kestrova::vGameController;
 
 namespace {
 
-constexpr int kLevels = 20;
+using testsupport::kLevels;
 
 class PlaySceneNarrationTest : public testsupport::PlaySceneFixture {
 protected:
