@@ -50,7 +50,9 @@ void MiniMap::Gather(size_t from) {
         eng::GameObject* go = objects[i].get();
         if (!go->CompareTag("Enemy") && !go->CompareTag("MapObjective")) continue;
         // The end of the scene may hold older objects too once others have gone.
-        if (std::find(candidates_.begin(), candidates_.end(), go) == candidates_.end()) candidates_.emplace_back(go);
+        const bool known = std::any_of(candidates_.begin(), candidates_.end(),
+                                       [go](const eng::Ref<eng::GameObject>& c) { return c.Get() == go; });
+        if (!known) candidates_.emplace_back(go);
     }
 }
 

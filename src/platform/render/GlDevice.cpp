@@ -99,7 +99,8 @@ bool GlDevice::Init(std::string& error) {
           std::tuple{&depthInstanced_, glsl::kDepthInstancedVertex, depth},
           std::tuple{&depthSingle_, glsl::kDepthSingleVertex, depth}, std::tuple{&sky_, glsl::kSkyVertex, sky}}) {
         if (!Link(vs, fs, p->id, error)) return false;
-        auto at = [p](const char* name) { return glGetUniformLocation(p->id, name); };
+        const unsigned id = p->id;  // clang 14 cannot capture a structured binding
+        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
         p->uModel = at("uModel");
         p->uViewProj = at("uViewProj");
         p->uNormal = at("uNormal");
