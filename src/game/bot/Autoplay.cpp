@@ -111,14 +111,16 @@ void Autoplay::Mission(eng::World& world, double now) {
     if (now >= nextTrace_) {
         nextTrace_ = now + 1;
         float nearest = -1;
+        eng::Vec3 foe(0);
         for (const Seen& e : view.enemies) {
             const float d = glm::length(e.position - view.heroPosition);
-            if (nearest < 0 || d < nearest) nearest = d;
+            if (nearest < 0 || d < nearest) nearest = d, foe = e.position;
         }
         eng::Log::Debug(
-            "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m), goal "
-            "{}/{}, {} strikes, {} powers",
-            view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest,
+            "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m at "
+            "({:.1f}, {:.1f}, {:.1f})), goal {}/{}, {} strikes, {} powers",
+            view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest, foe.x,
+            foe.y, foe.z,
             view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed());
     }
     goals_.Step(world, view, static_cast<float>(eng::Time::time()), pad_);

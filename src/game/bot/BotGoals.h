@@ -32,6 +32,8 @@ public:
 private:
     bool GearUp(eng::World& world, const View& view, float now, BotPad& pad);
     bool ThrowCar(eng::World& world, const View& view, float now, BotPad& pad);
+    // The nearest enemy in view that is not left alone for being out of reach.
+    const Seen* Foe(const View& view, float now);
     void Face(const View& view, const eng::Vec3& at, BotPad& pad);
     BotFight fight_;
     BotRoute route_;
@@ -49,6 +51,11 @@ private:
     };
     std::vector<Tried> gear_;  // weapons gone for, and how often the pick-up was pressed by them
     float nextPress_ = 0;
+    struct Shunned {
+        const void* object;
+        float until;
+    };
+    std::vector<Shunned> shunned_;
 };
 
 }  // namespace game::bot
