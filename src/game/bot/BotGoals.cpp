@@ -19,6 +19,7 @@ constexpr float kArenaAhead = 15.0f;    // the arena's middle lies about this fa
 constexpr float kExploreRing = 7.0f;
 constexpr float kPatchUpBelow = 0.45f;  // health bar below which a kit in sight comes first
 constexpr float kPatchUpClear = 2.0f;   // ... unless an enemy is this close
+constexpr float kPatchUpAnyway = 0.3f;  // ... and below this, even with the gang on top: run for it
 constexpr float kPatchUpRange = 15.0f;
 constexpr float kGearRange = 12.0f;     // metres: a weapon this near is worth the detour
 constexpr float kGearReach = 0.6f;      // metres at which the pick-up is pressed
@@ -157,7 +158,8 @@ void BotGoals::Step(eng::World& world, const View& view, float now, BotPad& pad)
     if (!enemyClose && now >= throwUntil_ && GearUp(world, view, now, pad)) return;
     if ((now < throwUntil_ || !enemyClose) && ThrowCar(world, view, now, pad)) return;
     // Badly hurt with a first-aid kit in sight and nobody on top of the hero: take it first.
-    if (view.health < kPatchUpBelow && !(enemy && Flat(enemy->position, at) < kPatchUpClear))
+    if ((view.health < kPatchUpBelow && !(enemy && Flat(enemy->position, at) < kPatchUpClear)) ||
+        view.health < kPatchUpAnyway)
         if (const Seen* h = Nearest(view.healthPacks, at); h && Flat(h->position, at) < kPatchUpRange) {
             route_.Walk(world, view, h->position, 0, now, pad);
             return;
