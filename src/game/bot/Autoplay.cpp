@@ -120,9 +120,9 @@ void Autoplay::Mission(eng::World& world, double now) {
             "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m at "
             "({:.1f}, {:.1f}, {:.1f})), goal {}/{}, {} strikes, {} powers (ready {}{}{}{}), kits {}",
             view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest, foe.x,
-            foe.y, foe.z,
-            view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed(), PowerReady(1) ? "1" : "-",
-            PowerReady(2) ? "2" : "-", PowerReady(3) ? "3" : "-", PowerReady(4) ? "4" : "-", view.healthPacks.size());
+            foe.y, foe.z, view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed(),
+            PowerReady(1) ? "1" : "-", PowerReady(2) ? "2" : "-", PowerReady(3) ? "3" : "-", PowerReady(4) ? "4" : "-",
+            view.healthPacks.size());
     }
     goals_.Step(world, view, static_cast<float>(eng::Time::time()), pad_);
 }

@@ -27,8 +27,8 @@ constexpr float kWallCheckGap = 0.5f;       // seconds between two looks for a w
 constexpr float kWalledExtra = 1.2f;        // metres a walk may add to the straight line and still be clear
 constexpr float kMissClose = 4.0f;          // seconds of blows that land nowhere before stepping right up
 constexpr float kCloseReach = 0.8f;
-constexpr float kMissLeave = 10.0f;         // and before leaving the enemy for another
-constexpr float kFacingStrike = 50.f;       // degrees off the enemy at which a blow still turns onto it
+constexpr float kMissLeave = 10.0f;    // and before leaving the enemy for another
+constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,

@@ -37,8 +37,8 @@ private:
     float guardUntil_ = -1;
     float nextPower_ = 0;
     float nextRoll_ = 0;
-    float backing_ = -1;    // backing off out of a crowd until then
-    float side_ = 1.5f;     // which way to veer while backing off
+    float backing_ = -1;  // backing off out of a crowd until then
+    float side_ = 1.5f;   // which way to veer while backing off
     // Is the enemy in reach really in reach, or is there a wall between? Asked of the nav
     // mesh at most this often, for the enemy it was asked for.
     const void* checked_ = nullptr;

@@ -13,7 +13,7 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace level_layouts {  // named: in a unity build it shares a unit with other content tests
 
 constexpr int kLevels = 20;
 constexpr float kCell = 0.5f;  // metres
@@ -84,4 +84,4 @@ TEST(LevelLayoutsContentTest, NoTwoLevelsShareALayout) {
         }
 }
 
-}  // namespace
+}  // namespace level_layouts
