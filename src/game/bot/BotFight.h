@@ -2,7 +2,9 @@
 // Fighting: close in on the chosen enemy, strike in short combos of strong blows once in reach
 // (they knock the enemy down) with the guard up between them, fire the powers whose buttons are
 // up when the enemy is in front at range, use the blast when crowded, back off when three press
-// at once, step back to get the breath back, and roll clear when hurt and surrounded.
+// at once, step back to get the breath back, and roll clear when hurt and surrounded. An enemy
+// "in reach" beyond a wall or fence is walked round to; one that blows keep missing is stepped
+// right up to, then left for another.
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 

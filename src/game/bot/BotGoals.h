@@ -2,7 +2,8 @@
 // The mission, one frame at a time: what to go for next among what is in view. A rescue
 // beacon ends the mission at a touch, and the kidnappers' note shows the beacon, so both come
 // first; then a parked car to lift and throw at the gang (once a level, on levels that park
-// them); then the nearest standing enemy; then health when hurt, a power bottle nearby; then
+// them); then a first-aid kit when badly hurt, even mid-fight; then the nearest standing enemy
+// not left alone for being out of reach; then health when hurt, a power bottle nearby; then
 // the objective markers (key, prison door, map, thief) and an ambush corner not yet stepped on;
 // with nothing in view, a walk around the arena until something shows.
 #include "game/bot/BotFight.h"
