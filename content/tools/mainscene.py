@@ -52,7 +52,7 @@ def enemy_count(n):
 
 # Levels measured too hard for their place in the run (the bot, a quick and fair player, lost
 # them more often than the levels after them): fewer enemies at the start.
-ENEMY_COUNTS = {4: 3, 19: 8}
+ENEMY_COUNTS = {4: 3, 19: 7}
 
 
 def mission_time(enemies, n):
