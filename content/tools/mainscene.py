@@ -50,8 +50,16 @@ def enemy_count(n):
     return 3 + (n - 1) * 7 // (LEVELS - 1)
 
 
-def mission_time(enemies):
-    return 120 + 20 * enemies
+# Levels measured too hard for their place in the run (the bot, a quick and fair player, lost
+# them more often than the levels after them): fewer enemies at the start.
+ENEMY_COUNTS = {4: 3, 19: 7}
+
+
+def mission_time(enemies, n):
+    """Two minutes and a share per enemy that shrinks from 20 s in level 1 to 15 s in level 20:
+    in the bot's seeded runs no level was ever lost on the clock (over 70 % of it left on
+    average), so the late levels may leave less to spare."""
+    return 120 + (20 - 5 * (n - 1) // (LEVELS - 1)) * enemies
 
 
 def r2(v):
@@ -146,6 +154,11 @@ def build_layout(n):
     # The start marker needs room too (the hero's capsule and the camera behind it).
     assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
     lay.place_enemies()
+    if n in ENEMY_COUNTS:
+        # Fewer enemies on the same ground: the arena keeps the size the formula gave it, and the
+        # enemies kept stand where they stood.
+        lay.count = ENEMY_COUNTS[n]
+        lay.enemies = lay.enemies[:lay.count]
     return lay
 
 
@@ -276,7 +289,7 @@ def level(s, n):
     lid = "level%d" % n
     sid = lid + "Start"
     s.add(lid, name="Level %d" % n, active=False, components=[
-        {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count),
+        {"type": "level_setting", "fields": {"enemies": lay.count, "mission_time": mission_time(lay.count, n),
                                              "Position": {"ref": sid}}}])
     s.add(sid, lid, name="Start", position=[r2(lay.start[0]), 0, r2(lay.start[1])], rotation=[0, r2(lay.yaw), 0])
     # The rescue beacon's spot is chosen first, so that the patrols keep clear of it.
@@ -501,8 +514,12 @@ STORIES = {
 TIK = "tik"  # the shared typing tick (an AudioSource object)
 
 
+# Second waves measured too big for their place in the run (see ENEMY_COUNTS).
+WAVE_SIZES = {19: 2}
+
+
 def wave_size(n):
-    return 2 + n % 2
+    return WAVE_SIZES.get(n, 2 + n % 2)
 
 
 def kill_target(n, lay):
@@ -525,13 +542,13 @@ def open_spot(lay, rng, taken, ring, min_gap=1.6, clearance=1.0):
     raise AssertionError("no open spot in level %d" % lay.count)
 
 
-def set_target(s, lid, target):
+def set_target(s, n, lid, target):
     for o in s.objects:
         if o["id"] == lid:
             for c in o["components"]:
                 if c["type"] == "level_setting":
                     c["fields"]["enemies"] = target
-                    c["fields"]["mission_time"] = mission_time(target)
+                    c["fields"]["mission_time"] = mission_time(target, n)
 
 
 def story_moment(s, n, lid, lay):
@@ -593,7 +610,7 @@ def narration(s, n, lid, lay):
         story_moment(s, n, lid, lay)
     if n in RESCUE_LEVELS:
         rescue_site(s, n, lid, lay)
-    set_target(s, lid, kill_target(n, lay))
+    set_target(s, n, lid, kill_target(n, lay))
 
 
 def statement(n, lay):
@@ -698,7 +715,7 @@ def main():
         levels.append(lid)
         areas = lay.patrol.areas
         target = kill_target(n, lay)
-        table.append((n, target, mission_time(target), len(lay.enemies), len(lay.boxes), len(areas),
+        table.append((n, target, mission_time(target, n), len(lay.enemies), len(lay.boxes), len(areas),
                       sum(len(a["waypoints"]) for a in areas), sum(len(w["subs"]) for a in areas for w in a["waypoints"])))
     sounds(s)
     narration_sounds(s)

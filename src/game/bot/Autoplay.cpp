@@ -18,7 +18,7 @@ constexpr double kReadPanel = 1.0;      // and on a story or end panel
 bool PanelUp(const char* name) { return Shown(eng::GameObject::Find(name)); }
 }  // namespace
 
-Autoplay::Autoplay(std::vector<int> levels, int seed) : levels_(std::move(levels)), seed_(seed), goals_(seed) {}
+Autoplay::Autoplay(std::vector<int> levels, int seed) : levels_(std::move(levels)), goals_(seed) {}
 
 void Autoplay::Stop(eng::World& world, const std::string& why) {
     if (done_) return;
@@ -111,15 +111,18 @@ void Autoplay::Mission(eng::World& world, double now) {
     if (now >= nextTrace_) {
         nextTrace_ = now + 1;
         float nearest = -1;
+        eng::Vec3 foe(0);
         for (const Seen& e : view.enemies) {
             const float d = glm::length(e.position - view.heroPosition);
-            if (nearest < 0 || d < nearest) nearest = d;
+            if (nearest < 0 || d < nearest) nearest = d, foe = e.position;
         }
         eng::Log::Debug(
-            "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m), goal "
-            "{}/{}, {} strikes, {} powers",
-            view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest,
-            view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed());
+            "autoplay: at ({:.1f}, {:.1f}) health {:.2f} stamina {:.2f}, {} enemies in view (nearest {:.1f} m at "
+            "({:.1f}, {:.1f}, {:.1f})), goal {}/{}, {} strikes, {} powers (ready {}{}{}{}), kits {}",
+            view.heroPosition.x, view.heroPosition.z, view.health, view.stamina, view.enemies.size(), nearest, foe.x,
+            foe.y, foe.z, view.defeated, view.target, goals_.fight().strikes(), goals_.fight().powersUsed(),
+            PowerReady(1) ? "1" : "-", PowerReady(2) ? "2" : "-", PowerReady(3) ? "3" : "-", PowerReady(4) ? "4" : "-",
+            view.healthPacks.size());
     }
     goals_.Step(world, view, static_cast<float>(eng::Time::time()), pad_);
 }

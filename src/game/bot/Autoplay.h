@@ -41,7 +41,6 @@ private:
     int level() const { return next_ < levels_.size() ? levels_[next_] : 0; }
 
     std::vector<int> levels_;
-    int seed_;
     size_t next_ = 0;  // index in levels_ of the mission under way
     BotPad pad_;
     BotSight sight_;

@@ -23,7 +23,12 @@ constexpr float kBackOff = 1.2f;            // seconds of backing off once crowd
 constexpr float kStandAfterBackOff = 2.5f;  // seconds of standing to fight before backing off again
 constexpr float kOutOfBreath = 0.12f;       // stamina bar below which the bot stops striking
 constexpr float kBreathBack = 0.55f;        // and above which it goes back in
-constexpr float kFacingStrike = 50.f;       // degrees off the enemy at which a blow still turns onto it
+constexpr float kWallCheckGap = 0.5f;       // seconds between two looks for a wall in the way
+constexpr float kWalledExtra = 1.2f;        // metres a walk may add to the straight line and still be clear
+constexpr float kMissClose = 4.0f;          // seconds of blows that land nowhere before stepping right up
+constexpr float kCloseReach = 0.8f;
+constexpr float kMissLeave = 10.0f;    // and before leaving the enemy for another
+constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,
@@ -71,6 +76,33 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
     for (const Seen& e : view.enemies)
         if (glm::length(e.position - view.heroPosition) < 3.0f) ++crowd;
 
+    if (view.defeated != lastDefeated_ || std::abs(view.health - lastHealth_) > 0.01f || checked_ != enemy.object) {
+        lastDefeated_ = view.defeated;
+        lastHealth_ = view.health;
+        progressAt_ = now;
+    }
+    const float missing = now - progressAt_;
+
+    // A blow through a wall or a fence lands on the wall: in reach only on foot.
+    outOfReach_ = false;
+    if (distance <= kReach + 0.5f) {
+        if (checked_ != enemy.object || now - checkedAt_ > kWallCheckGap) {
+            checked_ = enemy.object;
+            checkedAt_ = now;
+            const float onFoot = route.OnFoot(world, view.heroPosition, enemy.position);
+            walled_ = onFoot < 0 || onFoot > distance + kWalledExtra;
+            outOfReach_ = onFoot < 0;
+        }
+        if (missing > kMissLeave) outOfReach_ = true, progressAt_ = now;
+    } else {
+        walled_ = false;
+    }
+    if (walled_) {
+        pad.Hold(eng::inputs::kBlock, false);
+        route.Walk(world, view, enemy.position, 0.5f, now, pad);
+        return;
+    }
+
     if (distance > kReach) pad.Hold(eng::inputs::kBlock, false);
     if (TryPower(view, distance, facing, crowd, now, pad)) return;
 
@@ -112,7 +144,7 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
         return;
     }
 
-    if (distance > kReach) {
+    if (distance > (missing > kMissClose ? kCloseReach : kReach)) {
         route.Walk(world, view, enemy.position, kReach * 0.8f, now, pad);
         return;
     }

@@ -19,10 +19,12 @@ constexpr float kArenaAhead = 15.0f;    // the arena's middle lies about this fa
 constexpr float kExploreRing = 7.0f;
 constexpr float kPatchUpBelow = 0.45f;  // health bar below which a kit in sight comes first
 constexpr float kPatchUpClear = 2.0f;   // ... unless an enemy is this close
+constexpr float kPatchUpAnyway = 0.3f;  // ... and below this, even with the gang on top: run for it
 constexpr float kPatchUpRange = 15.0f;
 constexpr float kGearRange = 12.0f;     // metres: a weapon this near is worth the detour
 constexpr float kGearReach = 0.6f;      // metres at which the pick-up is pressed
 constexpr int kGearPresses = 4;         // presses by one weapon before leaving it
+constexpr float kShunSeconds = 8.0f;    // an enemy out of reach is left alone this long
 constexpr float kGearWalkLimit = 8.0f;  // seconds walking to one weapon before leaving it
 
 float Flat(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -45,6 +47,7 @@ void BotGoals::Begin(const View& view) {
     carSince_ = throwUntil_ = -1;
     carGivenUp_ = false;
     gear_.clear();
+    shunned_.clear();
     nextPress_ = 0;
     route_.Forget();
 }
@@ -124,9 +127,22 @@ bool BotGoals::ThrowCar(eng::World& world, const View& view, float now, BotPad& 
     return true;
 }
 
+const Seen* BotGoals::Foe(const View& view, float now) {
+    std::erase_if(shunned_, [now](const Shunned& s) { return s.until <= now; });
+    const Seen* best = nullptr;
+    float bestD = 1e9f;
+    for (const Seen& e : view.enemies) {
+        bool shunned = false;
+        for (const Shunned& s : shunned_) shunned = shunned || s.object == e.object;
+        const float d = Flat(e.position, view.heroPosition);
+        if (!shunned && d < bestD) bestD = d, best = &e;
+    }
+    return best;
+}
+
 void BotGoals::Step(eng::World& world, const View& view, float now, BotPad& pad) {
     const eng::Vec3 at = view.heroPosition;
-    const Seen* enemy = Nearest(view.enemies, at);
+    const Seen* enemy = Foe(view, now);
     const bool enemyClose = enemy && Flat(enemy->position, at) < kEnemyFirst;
 
     for (const Seen& l : view.landmarks)
@@ -142,13 +158,15 @@ void BotGoals::Step(eng::World& world, const View& view, float now, BotPad& pad)
     if (!enemyClose && now >= throwUntil_ && GearUp(world, view, now, pad)) return;
     if ((now < throwUntil_ || !enemyClose) && ThrowCar(world, view, now, pad)) return;
     // Badly hurt with a first-aid kit in sight and nobody on top of the hero: take it first.
-    if (view.health < kPatchUpBelow && !(enemy && Flat(enemy->position, at) < kPatchUpClear))
+    if ((view.health < kPatchUpBelow && !(enemy && Flat(enemy->position, at) < kPatchUpClear)) ||
+        view.health < kPatchUpAnyway)
         if (const Seen* h = Nearest(view.healthPacks, at); h && Flat(h->position, at) < kPatchUpRange) {
             route_.Walk(world, view, h->position, 0, now, pad);
             return;
         }
     if (enemy) {
         fight_.Engage(world, view, *enemy, now, pad, route_);
+        if (fight_.outOfReach()) shunned_.push_back({enemy->object, now + kShunSeconds});
         return;
     }
     if (view.health < 0.6f)

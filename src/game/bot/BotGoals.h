@@ -2,7 +2,8 @@
 // The mission, one frame at a time: what to go for next among what is in view. A rescue
 // beacon ends the mission at a touch, and the kidnappers' note shows the beacon, so both come
 // first; then a parked car to lift and throw at the gang (once a level, on levels that park
-// them); then the nearest standing enemy; then health when hurt, a power bottle nearby; then
+// them); then a first-aid kit when badly hurt, even mid-fight; then the nearest standing enemy
+// not left alone for being out of reach; then health when hurt, a power bottle nearby; then
 // the objective markers (key, prison door, map, thief) and an ambush corner not yet stepped on;
 // with nothing in view, a walk around the arena until something shows.
 #include "game/bot/BotFight.h"
@@ -32,6 +33,8 @@ public:
 private:
     bool GearUp(eng::World& world, const View& view, float now, BotPad& pad);
     bool ThrowCar(eng::World& world, const View& view, float now, BotPad& pad);
+    // The nearest enemy in view that is not left alone for being out of reach.
+    const Seen* Foe(const View& view, float now);
     void Face(const View& view, const eng::Vec3& at, BotPad& pad);
     BotFight fight_;
     BotRoute route_;
@@ -49,6 +52,11 @@ private:
     };
     std::vector<Tried> gear_;  // weapons gone for, and how often the pick-up was pressed by them
     float nextPress_ = 0;
+    struct Shunned {
+        const void* object;
+        float until;
+    };
+    std::vector<Shunned> shunned_;
 };
 
 }  // namespace game::bot

@@ -78,6 +78,16 @@ float BotRoute::Walk(eng::World& world, const View& view, const eng::Vec3& goal,
     return std::max(left, straight);
 }
 
+float BotRoute::OnFoot(eng::World& world, const eng::Vec3& from, const eng::Vec3& to) {
+    if (!world.GetSystem<eng::NavMeshSystem>().FindPath(from, to, probe_) || probe_.empty())
+        return FlatDistance(from, to);
+    if (FlatDistance(probe_.back(), to) > 1.0f) return -1;
+    float length = 0;
+    eng::Vec3 prev = from;
+    for (const eng::Vec3& c : probe_) length += FlatDistance(prev, c), prev = c;
+    return length;
+}
+
 void BotRoute::Stop(BotPad& pad) {
     pad.Axis(eng::inputs::kHorizontal, 0);
     pad.Axis(eng::inputs::kVertical, 0);

@@ -28,11 +28,15 @@ public:
     // looking along `cameraForward` (flat, unit): x right, y forward.
     static eng::Vec2 StickFor(const eng::Vec3& dir, const eng::Vec3& cameraForward);
     void Forget() { route_.clear(), planned_ = -1; }
+    // Metres on foot from `from` to `to` round whatever stands between; negative when the
+    // walk cannot get within a metre of `to` (it stands beyond a wall with no way round).
+    float OnFoot(eng::World& world, const eng::Vec3& from, const eng::Vec3& to);
 
 private:
     void Plan(eng::World& world, const eng::Vec3& from, const eng::Vec3& goal, float now);
 
     std::vector<eng::Vec3> route_;
+    std::vector<eng::Vec3> probe_;  // OnFoot's scratch
     eng::Vec3 plannedGoal_{0};
     float planned_ = -1;
     size_t next_ = 0;

@@ -14,7 +14,7 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace level_layouts {  // named: in a unity build it shares a unit with other content tests
 
 using testsupport::kLevels;
 constexpr float kCell = 0.5f;  // metres
@@ -85,4 +85,4 @@ TEST(LevelLayoutsContentTest, NoTwoLevelsShareALayout) {
         }
 }
 
-}  // namespace
+}  // namespace level_layouts
