@@ -1,5 +1,6 @@
 #include "game/ai/v_AIMotor.h"
 
+#include "game/ai/vFallenLimbsOwner.h"
 #include "game/ai/vWaypointArea.h"
 #include "game/ai/v_AISphereSensor.h"
 #include "game/ai/v_SpriteHealth.h"
@@ -50,14 +51,6 @@ bool IsEnginePart(const eng::Component& c) {
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
                                                 std::free);
     return status == 0 && name && std::string_view(name.get()).starts_with("eng::");
-}
-
-// The ragdoll (character/, which this folder may not include) owns the fallen limbs.
-bool OwnsTheLimbs(const eng::Component& c) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name && std::string_view(name.get()) == "Kestrova::vRagdoll";
 }
 
 }  // namespace
@@ -210,7 +203,7 @@ void v_AIMotor::RemoveComponents() {
     if (eng::NavMeshAgent* ag = agent_.Get()) eng::Destroy(ag);
     // The ragdoll stays: it owns the fallen limbs and lays them to rest.
     for (eng::Behaviour* b : gameObject()->GetComponents<eng::Behaviour>())
-        if (!IsEnginePart(*b) && !OwnsTheLimbs(*b)) eng::Destroy(b);
+        if (!IsEnginePart(*b) && !dynamic_cast<vFallenLimbsOwner*>(b)) eng::Destroy(b);
 }
 
 // ---- Ragdoll -----------------------------------------------------------------------------

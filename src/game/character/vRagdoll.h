@@ -7,6 +7,7 @@
 // joints it adds live only while it is active. A dead character's limbs go to the fallen layer
 // (they meet the level, not the hero, the enemies or their sensors) and, once the body lies
 // still, turn kinematic: a body walked over keeps the pose it fell in.
+#include "game/ai/vFallenLimbsOwner.h"
 #include "game/combat/Damage.h"
 #include "platform/anim/HumanBodyBones.h"
 #include "platform/core/Behaviour.h"
@@ -28,7 +29,7 @@ namespace Kestrova {
 class vCharacter;
 class vCollisionMessage;
 
-class vRagdoll : public eng::Behaviour {
+class vRagdoll : public eng::Behaviour, public vFallenLimbsOwner {
 public:
     vRagdoll() = default;
     ~vRagdoll() override;

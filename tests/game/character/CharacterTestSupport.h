@@ -11,8 +11,12 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,25 @@ protected:
     bool Until(P pred, double maxSeconds) {
         return testsupport::Until(*world, pred, maxSeconds, kFrame);
     }
+};
+
+// The shipped training ground, loaded into the world with a prefs store of the test's own.
+class TrainingGroundTest : public CharacterTest {
+protected:
+    void LoadTrainingGround(unsigned seed) {
+        eng::Random::Seed(seed);
+        prefs = std::make_unique<eng::Prefs>(dir.path() / "prefs.json");
+        eng::PlayerPrefs::Use(prefs.get());
+        eng::SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
+        std::string error;
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow("training", &error)) << error;
+    }
+    void TearDown() override {
+        CharacterTest::TearDown();
+        eng::PlayerPrefs::Use(nullptr);
+    }
+    testsupport::TempDir dir;
+    std::unique_ptr<eng::Prefs> prefs;
 };
 
 }  // namespace chartest

@@ -11,7 +11,7 @@
 #include "platform/scene/SceneManager.h"
 
 using namespace eng;
-using chartest::CharacterTest;
+using chartest::TrainingGroundTest;
 using Kestrova::AimCandidate;
 using Kestrova::ChooseSoftLockTarget;
 
@@ -47,16 +47,12 @@ TEST(SoftLockChoice, TheNearestLivingEnemyInFrontWithinReachIsChosen) {
     EXPECT_EQ(ChooseSoftLockTarget({0, 0, 0}, {0, 0, 0}, &one, 1, 3, 40), -1) << "no aim, no help";
 }
 
-class MeleeAimAssistTest : public CharacterTest {
+class MeleeAimAssistTest : public TrainingGroundTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        Random::Seed(7);
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+        LoadTrainingGround(7);
+        if (HasFatalFailure()) return;
         hero = GameObject::FindWithTag("Player");
         enemy = GameObject::Find("Enemy 1");
         ASSERT_TRUE(hero && enemy);
@@ -82,10 +78,6 @@ protected:
             [&] { return glm::length(enemy->transform()->position() - hero->transform()->position()) < 1.3f; }, 3));
         Axes(0, 0);
         Frames(20);
-    }
-    void TearDown() override {
-        CharacterTest::TearDown();
-        PlayerPrefs::Use(nullptr);
     }
     // The hero turned `degrees` away from the enemy, standing still.
     void TurnAway(float degrees) {
@@ -119,8 +111,6 @@ protected:
         Input::SetButton("Fire1", false);
         return landed;
     }
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
     GameObject *hero = nullptr, *enemy = nullptr;
     Kestrova::vMeleeCombatInput* fighter = nullptr;
     Kestrova::v_AIController* ai = nullptr;

@@ -25,30 +25,20 @@
 #include <sstream>
 
 using namespace eng;
-using chartest::CharacterTest;
+using chartest::TrainingGroundTest;
 using Kestrova::v_AIMotor;
 
 namespace {
 
-class TrainingFightTest : public CharacterTest {
+class TrainingFightTest : public TrainingGroundTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        Random::Seed(7);
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
         v_AIMotor::kill = 0;
         v_AIMotor::enemyscore = 0;
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+        LoadTrainingGround(7);
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        CharacterTest::TearDown();
-        PlayerPrefs::Use(nullptr);
-    }
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
 };
 
 TEST_F(TrainingFightTest, TheHerosWeakAttackKnocksOutAnEnemyAndTheCountersRise) {

@@ -15,30 +15,22 @@
 #include <glm/geometric.hpp>
 
 using namespace eng;
-using chartest::CharacterTest;
+using chartest::TrainingGroundTest;
 using Kestrova::v_AIMotor;
 
 namespace {
 
-class TrainingPropsTest : public CharacterTest {
+class TrainingPropsTest : public TrainingGroundTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        Random::Seed(11);
-        prefs = std::make_unique<Prefs>(dir.path() / "prefs.json");
-        PlayerPrefs::Use(prefs.get());
-        SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, {"training"});
         v_AIMotor::kill = 0;
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("training", &error)) << error;
+        LoadTrainingGround(11);
+        if (HasFatalFailure()) return;
         hero = GameObject::FindWithTag("Player");
         ASSERT_NE(hero, nullptr);
         motor = hero->GetComponent<Kestrova::vThirdPersonMotor>();
         Frames(5);
-    }
-    void TearDown() override {
-        CharacterTest::TearDown();
-        PlayerPrefs::Use(nullptr);
     }
     void PlaceHero(Vec3 at) {
         hero->transform()->SetPositionAndRotation(at, math::Identity());
@@ -61,8 +53,6 @@ protected:
         for (auto* d : world->FindObjectsOfType<Kestrova::vDestroyOnSleep>()) n += d->gameObject()->activeInHierarchy();
         return n;
     }
-    testsupport::TempDir dir;
-    std::unique_ptr<Prefs> prefs;
     GameObject* hero = nullptr;
     Kestrova::vThirdPersonMotor* motor = nullptr;
 };
