@@ -461,6 +461,10 @@ def scene_wide(s, heroes):
     # Above powers 3 and 4, left of the look stick: clear of every other pad on any screen shape.
     button(s, "pickBtn", "gameUi", "LIFT  E", (-505, 480), (170, 80), "#b45309",
            [call("carThrower", "pick_script", "pick_Car")], amin=(1, 0), font=30, name="Pick Button", active=False)
+    # With keys or a gamepad the pads are hidden: the prompt moves to the bottom middle, above
+    # the row the power buttons then take along the bottom edge.
+    s.objects[[o["id"] for o in s.objects].index("pickBtn")]["components"].append({"type": "DeskPlacement", "fields": {
+        "deskAnchor": [0.5, 0], "deskPosition": [0, 80], "deskSize": [170, 56]}})
     minimap(s)
     # Power 4's button (and its key) also kicks a spent energy cell out of the hero's gun hand:
     # every hero's launcher is bound, only the one switched on launches.

@@ -217,10 +217,11 @@ def weapon_display():
         {"type": "vControlDisplayWeaponStandalone", "fields": {
             "rightIcon": {"ref": "RightIcon"}, "leftIcon": {"ref": "LeftIcon"},
             "rightText": {"ref": "RightText"}, "leftText": {"ref": "LeftText"}}}]},
-        icon("RightIcon", [0, 1], [0, 1], [30, -90]), label("RightText", [0, 1], [0, 1], [86, -94], 3),
-        icon("LeftIcon", [0, 1], [0, 1], [30, -140]), label("LeftText", [0, 1], [0, 1], [86, -144], 3)]
-    write("weaponDisplay", "The held weapons' names (and icons, when they have one) at the top left under "
-          "the bars: the right hand's, then the left hand's.", objs)
+        icon("RightIcon", [0, 1], [0, 1], [236, -96]), label("RightText", [0, 1], [0, 1], [292, -100], 3),
+        icon("LeftIcon", [0, 1], [0, 1], [236, -146]), label("LeftText", [0, 1], [0, 1], [292, -150], 3)]
+    write("weaponDisplay", "The held weapons' names (and icons, when they have one) at the top left, under "
+          "the bars and beside the mini-map (which takes the corner below the bars): the right hand's, "
+          "then the left hand's.", objs)
 
 
 def hero_weapon_kit(bone_parent):
