@@ -1,6 +1,6 @@
 // The powers and the car form in the shipped play scene, level 3, after the player continues:
-// the eye lasers defeat an enemy through its damage zone, power 4 kicks a spent cell up out of
-// the hero's hand, and the car drives 20 m and hands back the hero.
+// the eye lasers defeat an enemy through its damage zone, the orb hurts one ahead, power 4
+// kicks a spent cell up out of the hero's hand, and the car drives 20 m and hands back the hero.
 #include "TestSupport.h"
 
 #include <cmath>
@@ -84,6 +84,29 @@ TEST_F(PlayScenePowersTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     }
     EXPECT_TRUE(defeated());
     EXPECT_EQ(shots, static_cast<int>(std::ceil(health / 50)));
+}
+
+// The orb is what the damage zones feel, as the beams are: it takes 50 from an enemy ahead.
+TEST_F(PlayScenePowersTest, TheOrbTakesFiftyFromAnEnemyAhead) {
+    auto* ph = world->FindObjectOfType<game::Power_Handler>();
+    ASSERT_TRUE(ph && ph->Power_btn_2);
+    Ref<Kestrova::v_AIController> enemy;
+    for (auto* e : world->FindObjectsOfType<Kestrova::v_AIController>())
+        if (!enemy && e->gameObject()->GetComponentInChildren<game::dec_health>()) enemy = e;
+    ASSERT_TRUE(enemy);
+    enemy->maxDetectDistance = 0;
+    ph->Power_btn_2->SetActive(true);  // as a bottle shows it
+    const Vec3 spot = hero->transform()->position() + hero->transform()->forward() * 4.0f;
+    enemy->transform()->SetPosition(spot);
+    Frames(5);
+    const float before = enemy->currentHealth;
+    ASSERT_GT(before, 50);
+    Press("Power2");
+    for (int i = 0; i < 90; ++i) {  // 1.5 s: the orb is out after 0.5 s and flies 18 m/s
+        enemy->transform()->SetPosition(spot);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(enemy->currentHealth, before - 50);
 }
 
 TEST_F(PlayScenePowersTest, TheCarDrivesTwentyMetresAndGivesBackTheHero) {
