@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 
+#include <vector>
+
 namespace eng {
 class World;
 }
@@ -24,6 +26,8 @@ public:
     explicit BotFight(int seed) : rng_(seed) {}
     // One frame of fighting `enemy`; `now` is the game clock in seconds.
     void Engage(eng::World& world, const View& view, const Seen& enemy, float now, BotPad& pad, BotRoute& route);
+    // A new mission: what was learnt of the last one's ground goes.
+    void Begin();
     int strikes() const { return strikes_; }
     int powersUsed() const { return powers_; }
     // The enemy last engaged stands where the hero cannot get at it (beyond a wall or fence
@@ -33,12 +37,25 @@ public:
     static constexpr float kReach = 1.5f;  // metres from the enemy at which blows land
 
 private:
-    bool TryPower(const View& view, float distance, float facingDeg, int crowd, float now, BotPad& pad);
+    bool TryPower(const View& view, float distance, float facingDeg, float now, BotPad& pad);
+    // The lasers are on: turn them from enemy to enemy. False when they are off.
+    bool Sweep(const View& view, float now, BotPad& pad);
+    void JudgeLasers(const View& view, float now);
+    bool LasersWorth() const;
     eng::SeededRandom rng_;
     float nextStrike_ = 0;
     float guardUntil_ = -1;
     float nextPower_ = 0;
     float nextRoll_ = 0;
+    float laserFrom_ = -1, laserUntil_ = -1;  // the beams are on in between
+    struct Bar {
+        const void* object;
+        float health;
+    };
+    std::vector<Bar> beamBars_;  // the enemies in reach as the beams came on
+    bool beamRecorded_ = false;
+    bool lasersHurt_ = false;  // beams have brought a bar down in this mission
+    int lasersWasted_ = 0;     // beams that brought none down
     float backing_ = -1;  // backing off out of a crowd until then
     float side_ = 1.5f;   // which way to veer while backing off
     // Is the enemy in reach really in reach, or is there a wall between? Asked of the nav
