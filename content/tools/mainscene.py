@@ -50,9 +50,11 @@ def enemy_count(n):
     return 3 + (n - 1) * 7 // (LEVELS - 1)
 
 
-# Levels measured too hard for their place in the run (the bot, a quick and fair player, lost
-# them more often than the levels after them): fewer enemies at the start.
-ENEMY_COUNTS = {4: 3, 19: 7}
+# The enemies each level starts with. The arena is sized by enemy_count, so a level's ground
+# stays as it was laid out while its gang grows or shrinks. Never fewer than the level before:
+# a level without a second wave follows one with a wave by at least that wave.
+ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 9, 15: 9,
+                16: 9, 17: 10, 18: 10, 19: 10, 20: 10}
 
 
 def mission_time(enemies, n):
@@ -153,12 +155,12 @@ def build_layout(n):
     crates(lay, pal, 1 + n % 3)
     # The start marker needs room too (the hero's capsule and the camera behind it).
     assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
+    # The enemies the formula gives stand where they always stood; a smaller gang keeps the first
+    # of them, a bigger one adds to them.
+    lay.count = max(lay.count, ENEMY_COUNTS[n])
     lay.place_enemies()
-    if n in ENEMY_COUNTS:
-        # Fewer enemies on the same ground: the arena keeps the size the formula gave it, and the
-        # enemies kept stand where they stood.
-        lay.count = ENEMY_COUNTS[n]
-        lay.enemies = lay.enemies[:lay.count]
+    lay.count = ENEMY_COUNTS[n]
+    lay.enemies = lay.enemies[:lay.count]
     return lay
 
 
@@ -514,12 +516,12 @@ STORIES = {
 TIK = "tik"  # the shared typing tick (an AudioSource object)
 
 
-# Second waves measured too big for their place in the run (see ENEMY_COUNTS).
-WAVE_SIZES = {19: 2}
+# The group a story brings out: two, and three in the last levels.
+WAVE_SIZES = {16: 3, 19: 3, 20: 3}
 
 
 def wave_size(n):
-    return WAVE_SIZES.get(n, 2 + n % 2)
+    return WAVE_SIZES.get(n, 2)
 
 
 def kill_target(n, lay):
