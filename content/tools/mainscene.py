@@ -45,23 +45,17 @@ WAYPOINT_SPACING = 2.5  # metres between the waypoints of one area, so a beat is
 STAY = (0.12, 0.35)
 
 
-def enemy_count(n):
-    """3 in level 1 rising to 10 in level 20."""
-    return 3 + (n - 1) * 7 // (LEVELS - 1)
-
-
-# The enemies each level starts with. The arena is sized by enemy_count, so a level's ground
-# stays as it was laid out while its gang grows or shrinks. Never fewer than the level before:
-# a level without a second wave follows one with a wave by at least that wave.
-ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 9, 15: 9,
-                16: 9, 17: 10, 18: 10, 19: 10, 20: 10}
+# The enemies each level starts with: never fewer than the level before, and a level without a
+# second wave follows one with a wave by at least that wave, so the kill targets never fall.
+ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 10, 15: 10,
+                16: 10, 17: 11, 18: 11, 19: 12, 20: 12}
 
 
 def mission_time(enemies, n):
-    """Two minutes and a share per enemy that shrinks from 20 s in level 1 to 15 s in level 20:
-    in the bot's seeded runs no level was ever lost on the clock (over 70 % of it left on
-    average), so the late levels may leave less to spare."""
-    return 120 + (20 - 5 * (n - 1) // (LEVELS - 1)) * enemies
+    """A minute and a half and a share per enemy that shrinks from 20 s in level 1 to 12 s in
+    level 20: with the lasers hurting everywhere the bot, a quick player, used under a third of
+    the clock on every level, so the late levels leave less to spare."""
+    return 90 + (20 - 8 * (n - 1) // (LEVELS - 1)) * enemies
 
 
 def r2(v):
@@ -78,7 +72,7 @@ class Layout:
 
     def __init__(self, n):
         self.rng = random.Random(1000 + n)
-        self.count = enemy_count(n)
+        self.count = ENEMY_COUNTS[n]
         angle = math.radians(n * 137.5)
         self.start = (12 * math.sin(angle), 12 * math.cos(angle))
         # Face the middle of the map, turned by the level's own amount so arenas do not line up.
@@ -155,12 +149,7 @@ def build_layout(n):
     crates(lay, pal, 1 + n % 3)
     # The start marker needs room too (the hero's capsule and the camera behind it).
     assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
-    # The enemies the formula gives stand where they always stood; a smaller gang keeps the first
-    # of them, a bigger one adds to them.
-    lay.count = max(lay.count, ENEMY_COUNTS[n])
     lay.place_enemies()
-    lay.count = ENEMY_COUNTS[n]
-    lay.enemies = lay.enemies[:lay.count]
     return lay
 
 
