@@ -30,12 +30,6 @@ constexpr float kCloseReach = 0.8f;
 constexpr float kMissLeave = 10.0f;    // and before leaving the enemy for another
 constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
 constexpr float kFacingLaser = 25.f;   // and at which the lasers still catch it
-constexpr float kLaserRange = 8.5f;    // metres the beams reach
-constexpr float kLaserDelay = 0.9f;    // seconds from the press until the beams are on
-constexpr float kLaserOn = 1.6f;       // and how long they stay on
-constexpr float kSweepStep = 0.35f;    // seconds the beams dwell on one enemy of a gang
-constexpr float kLaserJudge = 0.3f;    // seconds after the beams are off at which the bars are read
-constexpr int kLaserTries = 2;         // beams that hurt nobody before the lasers are left alone
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,
@@ -60,88 +54,24 @@ bool BotFight::TryPower(const View& view, float distance, float facingDeg, float
     // The blast and the gun only look the part: they hurt nobody, and the hero stands still
     // while they play. The lasers and the projectile do the harm.
     int pick = 0;
-    if (LasersWorth() && facingDeg < kFacingLaser && distance > 0.4f && distance < kLaserRange && PowerReady(3))
+    if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange && PowerReady(3))
         pick = 3;  // the lasers recharge: use them freely, close in too
     else if (facingDeg < 15 && distance > 2.0f && distance < 10 && view.health < 0.6f && PowerReady(2))
         pick = 2;  // the projectile is single-shot: kept for when it matters
     if (!pick) return false;
     pad.Tap(kPowerInputs[pick - 1], 2);
     nextPower_ = now + kPowerGap;
-    if (pick == 3) laserFrom_ = now + kLaserDelay, laserUntil_ = laserFrom_ + kLaserOn;
+    if (pick == 3) beams_.Fired(now);
     ++powers_;
     return true;
 }
 
-bool BotFight::LasersWorth() const { return lasersHurt_ || lasersWasted_ < kLaserTries; }
-
-void BotFight::JudgeLasers(const View& view, float now) {
-    // The bars of the enemies in the beams' reach, as the beams come on and once they are
-    // off: the hero strikes no blow in between, so a bar that shrank (or an enemy that fell)
-    // tells the lasers hurt on this ground. Where they do not, they are not worth the stand.
-    if (laserFrom_ < 0) return;
-    if (now >= laserFrom_ && !beamRecorded_) {
-        beamRecorded_ = true;
-        beamBars_.clear();
-        for (const Seen& e : view.enemies)
-            if (glm::length(e.position - view.heroPosition) < kLaserRange) beamBars_.push_back({e.object, e.health});
-    }
-    if (now < laserUntil_ + kLaserJudge) return;
-    bool hurt = false;
-    for (const Bar& b : beamBars_) {
-        bool standing = false;
-        for (const Seen& e : view.enemies)
-            if (e.object == b.object) standing = true, hurt = hurt || e.health < b.health - 0.05f;
-        hurt = hurt || !standing;
-    }
-    if (hurt)
-        lasersHurt_ = true;
-    else if (!beamBars_.empty())
-        ++lasersWasted_;
-    laserFrom_ = -1;
-    beamRecorded_ = false;
-}
-
-void BotFight::Begin() {
-    lasersHurt_ = false;
-    lasersWasted_ = 0;
-    laserFrom_ = laserUntil_ = -1;
-    beamRecorded_ = false;
-}
-
 bool BotFight::Sweep(const View& view, float now, BotPad& pad) {
-    JudgeLasers(view, now);
-    if (now >= laserUntil_) return false;
-    // While the beams are on, every enemy they pass into loses health: swing them across the
-    // gang, from one to the next and back.
+    beams_.Watch(view, now);
+    if (!beams_.Busy(now)) return false;
     pad.Hold(eng::inputs::kBlock, false);
-    const Seen* pick = nullptr;
-    int inRange = 0;
-    for (const Seen& e : view.enemies)
-        if (glm::length(e.position - view.heroPosition) < kLaserRange) ++inRange;
-    if (inRange > 0) {
-        const int want = static_cast<int>((now - laserFrom_ + 10.0f) / kSweepStep) % inRange;
-        int i = 0;
-        for (const Seen& e : view.enemies)
-            if (glm::length(e.position - view.heroPosition) < kLaserRange && i++ == want) pick = &e;
-    }
-    if (!pick) {
-        pad.Axis(eng::inputs::kHorizontal, 0);
-        pad.Axis(eng::inputs::kVertical, 0);
-        return true;
-    }
-    eng::Vec3 to = pick->position - view.heroPosition;
-    to.y = 0;
-    if (glm::length(to) < 1e-3f) return true;
-    to = glm::normalize(to);
-    if (inRange == 1) {
-        // A lone enemy: swing off it and back, for the beams pass into it again.
-        const int slot = static_cast<int>((now - laserFrom_ + 10.0f) / kSweepStep);
-        if (slot % 2) {
-            const float a = (slot % 4 == 1 ? 1.0f : -1.0f) * 0.9f;
-            to = eng::Vec3(to.x * std::cos(a) + to.z * std::sin(a), 0, -to.x * std::sin(a) + to.z * std::cos(a));
-        }
-    }
-    const eng::Vec2 stick = BotRoute::StickFor(to, view.cameraForward) * 0.3f;
+    const eng::Vec3 aim = beams_.Aim(view, now);
+    const eng::Vec2 stick = glm::length(aim) > 0 ? BotRoute::StickFor(aim, view.cameraForward) * 0.3f : eng::Vec2(0);
     pad.Axis(eng::inputs::kHorizontal, stick.x);
     pad.Axis(eng::inputs::kVertical, stick.y);
     return true;

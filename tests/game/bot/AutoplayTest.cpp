@@ -46,9 +46,9 @@ RunResult Autoplay(const testsupport::TempDir& dir, const std::string& args) {
 
 // ---- One headless run per level, on the shipped play scene ---------------------------------
 
-// Levels the bot loses on seed 1 (measured: both were won before the physics sync and the
-// top-panel work changed how the fights go). Each still runs, and must end in an outcome line.
-const std::set<int> kNotYetWon = {8, 10};
+// Levels the bot loses on seed 1 (none: every level was won on seeds 1 to 20). A level put here
+// still runs, and must end in an outcome line.
+const std::set<int> kNotYetWon = {};
 
 class AutoplayLevelTest : public ::testing::TestWithParam<int> {};
 
