@@ -47,15 +47,15 @@ STAY = (0.12, 0.35)
 
 # The enemies each level starts with: never fewer than the level before, and a level without a
 # second wave follows one with a wave by at least that wave, so the kill targets never fall.
-ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 10, 15: 10,
-                16: 10, 17: 11, 18: 11, 19: 12, 20: 12}
+ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 11, 15: 11,
+                16: 11, 17: 12, 18: 12, 19: 13, 20: 13}
 
 
 def mission_time(enemies, n):
-    """A minute and a half and a share per enemy that shrinks from 20 s in level 1 to 12 s in
-    level 20: with the lasers hurting everywhere the bot, a quick player, used under a third of
-    the clock on every level, so the late levels leave less to spare."""
-    return 90 + (20 - 8 * (n - 1) // (LEVELS - 1)) * enemies
+    """75 s and a share per enemy that shrinks from 20 s in level 1 to 10 s in level 20: with the
+    lasers hurting everywhere the bot, a quick player, used under a fifth of the clock on every
+    level, so the late levels leave less to spare."""
+    return 75 + (20 - 10 * (n - 1) // (LEVELS - 1)) * enemies
 
 
 def r2(v):
