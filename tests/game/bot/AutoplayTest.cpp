@@ -107,7 +107,8 @@ TEST(AutoplayTest, PlayingEveryLevelGoesOnFromEachWonMissionToTheNextOnce) {
     RunResult r = Autoplay(dir, "--seed 1 --level all --seconds 100");
     const std::regex outcome("autoplay: level ([0-9]+) (won|failed)");
     std::vector<int> reported;
-    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), outcome); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), outcome); it != std::sregex_iterator();
+         ++it) {
         EXPECT_EQ((*it)[2], "won") << it->str();
         reported.push_back(std::stoi((*it)[1]));
     }
