@@ -45,21 +45,17 @@ WAYPOINT_SPACING = 2.5  # metres between the waypoints of one area, so a beat is
 STAY = (0.12, 0.35)
 
 
-def enemy_count(n):
-    """3 in level 1 rising to 10 in level 20."""
-    return 3 + (n - 1) * 7 // (LEVELS - 1)
-
-
-# Levels measured too hard for their place in the run (the bot, a quick and fair player, lost
-# them more often than the levels after them): fewer enemies at the start.
-ENEMY_COUNTS = {4: 3, 19: 7}
+# The enemies each level starts with: never fewer than the level before, and a level without a
+# second wave follows one with a wave by at least that wave, so the kill targets never fall.
+ENEMY_COUNTS = {1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 5, 8: 5, 9: 7, 10: 7, 11: 7, 12: 7, 13: 9, 14: 11, 15: 11,
+                16: 11, 17: 12, 18: 12, 19: 13, 20: 13}
 
 
 def mission_time(enemies, n):
-    """Two minutes and a share per enemy that shrinks from 20 s in level 1 to 15 s in level 20:
-    in the bot's seeded runs no level was ever lost on the clock (over 70 % of it left on
-    average), so the late levels may leave less to spare."""
-    return 120 + (20 - 5 * (n - 1) // (LEVELS - 1)) * enemies
+    """75 s and a share per enemy that shrinks from 20 s in level 1 to 10 s in level 20: with the
+    lasers hurting everywhere the bot, a quick player, used under a fifth of the clock on every
+    level, so the late levels leave less to spare."""
+    return 75 + (20 - 10 * (n - 1) // (LEVELS - 1)) * enemies
 
 
 def r2(v):
@@ -76,7 +72,7 @@ class Layout:
 
     def __init__(self, n):
         self.rng = random.Random(1000 + n)
-        self.count = enemy_count(n)
+        self.count = ENEMY_COUNTS[n]
         angle = math.radians(n * 137.5)
         self.start = (12 * math.sin(angle), 12 * math.cos(angle))
         # Face the middle of the map, turned by the level's own amount so arenas do not line up.
@@ -154,11 +150,6 @@ def build_layout(n):
     # The start marker needs room too (the hero's capsule and the camera behind it).
     assert lay.clear_of_boxes(*lay.start, clearance=1.5), n
     lay.place_enemies()
-    if n in ENEMY_COUNTS:
-        # Fewer enemies on the same ground: the arena keeps the size the formula gave it, and the
-        # enemies kept stand where they stood.
-        lay.count = ENEMY_COUNTS[n]
-        lay.enemies = lay.enemies[:lay.count]
     return lay
 
 
@@ -514,12 +505,12 @@ STORIES = {
 TIK = "tik"  # the shared typing tick (an AudioSource object)
 
 
-# Second waves measured too big for their place in the run (see ENEMY_COUNTS).
-WAVE_SIZES = {19: 2}
+# The group a story brings out: two, and three in the last levels.
+WAVE_SIZES = {16: 3, 19: 3, 20: 3}
 
 
 def wave_size(n):
-    return WAVE_SIZES.get(n, 2 + n % 2)
+    return WAVE_SIZES.get(n, 2)
 
 
 def kill_target(n, lay):

@@ -253,7 +253,7 @@ def car_body(s, id, parent, colour, solid=True):
 
 
 def cars(s, n, lid, lay, rng, taken):
-    """Parked cars the hero can lift and throw; the enemies get zones a thrown car hurts."""
+    """Parked cars the hero can lift and throw (every enemy carries a zone a thrown car hurts)."""
     for k in range(2):
         number = 1 + (n + 3 * k) % 7
         at = any_spot(lay, rng, taken, lay.radius + 1.0 + 1.5 * k, min_gap=4, clearance=2.2)
@@ -264,7 +264,6 @@ def cars(s, n, lid, lay, rng, taken):
               name="Car %d" % number, position=[r2(at[0]), 0, r2(at[1])],
               rotation=[0, r2(rng.uniform(0, 360)), 0])
         car_body(s, cid, cid, CAR_COLOURS[number - 1])
-    damage_zones(s, lid)
 
 
 def find(s, id):
@@ -411,6 +410,9 @@ def objectives(s, n, lid, lay, open_spot, extra_taken=()):
             walkers(s, n, lid, lay, rng, taken, f.endswith("sequenced"))
         else:
             FEATURES[f](s, n, lid, lay, rng, taken)
+    # Every enemy of every level, its second wave and the groups props bring out among them, has
+    # the zone that the hero's lasers (and a thrown car) hurt: the power works wherever it is used.
+    damage_zones(s, lid)
     # Defeated enemies are cleared away 5 s after they fall.
     for o in level_enemies(s, lid):
         o.setdefault("components", []).append({"type": "destroy_enemy"})

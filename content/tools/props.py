@@ -300,7 +300,7 @@ PROP_SPACING = 1.6
 def level_props(s, n, lid, lay):
     """A level's props, children of its root: a weapon (sword or bat, and a shield every third
     level) a few steps ahead of the start marker, crates and barrels around the arena, health
-    pick-ups, and on every fourth level a spike trap. Drawn from a generator of their own, so
+    pick-ups (one, two from level 10, three from level 15), and on every fourth level a spike trap. Drawn from a generator of their own, so
     the level's other layout stays as it was; returns the props placed as (kind, x, z)."""
     rng = __import__("random").Random(7000 + n)
     points = list(getattr(lay, "patrol").points) if getattr(lay, "patrol", None) else []
@@ -352,4 +352,7 @@ def level_props(s, n, lid, lay):
         put("health", arena(0.3, 1.1), arena(0.8, 1.8))
     if n % 4 == 0:
         put("spikes", arena(0.8, 1.4), arena(1.2, 2.0), point_clearance=SPIKE_POINT_CLEARANCE, start_clearance=6.0)
+    if n >= 15:
+        # The biggest gangs: a third kit (placed last, so that the props before it stand as they did).
+        put("health", arena(0.3, 1.1), arena(0.8, 1.8))
     return placed

@@ -67,7 +67,7 @@ void Autoplay::Ended(eng::World& world, bool won, double now) {
         // NEXT goes to the map; any level may be picked there.
         eng::Log::Info("autoplay: next, level {}", upcoming);
     }
-    if (BotMenus::ClickOrClear("Next")) {
+    if (BotMenus::Clicked("Next")) {
         ++next_;
         reported_ = false;
     }
@@ -84,7 +84,7 @@ void Autoplay::Mission(eng::World& world, double now) {
     if (PanelUp("Instruction_Pannel")) {
         pad_.ReleaseAll();
         if (panelSince_ < 0) panelSince_ = now;
-        if (now - panelSince_ >= kReadStatement && BotMenus::ClickOrClear("Continue")) {
+        if (now - panelSince_ >= kReadStatement && BotMenus::Clicked("Continue")) {
             panelSince_ = -1;
             playing_ = true;
             reported_ = false;

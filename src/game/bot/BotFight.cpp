@@ -29,6 +29,7 @@ constexpr float kMissClose = 4.0f;          // seconds of blows that land nowher
 constexpr float kCloseReach = 0.8f;
 constexpr float kMissLeave = 10.0f;    // and before leaving the enemy for another
 constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
+constexpr float kFacingLaser = 25.f;   // and at which the lasers still catch it
 
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,
@@ -48,21 +49,31 @@ bool PowerReady(int n) {
     return b && b->IsInteractable();
 }
 
-bool BotFight::TryPower(const View& view, float distance, float facingDeg, int crowd, float now, BotPad& pad) {
+bool BotFight::TryPower(const View& view, float distance, float facingDeg, float now, BotPad& pad) {
     if (now < nextPower_) return false;
+    // The blast and the gun only look the part: they hurt nobody, and the hero stands still
+    // while they play. The lasers and the projectile do the harm.
     int pick = 0;
-    if (crowd >= 2 && distance < 3.0f && PowerReady(1))
-        pick = 1;  // the blast: best among several
-    else if (facingDeg < 20 && distance > 2.5f && distance < 9 && PowerReady(3))
-        pick = 3;  // the lasers recharge: use them freely
-    else if (facingDeg < 15 && distance > 3.0f && distance < 12 && PowerReady(4))
-        pick = 4;
-    else if (facingDeg < 15 && distance > 3.0f && distance < 10 && view.health < 0.6f && PowerReady(2))
+    if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange && PowerReady(3))
+        pick = 3;  // the lasers recharge: use them freely, close in too
+    else if (facingDeg < 15 && distance > 2.0f && distance < 10 && view.health < 0.6f && PowerReady(2))
         pick = 2;  // the projectile is single-shot: kept for when it matters
     if (!pick) return false;
     pad.Tap(kPowerInputs[pick - 1], 2);
     nextPower_ = now + kPowerGap;
+    if (pick == 3) beams_.Fired(now);
     ++powers_;
+    return true;
+}
+
+bool BotFight::Sweep(const View& view, float now, BotPad& pad) {
+    beams_.Watch(view, now);
+    if (!beams_.Busy(now)) return false;
+    pad.Hold(eng::inputs::kBlock, false);
+    const eng::Vec3 aim = beams_.Aim(view, now);
+    const eng::Vec2 stick = glm::length(aim) > 0 ? BotRoute::StickFor(aim, view.cameraForward) * 0.3f : eng::Vec2(0);
+    pad.Axis(eng::inputs::kHorizontal, stick.x);
+    pad.Axis(eng::inputs::kVertical, stick.y);
     return true;
 }
 
@@ -103,8 +114,9 @@ void BotFight::Engage(eng::World& world, const View& view, const Seen& enemy, fl
         return;
     }
 
+    if (Sweep(view, now, pad)) return;
     if (distance > kReach) pad.Hold(eng::inputs::kBlock, false);
-    if (TryPower(view, distance, facing, crowd, now, pad)) return;
+    if (TryPower(view, distance, facing, now, pad)) return;
 
     // Hurt and crowded: roll out sideways, away from the press.
     if (view.health < 0.35f && crowd >= 2 && now >= nextRoll_) {

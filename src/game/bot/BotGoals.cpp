@@ -50,6 +50,7 @@ void BotGoals::Begin(const View& view) {
     shunned_.clear();
     nextPress_ = 0;
     route_.Forget();
+    fight_.Begin();
 }
 
 void BotGoals::Face(const View& view, const eng::Vec3& at, BotPad& pad) {

@@ -16,6 +16,16 @@ constexpr double kClickGap = 0.6;  // seconds between two clicks
 const char* const kDismissers[] = {"AdClose", "RateLater", "LATER", "CLOSE", "Close", "NO", "No", "DONE"};
 }  // namespace
 
+bool BotMenus::Clicked(const std::string& name) {
+    if (eng::Button* b = eng::FindClickableButton(name)) {
+        eng::Log::Info("autoplay: click {}", name);
+        b->Click();
+        return true;
+    }
+    ClickOrClear(name);
+    return false;
+}
+
 bool BotMenus::ClickOrClear(const std::string& name) {
     if (eng::Button* b = eng::FindClickableButton(name)) {
         eng::Log::Info("autoplay: click {}", name);

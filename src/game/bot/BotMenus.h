@@ -15,6 +15,9 @@ public:
     // Clicks the button named or labelled `name` if it is up on the top-most panel; else, when
     // it is behind a panel, closes that panel. True when something was clicked.
     static bool ClickOrClear(const std::string& name);
+    // As ClickOrClear, but true only when `name` itself was clicked (a panel closed in its way
+    // is not yet the step it leads to).
+    static bool Clicked(const std::string& name);
 
 private:
     std::string scene_;

@@ -1,5 +1,7 @@
 #include "game/bot/BotSight.h"
 
+#include "game/ai/v_BarSlider.h"
+#include "game/ai/v_SpriteHealth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -12,13 +14,23 @@ namespace game::bot {
 
 namespace {
 
-bool ChildShown(const eng::GameObject* go, const char* childName) {
+const eng::GameObject* ShownChild(const eng::GameObject* go, const char* childName) {
     const eng::Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
         const eng::GameObject* c = t->GetChild(i)->gameObject();
-        if (c->name == childName && Shown(c)) return true;
+        if (c->name == childName && Shown(c)) return c;
     }
-    return false;
+    return nullptr;
+}
+
+bool ChildShown(const eng::GameObject* go, const char* childName) { return ShownChild(go, childName) != nullptr; }
+
+// How full the red bar over an enemy is.
+float BarFill(const eng::GameObject* bar) {
+    const auto* sprite = bar->GetComponent<Kestrova::v_SpriteHealth>();
+    const Kestrova::v_BarSlider* s = sprite ? sprite->healthSlider.Get() : nullptr;
+    if (!s || s->maxValue <= s->minValue) return 1;
+    return std::clamp((s->value - s->minValue) / (s->maxValue - s->minValue), 0.0f, 1.0f);
 }
 
 eng::Vec3 Flat(eng::Vec3 v) {
@@ -97,7 +109,8 @@ const View& BotSight::Look(eng::World& world) {
             v.cameraForward = Flat(go->transform()->forward());
         } else if (go->CompareTag("Enemy")) {
             // A standing enemy carries its health bar; a fallen one has lost it.
-            if (ChildShown(go, "HealthBar")) v.enemies.push_back({go->transform()->position(), go, name});
+            if (const eng::GameObject* bar = ShownChild(go, "HealthBar"))
+                v.enemies.push_back({go->transform()->position(), go, name, BarFill(bar)});
         } else if (go->CompareTag("Action")) {
             // A weapon in a hand hangs under the one holding it.
             const eng::Transform* root = go->transform();

@@ -20,6 +20,7 @@ struct Seen {
     eng::Vec3 position{0};
     const eng::GameObject* object = nullptr;  // valid for the frame it was seen in
     std::string_view name;
+    float health = 1;  // an enemy's health bar, 0..1
 };
 
 // A scene object that is shown: active, not being removed.

@@ -46,9 +46,9 @@ RunResult Autoplay(const testsupport::TempDir& dir, const std::string& args) {
 
 // ---- One headless run per level, on the shipped play scene ---------------------------------
 
-// Levels the bot loses on seed 1 (measured: both were won before the physics sync and the
-// top-panel work changed how the fights go). Each still runs, and must end in an outcome line.
-const std::set<int> kNotYetWon = {8, 10};
+// Levels the bot loses on seed 1 (none: every level was won on seeds 1 to 20). A level put here
+// still runs, and must end in an outcome line.
+const std::set<int> kNotYetWon = {};
 
 class AutoplayLevelTest : public ::testing::TestWithParam<int> {};
 
@@ -98,6 +98,23 @@ TEST(AutoplayTest, FromTheSplashTheBotClicksThroughTheMenusIntoTheMissionAndWins
         EXPECT_NE(r.output.find(step), std::string::npos) << step << "\n" << r.output;
     EXPECT_TRUE(OutcomeOf(r.output, 1).won) << r.output;
     EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(AutoplayTest, PlayingEveryLevelGoesOnFromEachWonMissionToTheNextOnce) {
+    // An advert over the end panel stands in the way of NEXT: closing it is not yet going on,
+    // and a mission is reported once, when it ends, not again while the panel is still up.
+    testsupport::TempDir dir;
+    RunResult r = Autoplay(dir, "--seed 1 --level all --seconds 100");
+    const std::regex outcome("autoplay: level ([0-9]+) (won|failed)");
+    std::vector<int> reported;
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), outcome); it != std::sregex_iterator();
+         ++it) {
+        EXPECT_EQ((*it)[2], "won") << it->str();
+        reported.push_back(std::stoi((*it)[1]));
+    }
+    ASSERT_GE(reported.size(), 3u) << r.output;
+    for (size_t i = 0; i < reported.size(); ++i) EXPECT_EQ(reported[i], static_cast<int>(i) + 1) << r.output;
+    EXPECT_EQ(r.output.find("is locked on the map"), std::string::npos) << r.output;
 }
 
 TEST(AutoplayTest, ALevelLockedOnTheMapEndsTheRunWithTheBotsFailureStatus) {

@@ -12,7 +12,7 @@
 using namespace eng;
 using Kestrova::vThirdPersonMotor;
 
-namespace {
+namespace roof_flight {
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -136,4 +136,4 @@ TEST_F(PlaySceneRoofFlightTest, TheHeroFliesOntoARoofAboveJumpingHeightAndStands
     EXPECT_GT(motor->currentHealth, 0);
 }
 
-}  // namespace
+}  // namespace roof_flight

@@ -160,6 +160,8 @@ std::set<std::string> CheckLevel(GameObject* root, size_t& groupEnemies) {
 TEST_F(PlaySceneObjectivesTest, EveryObjectiveScriptIsUsedItsReferencesResolveAndItsGroupsCountTowardTheTarget) {
     std::set<std::string> used;
     std::map<std::string, int> signatures;
+    size_t lastStanding = 0;
+    int lastTarget = 0;
     for (int n = 1; n <= kLevels; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         vGameController* ctl = Play(n);
@@ -176,6 +178,14 @@ TEST_F(PlaySceneObjectivesTest, EveryObjectiveScriptIsUsedItsReferencesResolveAn
         for (v_AIMotor* m : root->GetComponentsInChildren<v_AIMotor>()) (void)m, ++standing;
         EXPECT_EQ(standing + waves + groups, static_cast<size_t>(level_setting::enemies_count));
         EXPECT_EQ(In<v_AIMotor>(root).size(), static_cast<size_t>(level_setting::enemies_count)) << "no stray enemies";
+        // The lasers hurt on every level: each enemy, waves and groups too, carries one zone.
+        for (v_AIMotor* m : In<v_AIMotor>(root))
+            EXPECT_EQ(In<dec_health>(m->gameObject()).size(), 1u) << m->gameObject()->name;
+        // Later levels are no easier: neither the gang at the start nor the target shrinks.
+        EXPECT_GE(standing, lastStanding);
+        EXPECT_GE(level_setting::enemies_count, lastTarget);
+        lastStanding = standing;
+        lastTarget = level_setting::enemies_count;
 
         // The start looks toward the action: the middle of the enemies standing at the start.
         Vec3 mid(0);
