@@ -49,6 +49,11 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         glm::mat4 world = r->transform()->localToWorldMatrix();
         Bounds b = TransformBounds(r->localBounds(), world);
         if (!view.frustum.Intersects(b)) continue;
+        if (view.receivers) {
+            const float down = std::max(-view.forward.y, 0.05f);
+            const Vec3 shift = view.forward * ((2 * b.extents.y + view.shadowDrop) / down);
+            if (!view.receivers->Intersects({b.center + shift * 0.5f, b.extents + glm::abs(shift) * 0.5f})) continue;
+        }
         DrawList::Pending p;
         bool moved = false;
         p.instance.model = r->drawMatrix(world, &moved);

@@ -58,6 +58,11 @@ struct DrawView {
     // Pixels that one metre spans one metre ahead (0: the full meshes whatever the size).
     float focalPixels = 0;
     bool coarseOnly = false;  // every round mesh coarse (the shadow map)
+    // The shadow map: a caster is drawn only when it, swept along `forward` (the light) down to
+    // `shadowDrop` metres below its foot, touches `receivers` (the camera's view), so what casts
+    // its shadow only behind or beside the camera costs nothing.
+    const Frustum* receivers = nullptr;
+    float shadowDrop = 0;
 };
 
 struct DrawList {

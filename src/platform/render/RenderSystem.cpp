@@ -129,6 +129,10 @@ void RenderSystem::Draw() {
             sun.cullingMask = cams[0]->cullingMask;
             // A shadow texel is centimetres across: the coarse meshes cast the same shadow.
             sun.coarseOnly = true;
+            // Only what may shade something the first camera sees: ground as far as this below
+            // a caster's foot (a street under a roof) still takes its shadow.
+            sun.receivers = &frusta_[0];
+            sun.shadowDrop = 10.0f;
             BuildDrawList(renderers_, sun, casters_, nullptr, true);
             stats_.shadowDrawCalls += dev->DrawShadows(box, casters_);
             stats_.shadowCasters += static_cast<int>(casters_.instances.size());

@@ -8,6 +8,7 @@
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sun.h"
 
 #include <functional>
 #include <map>
@@ -216,6 +217,41 @@ TEST_F(DrawListTest, RoundMeshesThatCoverFewPixelsUseTheirCoarseMeshAndTheShadow
     EXPECT_EQ(l.groups[0].count, 2u);
     EXPECT_TRUE(l.groups[1].coarse);
     EXPECT_EQ(IdOf(l.instances[l.groups[1].first]), 51);
+}
+
+TEST_F(DrawListTest, TheShadowMapLeavesOutCastersWhoseShadowCannotFallInTheCamerasView) {
+    // The camera stands at (0, 2, -20) looking along +z; the sun comes down ahead and to the right.
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float height;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a figure in view", {0, 0.9f, -10}, 1.8f, true},
+        {"a figure behind the camera", {0, 0.9f, -28}, 1.8f, false},
+        {"a figure beside the camera, out of view, its shadow away from it", {-14, 0.9f, -19}, 1.8f, false},
+        {"a ledge high above the view whose shadow falls in it", {0, 14, -18}, 0.5f, true},
+        {"a tall tower behind the camera whose shadow reaches into the view", {-3, 12, -27}, 24, true},
+    };
+    const Frustum view = Frustum::FromMatrix(camera->viewProjection());
+    const ShadowBox box = SunShadowBox(ShadowFocus(*camera), 1024);
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        all.clear();
+        MeshRenderer* r = Make("box", id++, c.at);
+        r->transform()->SetEulerAngles({0, 0, 0});
+        r->transform()->SetLocalScale({0.5f, c.height, 0.5f});
+        DrawView sun;
+        sun.frustum = Frustum::FromMatrix(box.viewProjection);
+        sun.forward = Sun::direction();
+        ASSERT_EQ((BuildDrawList(all, sun, list, nullptr, true), list.instances.size()), 1u) << "in the shadow box";
+        sun.receivers = &view;
+        sun.shadowDrop = 10;
+        BuildDrawList(all, sun, list, nullptr, true);
+        EXPECT_EQ(list.instances.size(), c.drawn ? 1u : 0u);
+    }
 }
 
 TEST_F(DrawListTest, RenderersTheCameraMustNotShowAreLeftOut) {
