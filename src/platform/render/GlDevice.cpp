@@ -70,7 +70,7 @@ constexpr GLuint kModelAttr = 2, kNormalAttr = 6, kColorAttr = 9, kLooksAttr = 1
 constexpr GLint kShadowUnit = 1;  // the texture unit of the shadow map (the UI's fonts use 0)
 
 template <class Mesh>
-void Release(Mesh& m) {
+void ReleaseMesh(Mesh& m) {
     if (m.ibo) glDeleteBuffers(1, &m.ibo);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -82,8 +82,8 @@ GlDevice::GlDevice() = default;
 
 GlDevice::~GlDevice() {
     ui_.reset();
-    for (Mesh& m : meshes_) Release(m);
-    for (Mesh& m : coarseMeshes_) Release(m);
+    for (Mesh& m : meshes_) ReleaseMesh(m);
+    for (Mesh& m : coarseMeshes_) ReleaseMesh(m);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
