@@ -32,6 +32,12 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         return static_cast<size_t>(p.mesh) + (p.coarse ? kMeshes : 0) + (p.instance.pattern > 0.5f ? 2 * kMeshes : 0);
     };
     std::array<uint32_t, kBuckets> opaque{};
+    // Whether bounds `b`, `depth` metres ahead, are fewer pixels across than a full mesh needs
+    // (never nearer than 1 cm).
+    auto small = [&view](const Bounds& b, float depth) {
+        const float across = 2 * glm::length(b.extents) * view.focalPixels / std::max(depth, 0.01f);
+        return view.focalPixels > 0 && across < kCoarseBelowPixels;
+    };
     auto add = [&out, &opaque, &bucket](const DrawList::Pending& p) {
         if (p.transparent)
             out.backToFront.push_back(static_cast<uint32_t>(out.pending.size()));
@@ -65,9 +71,7 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         p.mesh = r->kind();
         p.transparent = r->color.a < 1;
         p.depth = glm::dot(b.center - view.position, view.forward);
-        // The bounding sphere's size on screen, from its distance ahead (never nearer than 1 cm).
-        const float across = 2 * glm::length(b.extents) * view.focalPixels / std::max(p.depth, 0.01f);
-        p.coarse = HasCoarseMesh(p.mesh) && (view.coarseOnly || (view.focalPixels > 0 && across < kCoarseBelowPixels));
+        p.coarse = HasCoarseMesh(p.mesh) && (view.coarseOnly || small(b, p.depth));
         add(p);
     }
     if (effects && !opaqueOnly)
@@ -81,12 +85,12 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
             p.instance.color = SceneEffects::PuffColour(puff);
             p.mesh = PrimitiveKind::Sphere;
             p.transparent = true;
-            p.coarse = true;  // a soft puff a few pixels across
             p.depth = glm::dot(puff.position - view.position, view.forward);
+            p.coarse = small({puff.position, Vec3(size / 2)}, p.depth);
             add(p);
         }
 
-    // Opaque: one group per mesh, placed by counting so the scene order holds inside a group.
+    // Opaque: one group per bucket, placed by counting so the scene order holds inside a group.
     out.instances.resize(out.pending.size());
     std::array<uint32_t, kBuckets> next{};
     uint32_t at = 0;
