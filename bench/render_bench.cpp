@@ -15,12 +15,13 @@
 // game's thread spends issuing the frame), and the wall time with glFinish (what the frame
 // costs until the pixels are done, llvmpipe's threads included). Which path draws first
 // alternates frame by frame, so drifts in machine speed and caches warmed by the first draw
-// favour neither. Counters: draw calls per frame of each path, and ratios reference / instanced.
+// favour neither. The yard of 30 enemies is also drawn with the sun's shadows off.
+// Counters: draw calls per frame of each path, and ratios reference / instanced.
 // "finished": the main thread's CPU time with glFinish. With LP_NUM_THREADS=0 llvmpipe draws on
-// the calling thread, so this is all the frame's drawing work, and other processes' load on
-// the machine moves it far less than wall time.
+// the calling thread, so this is all the frame's drawing work, and other processes' load on the
+// machine moves it far less than wall time.
 // Under llvmpipe most of the draw step is the driver's own vertex work on the calling thread,
-// which no grouping removes.
+// which no grouping removes; fewer triangles (coarse meshes for what covers few pixels) do.
 #include "game/ai/v_AIController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -126,6 +127,9 @@ public:
         Draw(!singleFirst, singleFirst ? instanced : single);
     }
 
+    // The player's Shadows setting, as the window applies it.
+    void SetShadows(bool on) { device_->SetShadows(on); }
+
     // Saves the last drawn frame as a PNG (for looking at what was measured).
     bool SavePicture(const std::filesystem::path& path) {
         int w = 0, h = 0;
@@ -211,13 +215,15 @@ private:
     long frame_ = 0;
 };
 
-// state.range(0): enemies in the yard (0: the scene as shipped).
+// state.range(0): enemies in the yard (0: the scene as shipped); state.range(1), when given:
+// 0 draws without the sun's shadows (the Settings panel's switch off).
 void BM_DrawStepRatio(benchmark::State& state) {
     Yard yard(static_cast<int>(state.range(0)));
     if (!yard.ok) {
         state.SkipWithError(yard.error.c_str());
         return;
     }
+    yard.SetShadows(state.range(1) != 0);
     Yard::Tally instanced, single;
     for (auto _ : state) {
         const double before = instanced.cpu + single.cpu;
@@ -246,5 +252,12 @@ void BM_DrawStepRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawStepRatio)->Arg(0)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DrawStepRatio)
+    ->Args({0, 1})
+    ->Args({30, 1})
+    ->Args({100, 1})
+    ->Args({30, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK_MAIN();

@@ -381,10 +381,15 @@ def rescue_clue(s, n, lid, lay, rng, taken):
           name="Ransom Note", tag="MapObjective", position=[r2(at[0]), 0, r2(at[1])])
     s.add(cid + "Stand", cid, [mesh("box", "#78350f")], name="Stand", position=[0, 0.4, 0], scale=[0.6, 0.8, 0.6])
     s.add(cid + "Paper", cid, [mesh("box", "#f8fafc")], name="Paper", position=[0, 0.82, 0], scale=[0.4, 0.02, 0.3])
-    # The icon floats over the beacon once the note is read.
+    # The icon floats over the beacon once the note is read: a spinning diamond, the shape the
+    # mini-map gives objectives, so it reads by its outline and not by its green alone. Two flat
+    # diamonds crossed at right angles show the same outline from every side.
     bp = beacon["position"]
-    s.add(cid + "Icon", lid, [mesh("sphere", "#22c55e"), {"type": "AlwaysForward", "fields": {"yRotation": 3}}],
-          name="Rescue Icon", active=False, position=[bp[0], 3.2, bp[2]], scale=[0.5, 0.5, 0.5])
+    s.add(cid + "Icon", lid, [{"type": "AlwaysForward", "fields": {"yRotation": 3}}],
+          name="Rescue Icon", active=False, position=[bp[0], 3.2, bp[2]])
+    for k, yaw in enumerate((0, 90)):
+        s.add(cid + "IconFace%d" % k, cid + "Icon", [mesh("box", "#22c55e")], name="Diamond",
+              rotation=[0, yaw, 45], scale=[0.5, 0.5, 0.08])
 
 
 def spinning_key(s, n, lid):

@@ -153,8 +153,8 @@ def main_menu():
     s.add("settingsCtl", components=[{"type": "SettingsPanel", "fields": {
         "panel": {"ref": "settings"}, "master": {"ref": "masterValue"}, "music": {"ref": "musicValue"},
         "effects": {"ref": "effectsValue"}, "mute": {"ref": "muteValue"}, "display": {"ref": "displayValue"},
-        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}, "textSpeed": {"ref": "speedValue"}}}],
-          name="Settings")
+        "uiScale": {"ref": "scaleValue"}, "touch": {"ref": "touchValue"}, "textSpeed": {"ref": "speedValue"},
+        "shadows": {"ref": "shadowsValue"}}}], name="Settings")
     button(s, "settingsBtn", "canvas", "SETTINGS", (0, -125), (300, 76), "#415a77",
            [call("settingsCtl", "SettingsPanel", "Open")], font=32, name="SettingsButton")
     button(s, "quit", "canvas", "QUIT", (0, -220), (220, 66), "#33415c", [call("switch", "SceneSwitch", "Quit")],
@@ -169,17 +169,17 @@ def main_menu():
                [call("social", "SocialTools", op)], font=24, name=id.capitalize())
     promotion(s)
     # Settings panel.
-    s.add("settings", "canvas", [rect((0, 0), (760, 560)), image("#0d1b2af2")], name="SettingsPanel", active=False)
-    s.add("settingsTitle", "settings", [rect((0, 230), (700, 70)), text("SETTINGS", 48, "#ffd166", True)],
+    s.add("settings", "canvas", [rect((0, 0), (760, 600)), image("#0d1b2af2")], name="SettingsPanel", active=False)
+    s.add("settingsTitle", "settings", [rect((0, 250), (700, 70)), text("SETTINGS", 48, "#ffd166", True)],
           name="Title")
     rows = [("Master volume", "master", "Master"), ("Music volume", "music", "Music"),
             ("Effects volume", "effects", "Effects"), ("Sound", "mute", None), ("Display", "display", None),
             ("Interface size", "scale", "UiScale"), ("On-screen controls", "touch", None),
-            ("Text speed", "speed", None)]
+            ("Text speed", "speed", None), ("Shadows", "shadows", None)]
     toggles = {"mute": "ToggleMute", "display": "ToggleFullscreen", "touch": "ToggleTouchControls",
-               "speed": "CycleTextSpeed"}
+               "speed": "CycleTextSpeed", "shadows": "ToggleShadows"}
     for i, (label, key, op) in enumerate(rows):
-        y = 170 - i * 50
+        y = 190 - i * 48
         s.add(key + "Name", "settings", [rect((-170, y), (340, 48)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
         s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 48)), text("", 28, "#ffffff", True)],
@@ -193,9 +193,9 @@ def main_menu():
             opname = toggles[key]
             button(s, key + "Toggle", "settings", "CHANGE", (260, y), (150, 44), "#415a77",
                    [call("settingsCtl", "SettingsPanel", opname)], font=24, name=opname)
-    button(s, "settingsControls", "settings", "CONTROLS", (-130, -238), (240, 64), "#415a77",
+    button(s, "settingsControls", "settings", "CONTROLS", (-130, -258), (240, 64), "#415a77",
            [call("settingsCtl", "SettingsPanel", "OpenControls")], font=30, name="SettingsControls")
-    button(s, "settingsClose", "settings", "DONE", (130, -238), (220, 64), "#2a9d8f",
+    button(s, "settingsClose", "settings", "DONE", (130, -258), (220, 64), "#2a9d8f",
            [call("settingsCtl", "SettingsPanel", "Close")], font=32, name="SettingsDone")
     # Loading overlay shown by the play control.
     s.add("loading", "canvas", [stretch(), image("#0d1b2a")], name="LoadingOverlay", active=False)

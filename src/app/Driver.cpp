@@ -235,11 +235,14 @@ int RunWithLog(const Options& o, const Paths& paths) {
     applySound(eng::Settings::Get());
     int soundListener = eng::Settings::onChanged().AddListener(applySound);
     // Rebound keys reach the devices at once; the tables are rebuilt only when they changed.
+    // The shadows switch reaches the renderer at once too.
     int controlsListener = 0;
     if (window) {
         window->SetControls(eng::Settings::Get().controls);
+        window->SetShadows(eng::Settings::Get().shadows);
         controlsListener = eng::Settings::onChanged().AddListener(
             [w = window.get(), last = eng::Settings::Get().controls](const eng::SettingsValues& v) mutable {
+                w->SetShadows(v.shadows);
                 if (v.controls == last) return;
                 last = v.controls;
                 w->SetControls(v.controls);

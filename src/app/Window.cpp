@@ -116,6 +116,10 @@ void Window::SetControls(const eng::inputs::ControlChoices& choices) {
     if (input_) input_->SetControls(choices);
 }
 
+void Window::SetShadows(bool on) {
+    if (device_) device_->SetShadows(on);
+}
+
 void Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

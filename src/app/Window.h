@@ -53,6 +53,8 @@ public:
                   const std::function<void()>& beforeFrame = {});
     // The player's key and button choices, for the devices.
     void SetControls(const eng::inputs::ControlChoices& choices);
+    // The sun's shadows on or off (the player's setting).
+    void SetShadows(bool on);
 
 private:
     Window() = default;

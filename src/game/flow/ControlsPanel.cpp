@@ -75,7 +75,8 @@ std::string ControlsPanel::PadLabel(const std::string& button) {
 ControlsPanel* ControlsPanel::Create(eng::World& world, eng::GameObject* canvas) {
     eng::GameObject* root =
         eng::CreateUiChild(world, canvas, "ControlsPanel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 660});
-    root->AddComponent<eng::Image>()->color = {0.05f, 0.11f, 0.16f, 0.97f};
+    // Opaque: the settings rows behind it must not show through.
+    root->AddComponent<eng::Image>()->color = {0.05f, 0.11f, 0.16f, 1};
     auto* panel = root->AddComponent<ControlsPanel>();
     panel->Build();
     panel->Open();

@@ -70,6 +70,13 @@ void SettingsPanel::ToggleTouchControls() {
     Refresh();
 }
 
+void SettingsPanel::ToggleShadows() {
+    eng::SettingsValues v = eng::Settings::Get();
+    v.shadows = !v.shadows;
+    eng::Settings::Set(v);
+    Refresh();
+}
+
 void SettingsPanel::Refresh() {
     const eng::SettingsValues& v = eng::Settings::Get();
     if (master) master->text = Percent(v.masterVolume);
@@ -81,6 +88,7 @@ void SettingsPanel::Refresh() {
     if (uiScale) uiScale->text = Percent(v.uiScale);
     if (touch) touch->text = v.alwaysShowTouch ? "ALWAYS" : "AUTO";
     if (textSpeed) textSpeed->text = eng::TextSpeedLabel(v.textSpeed);
+    if (shadows) shadows->text = v.shadows ? "ON" : "OFF";
 }
 
 STORMCAPE_REGISTER(SettingsPanel) {
@@ -93,6 +101,7 @@ STORMCAPE_REGISTER(SettingsPanel) {
     r.Field("uiScale", &SettingsPanel::uiScale);
     r.Field("touch", &SettingsPanel::touch);
     r.Field("textSpeed", &SettingsPanel::textSpeed);
+    r.Field("shadows", &SettingsPanel::shadows);
     r.Field("step", &SettingsPanel::step);
     for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (SettingsPanel::*)()>>{
              {"Open", &SettingsPanel::Open},
@@ -109,6 +118,7 @@ STORMCAPE_REGISTER(SettingsPanel) {
              {"ToggleFullscreen", &SettingsPanel::ToggleFullscreen},
              {"ToggleTouchControls", &SettingsPanel::ToggleTouchControls},
              {"CycleTextSpeed", &SettingsPanel::CycleTextSpeed},
+             {"ToggleShadows", &SettingsPanel::ToggleShadows},
              {"OpenControls", &SettingsPanel::OpenControls}})
         r.Op(name, fn);
 }

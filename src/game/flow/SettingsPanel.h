@@ -5,12 +5,12 @@
 namespace game {
 
 // The main menu's settings panel: volumes, sound on/off, window or full screen, interface
-// size, text speed, and the controls list (ControlsPanel). Each change applies at once and is
+// size, text speed, shadows on/off, and the controls list (ControlsPanel). Each change applies at once and is
 // saved.
 class SettingsPanel : public eng::Behaviour {
 public:
     eng::Ref<eng::GameObject> panel;
-    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale, touch, textSpeed;
+    eng::Ref<eng::Text> master, music, effects, mute, display, uiScale, touch, textSpeed, shadows;
     float step = 0.1f;
 
     void Open();
@@ -29,6 +29,8 @@ public:
     void ToggleTouchControls();
     // Slow, normal, fast, instant, and round again.
     void CycleTextSpeed();
+    // The sun's shadows in the window.
+    void ToggleShadows();
     // The controls list, over this panel (made the first time).
     void OpenControls();
     void Refresh();

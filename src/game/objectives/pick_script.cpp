@@ -6,14 +6,38 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Bindings.h"
+#include "platform/input/Controls.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/Settings.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 
-void pick_script::Start() { pickInput_ = eng::Input::Id(eng::inputs::kPick); }
+void pick_script::Start() {
+    pickInput_ = eng::Input::Id(eng::inputs::kPick);
+    // The button's word stays as the scene has it; the key after it follows the player's choice.
+    if (eng::Text* t = PickLabel()) {
+        const size_t gap = t->text.find("  ");
+        pickWord_ = gap == std::string::npos ? t->text : t->text.substr(0, gap);
+    }
+    ShowPickKey(eng::Settings::Get());
+    eng::Settings::onChanged().AddListener(*this, [this](const eng::SettingsValues& v) { ShowPickKey(v); });
+}
+
+eng::Text* pick_script::PickLabel() const {
+    return pickButton ? pickButton->GetComponentInChildren<eng::Text>(true) : nullptr;
+}
+
+void pick_script::ShowPickKey(const eng::SettingsValues& v) {
+    eng::Text* t = PickLabel();
+    const eng::inputs::Control* c = eng::inputs::FindControl("Pick");
+    if (!t || !c) return;
+    const std::string key = eng::inputs::BoundTo(v.controls, *c, eng::inputs::BindDevice::Key);
+    t->text = key.empty() ? pickWord_ : pickWord_ + "  " + key;
+}
 
 void pick_script::Update() {
     if (!Player) Player = eng::GameObject::FindWithTag("Player");

@@ -5,15 +5,20 @@
 // has "IsLifting" set meanwhile) and is then hurled along the hero's facing; the copy is
 // removed 10 s after the throw. Each press starts its own throw.
 // With no template chosen for the registered car only the grab plays (logged once).
-// On keys the "Pick" input does what a press of the shown pick button does.
+// On keys the "Pick" input does what a press of the shown pick button does, and the button's
+// label names that key as the player bound it ("LIFT  E"), following every rebinding.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
 
+#include <string>
+
 namespace eng {
 class Animator;
-}
+class Text;
+struct SettingsValues;
+}  // namespace eng
 
 namespace game {
 
@@ -45,8 +50,11 @@ public:
 
 private:
     void SetLifting(bool on);
+    eng::Text* PickLabel() const;
+    void ShowPickKey(const eng::SettingsValues& v);
     bool noTemplateReported_ = false;
     eng::InputId pickInput_{};
+    std::string pickWord_;  // the label's word before the key, as the scene gives it
 };
 
 }  // namespace game

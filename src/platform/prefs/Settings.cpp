@@ -68,7 +68,7 @@ SettingsValues Clamped(SettingsValues v) {
 
 const char* const kKeys[] = {"masterVolume",   "musicVolume", "effectsVolume", "mute",
                              "fullscreen",     "uiScale",     "promoUrl",      "alwaysShowTouchControls",
-                             "developerTools", "textSpeed",   "controls"};
+                             "developerTools", "shadows",     "textSpeed",     "controls"};
 
 // Text speed and bindings are read leniently: a wrong entry is logged and skipped, and the
 // rest of the file still counts (a hand-edited binding must not cost the volumes).
@@ -149,7 +149,8 @@ bool Parse(const std::string& text, const std::string& where, SettingsValues& v,
     if (!(num("masterVolume", v.masterVolume) && num("musicVolume", v.musicVolume) &&
           num("effectsVolume", v.effectsVolume) && flag("mute", v.mute) && flag("fullscreen", v.fullscreen) &&
           num("uiScale", v.uiScale) && url("promoUrl", v.promoUrl) &&
-          flag("alwaysShowTouchControls", v.alwaysShowTouch) && flag("developerTools", v.developerTools)))
+          flag("alwaysShowTouchControls", v.alwaysShowTouch) && flag("developerTools", v.developerTools) &&
+          flag("shadows", v.shadows)))
         return false;
     ParseTextSpeed(j, v, where);
     ParseControls(j, v, where);
@@ -224,6 +225,7 @@ bool Settings::Save() {
               {"promoUrl", s.values.promoUrl},
               {"alwaysShowTouchControls", s.values.alwaysShowTouch},
               {"developerTools", s.values.developerTools},
+              {"shadows", s.values.shadows},
               {"textSpeed", TextSpeedName(s.values.textSpeed)}});
     nlohmann::json controls = nlohmann::json::object();
     for (auto& [name, key] : s.values.controls.keys) controls[name]["key"] = key;

@@ -25,6 +25,7 @@ struct SettingsValues {
     float uiScale = 1.0f;          // 0.75..1.5
     bool alwaysShowTouch = false;  // on-screen controls even while keys, mouse or a pad are in use
     bool developerTools = false;   // the level map's progress tools (set in the file by hand)
+    bool shadows = true;           // the sun's shadows in the window (off: a cheaper frame)
     TextSpeed textSpeed = TextSpeed::Normal;
     inputs::ControlChoices controls;  // rebound keys and buttons, "controls" in the file
     // Where the promotion catalogue is downloaded from (http or https; at most kMaxUrl bytes).

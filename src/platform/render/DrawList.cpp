@@ -26,13 +26,23 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
     out.groups.clear();
     out.pending.clear();
     out.backToFront.clear();
-    constexpr size_t kMeshes = 5;
-    std::array<uint32_t, kMeshes> opaque{};
-    auto add = [&out, &opaque](const DrawList::Pending& p) {
+    // Opaque buckets: the plain meshes (full, then coarse), then the patterned ones.
+    constexpr size_t kMeshes = 5, kBuckets = 4 * kMeshes;
+    auto bucket = [](const DrawList::Pending& p) {
+        return static_cast<size_t>(p.mesh) + (p.coarse ? kMeshes : 0) + (p.instance.pattern > 0.5f ? 2 * kMeshes : 0);
+    };
+    std::array<uint32_t, kBuckets> opaque{};
+    // Whether bounds `b`, `depth` metres ahead, are fewer pixels across than a full mesh needs
+    // (never nearer than 1 cm).
+    auto small = [&view](const Bounds& b, float depth) {
+        const float across = 2 * glm::length(b.extents) * view.focalPixels / std::max(depth, 0.01f);
+        return view.focalPixels > 0 && across < kCoarseBelowPixels;
+    };
+    auto add = [&out, &opaque, &bucket](const DrawList::Pending& p) {
         if (p.transparent)
             out.backToFront.push_back(static_cast<uint32_t>(out.pending.size()));
         else
-            ++opaque[static_cast<size_t>(p.mesh)];
+            ++opaque[bucket(p)];
         out.pending.push_back(p);
     };
 
@@ -45,6 +55,11 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         glm::mat4 world = r->transform()->localToWorldMatrix();
         Bounds b = TransformBounds(r->localBounds(), world);
         if (!view.frustum.Intersects(b)) continue;
+        if (view.receivers) {
+            const float down = std::max(-view.forward.y, 0.05f);
+            const Vec3 shift = view.forward * ((2 * b.extents.y + view.shadowDrop) / down);
+            if (!view.receivers->Intersects({b.center + shift * 0.5f, b.extents + glm::abs(shift) * 0.5f})) continue;
+        }
         DrawList::Pending p;
         bool moved = false;
         p.instance.model = r->drawMatrix(world, &moved);
@@ -56,6 +71,7 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
         p.mesh = r->kind();
         p.transparent = r->color.a < 1;
         p.depth = glm::dot(b.center - view.position, view.forward);
+        p.coarse = HasCoarseMesh(p.mesh) && (view.coarseOnly || small(b, p.depth));
         add(p);
     }
     if (effects && !opaqueOnly)
@@ -70,21 +86,23 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
             p.mesh = PrimitiveKind::Sphere;
             p.transparent = true;
             p.depth = glm::dot(puff.position - view.position, view.forward);
+            p.coarse = small({puff.position, Vec3(size / 2)}, p.depth);
             add(p);
         }
 
-    // Opaque: one group per mesh, placed by counting so the scene order holds inside a group.
+    // Opaque: one group per bucket, placed by counting so the scene order holds inside a group.
     out.instances.resize(out.pending.size());
-    std::array<uint32_t, kMeshes> next{};
+    std::array<uint32_t, kBuckets> next{};
     uint32_t at = 0;
-    for (size_t k = 0; k < kMeshes; ++k) {
+    for (size_t k = 0; k < kBuckets; ++k) {
         if (!opaque[k]) continue;
-        out.groups.push_back({static_cast<PrimitiveKind>(k), false, at, opaque[k]});
+        out.groups.push_back(
+            {static_cast<PrimitiveKind>(k % kMeshes), false, k >= 2 * kMeshes, (k / kMeshes) % 2 == 1, at, opaque[k]});
         next[k] = at;
         at += opaque[k];
     }
     for (const DrawList::Pending& p : out.pending)
-        if (!p.transparent) out.instances[next[static_cast<size_t>(p.mesh)]++] = p.instance;
+        if (!p.transparent) out.instances[next[bucket(p)]++] = p.instance;
 
     // Transparent: farthest first; equal depths keep the scene order, so the picture is steady.
     const auto& pend = out.pending;
@@ -93,8 +111,11 @@ void BuildDrawList(const std::vector<MeshRenderer*>& candidates, const DrawView&
     });
     for (uint32_t i : out.backToFront) {
         const DrawList::Pending& p = pend[i];
-        if (out.groups.empty() || !out.groups.back().transparent || out.groups.back().mesh != p.mesh)
-            out.groups.push_back({p.mesh, true, at, 0});
+        const bool patterned = p.instance.pattern > 0.5f;
+        const DrawGroup* last = out.groups.empty() ? nullptr : &out.groups.back();
+        if (!last || !last->transparent || last->mesh != p.mesh || last->patterned != patterned ||
+            last->coarse != p.coarse)
+            out.groups.push_back({p.mesh, true, patterned, p.coarse, at, 0});
         ++out.groups.back().count;
         out.instances[at++] = p.instance;
     }

@@ -69,33 +69,41 @@ bool Link(const char* vertex, std::initializer_list<const char*> fragment, GLuin
 constexpr GLuint kModelAttr = 2, kNormalAttr = 6, kColorAttr = 9, kLooksAttr = 10;
 constexpr GLint kShadowUnit = 1;  // the texture unit of the shadow map (the UI's fonts use 0)
 
+template <class Mesh>
+void ReleaseMesh(Mesh& m) {
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+}
+
 }  // namespace
 
 GlDevice::GlDevice() = default;
 
 GlDevice::~GlDevice() {
     ui_.reset();
-    for (Mesh& m : meshes_) {
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    }
+    for (Mesh& m : meshes_) ReleaseMesh(m);
+    for (Mesh& m : coarseMeshes_) ReleaseMesh(m);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    for (Program* p : {&instanced_, &single_, &depthInstanced_, &depthSingle_, &sky_})
+    for (Program* p :
+         {&instanced_, &single_, &instancedPatterned_, &singlePatterned_, &depthInstanced_, &depthSingle_, &sky_})
         if (p->id) glDeleteProgram(p->id);
 }
 
 bool GlDevice::Init(std::string& error) {
     using glsl::kSkyColour, glsl::kVersion;
     const std::initializer_list<const char*> scene = {kVersion, kSkyColour, glsl::kSceneFragment};
+    const std::initializer_list<const char*> patterned = {kVersion, glsl::kPatterned, kSkyColour, glsl::kSceneFragment};
     const std::initializer_list<const char*> depth = {glsl::kDepthFragment};
     const std::initializer_list<const char*> sky = {kVersion, kSkyColour, glsl::kSkyFragment};
     for (auto [p, vs, fs] :
          {std::tuple{&instanced_, glsl::kSceneInstancedVertex, scene},
           std::tuple{&single_, glsl::kSceneSingleVertex, scene},
+          std::tuple{&instancedPatterned_, glsl::kSceneInstancedVertex, patterned},
+          std::tuple{&singlePatterned_, glsl::kSceneSingleVertex, patterned},
           std::tuple{&depthInstanced_, glsl::kDepthInstancedVertex, depth},
           std::tuple{&depthSingle_, glsl::kDepthSingleVertex, depth}, std::tuple{&sky_, glsl::kSkyVertex, sky}}) {
         if (!Link(vs, fs, p->id, error)) return false;
@@ -126,15 +134,16 @@ bool GlDevice::Init(std::string& error) {
     instanceBytes_ = 256 * sizeof(DrawInstance);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), nullptr, GL_STREAM_DRAW);
 
-    for (int k = 0; k < 5; ++k) {
-        MeshData d = BuildPrimitive(static_cast<PrimitiveKind>(k));
+    for (int k = 0; k < 10; ++k) {
+        const bool coarse = k >= 5;
+        MeshData d = BuildPrimitive(static_cast<PrimitiveKind>(k % 5), coarse);
         std::vector<float> interleaved;
         interleaved.reserve(d.positions.size() * 6);
         for (size_t i = 0; i < d.positions.size(); ++i) {
             interleaved.insert(interleaved.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z});
             interleaved.insert(interleaved.end(), {d.normals[i].x, d.normals[i].y, d.normals[i].z});
         }
-        Mesh& m = meshes_[static_cast<size_t>(k)];
+        Mesh& m = (coarse ? coarseMeshes_ : meshes_)[static_cast<size_t>(k % 5)];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -200,8 +209,14 @@ void GlDevice::BeginFrame(int width, int height, Color clear) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlDevice::UseSceneProgram(const Program& p, const Camera& camera) {
+void GlDevice::Use(const Program& p) {
+    if (used_ == p.id) return;
     glUseProgram(p.id);
+    used_ = p.id;
+}
+
+void GlDevice::UseSceneProgram(const Program& p, const Camera& camera) {
+    Use(p);
     const glm::mat4 vp = camera.viewProjection();
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &vp[0][0]);
     const Vec3 light = Sun::direction();
@@ -225,7 +240,7 @@ void GlDevice::DrawSky(const Camera& camera) {
     // At the far plane: drawn only where the depth buffer is still clear.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky_.id);
+    Use(sky_);
     const glm::mat4 inverse = glm::inverse(camera.viewProjection());
     glUniformMatrix4fv(sky_.uInverseViewProj, 1, GL_FALSE, &inverse[0][0]);
     const Vec3 light = Sun::direction();
@@ -263,30 +278,39 @@ void GlDevice::UploadInstances(const DrawList& list) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
 }
 
-int GlDevice::DrawInstanced(const DrawList& list, size_t begin, size_t end) {
+int GlDevice::DrawInstanced(const DrawList& list, const Program& plain, const Program& patterned, size_t begin,
+                            size_t end) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     int draws = 0;
+    bool depthWrites = true;
     for (size_t i = begin; i < end; ++i) {
         const DrawGroup& g = list.groups[i];
+        Use(g.patterned ? patterned : plain);
         // Blended surfaces come last, back to front; they do not hide what lies behind them.
-        glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
-        const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
+        if (depthWrites == g.transparent) {
+            depthWrites = !g.transparent;
+            glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+        }
+        const Mesh& m = (g.coarse ? coarseMeshes_ : meshes_)[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
         PointInstances(g.first);
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
         ++draws;
     }
-    glDepthMask(GL_TRUE);
+    if (!depthWrites) glDepthMask(GL_TRUE);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return draws;
 }
 
-int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, size_t begin, size_t end) {
+int GlDevice::DrawOneByOne(const DrawList& list, const Program& plain, const Program& patterned, size_t begin,
+                           size_t end) {
     int draws = 0;
     for (size_t k = begin; k < end; ++k) {
         const DrawGroup& g = list.groups[k];
+        const Program& p = g.patterned ? patterned : plain;
+        Use(p);
         glDepthMask(g.transparent ? GL_FALSE : GL_TRUE);
-        const Mesh& m = meshes_[static_cast<size_t>(g.mesh)];
+        const Mesh& m = (g.coarse ? coarseMeshes_ : meshes_)[static_cast<size_t>(g.mesh)];
         glBindVertexArray(m.vao);
         for (uint32_t i = g.first; i < g.first + g.count; ++i) {
             const DrawInstance& d = list.instances[i];
@@ -302,9 +326,11 @@ int GlDevice::DrawOneByOne(const DrawList& list, const Program& p, size_t begin,
     return draws;
 }
 
-int GlDevice::DrawGroups(const DrawList& list, const Program& p, size_t begin, size_t end) {
+int GlDevice::DrawGroups(const DrawList& list, const Program& plain, const Program& patterned, size_t begin,
+                         size_t end) {
     if (begin >= end) return 0;
-    return oneDrawPerInstance_ ? DrawOneByOne(list, p, begin, end) : DrawInstanced(list, begin, end);
+    return oneDrawPerInstance_ ? DrawOneByOne(list, plain, patterned, begin, end)
+                               : DrawInstanced(list, plain, patterned, begin, end);
 }
 
 namespace {
@@ -333,13 +359,14 @@ int GlDevice::DrawShadows(const ShadowBox& box, const DrawList& casters) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     const Program& p = oneDrawPerInstance_ ? depthSingle_ : depthInstanced_;
-    glUseProgram(p.id);
+    Use(p);
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &box.viewProjection[0][0]);
     if (!oneDrawPerInstance_ && !casters.groups.empty()) UploadInstances(casters);
-    int draws = DrawGroups(casters, p, 0, FirstTransparent(casters));
+    int draws = DrawGroups(casters, p, p, 0, FirstTransparent(casters));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glUseProgram(0);
+    used_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     return draws;
@@ -353,20 +380,21 @@ int GlDevice::DrawScene(const Camera& camera, const DrawList& list, bool clearCo
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const Program& p = oneDrawPerInstance_ ? single_ : instanced_;
+    const Program& plain = oneDrawPerInstance_ ? single_ : instanced_;
+    const Program& patterned = oneDrawPerInstance_ ? singlePatterned_ : instancedPatterned_;
     if (!oneDrawPerInstance_ && !list.groups.empty()) UploadInstances(list);
-    UseSceneProgram(p, camera);
+    used_ = 0;
+    UseSceneProgram(patterned, camera);
+    UseSceneProgram(plain, camera);
     const size_t split = FirstTransparent(list);
-    int draws = DrawGroups(list, p, 0, split);
+    int draws = DrawGroups(list, plain, patterned, 0, split);
     // The first camera's sky goes behind the opaque meshes, where the depth is still clear:
     // only the pixels that show it pay for it. Blended meshes then go over both.
-    if (clearColour) {
-        DrawSky(camera);
-        glUseProgram(p.id);
-    }
-    draws += DrawGroups(list, p, split, list.groups.size());
+    if (clearColour) DrawSky(camera);
+    draws += DrawGroups(list, plain, patterned, split, list.groups.size());
     glBindVertexArray(0);
     glUseProgram(0);
+    used_ = 0;
     glDisable(GL_DEPTH_TEST);
     return draws;
 }

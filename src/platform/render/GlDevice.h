@@ -57,13 +57,18 @@ private:
     void UploadInstances(const DrawList& list);
     void PointInstances(uint32_t first);
     // The groups [begin, end) of `list`: instanced (from the uploaded instances), or one draw
-    // per instance with its own uniforms in `p` (the scene's or the depth program's).
-    int DrawGroups(const DrawList& list, const Program& p, size_t begin, size_t end);
-    int DrawInstanced(const DrawList& list, size_t begin, size_t end);
-    int DrawOneByOne(const DrawList& list, const Program& p, size_t begin, size_t end);
+    // per instance with its own uniforms. Plain groups draw with `plain`, scenery with
+    // `patterned` (the depth pass gives its one program for both).
+    int DrawGroups(const DrawList& list, const Program& plain, const Program& patterned, size_t begin, size_t end);
+    int DrawInstanced(const DrawList& list, const Program& plain, const Program& patterned, size_t begin, size_t end);
+    int DrawOneByOne(const DrawList& list, const Program& plain, const Program& patterned, size_t begin, size_t end);
+    // Switches program only when it changes.
+    void Use(const Program& p);
 
-    Program instanced_, single_, depthInstanced_, depthSingle_, sky_;
-    std::array<Mesh, 5> meshes_{};
+    // The scene's programs come in two builds: plain, and patterned for scenery.
+    Program instanced_, single_, instancedPatterned_, singlePatterned_, depthInstanced_, depthSingle_, sky_;
+    unsigned used_ = 0;                              // the program in use, 0 when unknown
+    std::array<Mesh, 5> meshes_{}, coarseMeshes_{};  // by PrimitiveKind
     unsigned instanceVbo_ = 0;
     size_t instanceBytes_ = 0;  // the instance buffer's size; grows, never shrinks
     unsigned emptyVao_ = 0;     // the sky's triangle has no vertex data, but core GL wants a VAO

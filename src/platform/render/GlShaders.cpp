@@ -68,11 +68,13 @@ void main() {
 }
 )";
 
+const char* const kPatterned = "#define PATTERNED 1\n";
+
 const char* const kSceneFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 flat in vec4 vColor;
-flat in vec2 vLooks;  // x: 1 on scenery, which is patterned; y: the hit flash, 0..1
+flat in vec2 vLooks;  // x: 1 on scenery (its groups use the patterned build); y: the hit flash, 0..1
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform mat4 uShadowViewProj;
@@ -81,6 +83,7 @@ uniform float uShadowTexel;  // metres per texel
 uniform int uShadows;        // 0: no shadow map this frame
 out vec4 fragColor;
 
+#ifdef PATTERNED
 float Hash(vec2 p) {
     vec3 q = fract(p.xyx * 0.1031);
     q += dot(q, q.yzx + 33.33);
@@ -121,6 +124,7 @@ vec3 Pattern(vec3 albedo, vec3 n, vec3 pixel) {
     float mortar = Lines(b, vec2(0.015, 0.03), vec2(alongZ ? pixel.z : pixel.x, pixel.y * 2.0));
     return albedo * block * grain * (1.0 - 0.35 * mortar);
 }
+#endif
 
 // How much of the sun reaches this point: 0 in shadow, 1 lit, soft at the edges.
 float SunVisible(vec3 n, float facing) {
@@ -143,9 +147,12 @@ float SunVisible(vec3 n, float facing) {
 }
 
 void main() {
-    vec3 pixel = fwidth(vWorld);  // taken before any branch
     vec3 n = normalize(vNormal);
-    vec3 albedo = vLooks.x > 0.5 ? Pattern(vColor.rgb, n, pixel) : vColor.rgb;
+#ifdef PATTERNED
+    vec3 albedo = Pattern(vColor.rgb, n, fwidth(vWorld));
+#else
+    vec3 albedo = vColor.rgb;
+#endif
     float facing = dot(n, -uLightDir);
     float sun = max(facing, 0.0) * SunVisible(n, facing);
     // The sky lights what faces up a little more than what faces down.

@@ -14,6 +14,9 @@ extern const char* const kSkyColour;
 // colour 9, looks (pattern, flash) 10.
 extern const char* const kSceneInstancedVertex;
 extern const char* const kSceneSingleVertex;
+// Scenery's groups build the fragment stage with kPatterned after the version line; plain
+// groups (characters, props, dust) build it without, and skip the pattern's cost per pixel.
+extern const char* const kPatterned;
 extern const char* const kSceneFragment;
 
 // Depth only, from the sun.

@@ -89,9 +89,10 @@ void Hemisphere(std::vector<Vec2>& prof, std::vector<Vec2>& nrm, float radius, f
 }
 }  // namespace
 
-MeshData BuildPrimitive(PrimitiveKind k) {
+MeshData BuildPrimitive(PrimitiveKind k, bool coarse) {
     MeshData m;
-    const int seg = 24;
+    const int seg = coarse ? 12 : 24;
+    const int rings = coarse ? 8 : 16;  // pole to pole
     switch (k) {
         case PrimitiveKind::Box: {
             float h = 0.5f;
@@ -105,8 +106,8 @@ MeshData BuildPrimitive(PrimitiveKind k) {
         }
         case PrimitiveKind::Sphere: {
             std::vector<Vec2> p, n;
-            for (int i = 0; i <= 16; ++i) {
-                float phi = -kPi * 0.5f + kPi * static_cast<float>(i) / 16.0f;
+            for (int i = 0; i <= rings; ++i) {
+                float phi = -kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(rings);
                 p.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi)});
                 n.push_back({std::cos(phi), std::sin(phi)});
             }
@@ -115,8 +116,8 @@ MeshData BuildPrimitive(PrimitiveKind k) {
         }
         case PrimitiveKind::Capsule: {
             std::vector<Vec2> p, n;
-            Hemisphere(p, n, 0.5f, -0.5f, false, 8);
-            Hemisphere(p, n, 0.5f, 0.5f, true, 8);
+            Hemisphere(p, n, 0.5f, -0.5f, false, rings / 2);
+            Hemisphere(p, n, 0.5f, 0.5f, true, rings / 2);
             Lathe(m, p, n, seg);
             break;
         }

@@ -21,7 +21,11 @@ struct MeshData {
 
 // "box" (or "cube"), "sphere", "capsule", "cylinder", "plane"; false for anything else.
 bool PrimitiveFromName(const std::string& name, PrimitiveKind& out);
-MeshData BuildPrimitive(PrimitiveKind kind);
+// `coarse`: the round meshes with a quarter of the triangles, for what covers few pixels (far
+// or small, as most limbs of a crowd are) and for the shadow map. Boxes and planes have one.
+MeshData BuildPrimitive(PrimitiveKind kind, bool coarse = false);
+// Whether `kind` has a coarse mesh apart from its full one.
+inline bool HasCoarseMesh(PrimitiveKind kind) { return kind != PrimitiveKind::Box && kind != PrimitiveKind::Plane; }
 Bounds PrimitiveLocalBounds(PrimitiveKind kind);
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -98,6 +99,8 @@ DrawView RenderSystem::ViewOf(const Camera& camera) {
     v.position = camera.transform()->position();
     v.forward = camera.transform()->forward();
     v.cullingMask = camera.cullingMask;
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    v.focalPixels = static_cast<float>(Screen::height()) / (2 * std::tan(glm::radians(fov) / 2));
     return v;
 }
 
@@ -124,6 +127,12 @@ void RenderSystem::Draw() {
             sun.frustum = Frustum::FromMatrix(box.viewProjection);
             sun.forward = Sun::direction();
             sun.cullingMask = cams[0]->cullingMask;
+            // A shadow texel is centimetres across: the coarse meshes cast the same shadow.
+            sun.coarseOnly = true;
+            // Only what may shade something the first camera sees: ground as far as this below
+            // a caster's foot (a street under a roof) still takes its shadow.
+            sun.receivers = &frusta_[0];
+            sun.shadowDrop = 10.0f;
             BuildDrawList(renderers_, sun, casters_, nullptr, true);
             stats_.shadowDrawCalls += dev->DrawShadows(box, casters_);
             stats_.shadowCasters += static_cast<int>(casters_.instances.size());

@@ -1,6 +1,8 @@
 #include "platform/ui/ScrollRect.h"
 
+#include "platform/core/World.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -18,6 +20,10 @@ void Limits(float viewMin, float viewSize, float contentMin, float contentSize, 
     lo = (viewMin + viewSize) - (contentMin + contentSize);  // content's max reaches the view's max
 }
 }  // namespace
+
+void ScrollRect::Awake() {
+    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddScrollRect(this);
+}
 
 void ScrollRect::ScrollBy(Vec2 delta) {
     RectTransform* c = content.Get();

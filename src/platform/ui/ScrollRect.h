@@ -15,6 +15,7 @@ public:
     bool vertical = true;
     float scrollSensitivity = 40;  // canvas units per wheel notch
 
+    void Awake() override;  // joins its world's UI system (its viewport clips the layout)
     bool HandlesDrag() const override { return true; }
     void OnDrag(const PointerEvent& e) override;
     bool HandlesScroll() const override { return true; }

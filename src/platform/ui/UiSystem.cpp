@@ -77,6 +77,20 @@ void UiSystem::AddButton(Button* b) {
     buttons_.emplace_back(b);
 }
 
+namespace {
+// Adds `x` to `list` once, dropping the entries whose target is gone.
+template <class T>
+void Join(std::vector<Ref<T>>& list, T* x) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    for (const Ref<T>& r : list)
+        if (r.Get() == x) return;
+    list.emplace_back(x);
+}
+}  // namespace
+
+void UiSystem::AddCanvas(Canvas* c) { Join(canvases_, c); }
+void UiSystem::AddScrollRect(ScrollRect* s) { Join(scrollRects_, s); }
+
 GameObject* UiSystem::TopPanelNow() {
     // Every panel holds a live button, so the panels are among the buttons' holders: for each
     // live button, the innermost holder that looks like a panel and lies below the button's root
@@ -127,25 +141,29 @@ const std::vector<UiNode>& UiSystem::Layout() {
     nodes_.clear();
     World* w = World::Current();
     if (!w) return nodes_;
-    struct Root {
-        Canvas* canvas;
-        size_t order;
-    };
-    std::vector<Root> roots;
-    std::vector<const RectTransform*> viewports;
-    size_t order = 0;
-    for (auto& go : w->objects()) {
-        if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
-        for (ScrollRect* sr : go->GetComponents<ScrollRect>())
-            if (LiveWidget(sr) && sr->viewport) viewports.push_back(sr->viewport.Get());
-        Canvas* c = go->GetComponent<Canvas>();
-        if (!LiveWidget(c)) continue;
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    std::erase_if(scrollRects_, [](const Ref<ScrollRect>& r) { return !r; });
+    viewports_.clear();
+    for (const Ref<ScrollRect>& r : scrollRects_) {
+        ScrollRect* sr = r.Get();
+        if (LiveWidget(sr) && !sr->gameObject()->DestroyRequested() && sr->viewport)
+            viewports_.push_back(sr->viewport.Get());
+    }
+    roots_.clear();
+    for (const Ref<Canvas>& r : canvases_) {
+        Canvas* c = r.Get();
+        GameObject* go = c->gameObject();
+        if (!LiveWidget(c) || go->world() != w || go->DestroyRequested()) continue;
         Transform* p = go->transform()->parent();
         if (p && p->gameObject()->GetComponentInParent<Canvas>()) continue;  // nested: part of its root
-        roots.push_back({c, order++});
+        roots_.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    // By sortingOrder, ties in scene order. Objects join the world in the order their ids were
+    // given, so the ids tell the scene order without a walk of the scene.
+    std::sort(roots_.begin(), roots_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->gameObject()->GetInstanceID() < b->gameObject()->GetInstanceID();
+    });
     Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     // Strips kept by a canvas (an advert banner): the others lay out in what is left.
     // The player's interface size scales every canvas, up to where the tallest panel (the
@@ -156,14 +174,14 @@ const std::vector<UiNode>& UiSystem::Layout() {
         return base * std::min(Settings::Get().uiScale, fits);
     };
     float keptTop = 0, keptBottom = 0;
-    for (const Root& r : roots) {
-        float scale = userScale(r.canvas, screen.y);
-        keptTop = std::max(keptTop, r.canvas->reserveTop * scale);
-        keptBottom = std::max(keptBottom, r.canvas->reserveBottom * scale);
+    for (const Canvas* c : roots_) {
+        float scale = userScale(c, screen.y);
+        keptTop = std::max(keptTop, c->reserveTop * scale);
+        keptBottom = std::max(keptBottom, c->reserveBottom * scale);
     }
     float rest = std::max(1.0f, screen.y - keptTop - keptBottom);
-    for (size_t i = 0; i < roots.size(); ++i) {
-        Canvas* c = roots[i].canvas;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        Canvas* c = roots_[i];
         bool keeps = c->reserveTop > 0 || c->reserveBottom > 0;
         float bottom = keeps ? 0 : keptBottom;
         float height = keeps ? screen.y : rest;
@@ -175,7 +193,7 @@ const std::vector<UiNode>& UiSystem::Layout() {
         if (n.rt) n.rt->SetScreenRect(n.rect, scale);
         nodes_.push_back(n);
         for (Transform* child : c->transform()->children())
-            Collect(child->gameObject(), units, scale, clip, static_cast<int>(i), viewports);
+            Collect(child->gameObject(), units, scale, clip, static_cast<int>(i), viewports_);
     }
     // Nodes are in draw order, so the last panel among them is the top-most one.
     topPanel_.Reset();

@@ -27,6 +27,8 @@
 
 namespace eng {
 
+class ScrollRect;
+
 struct UiNode {
     GameObject* go = nullptr;
     RectTransform* rt = nullptr;  // may be null: the object fills its parent
@@ -48,6 +50,10 @@ public:
     // buttons and what holds them instead of the whole scene (levels keep thousands of objects
     // switched off, and a HUD has far more objects than buttons).
     void AddButton(Button* b);
+    // Canvases and scroll views join on waking too: the layout starts from them, not from a
+    // walk of every object.
+    void AddCanvas(Canvas* c);
+    void AddScrollRect(ScrollRect* s);
     // The top-most open panel now (ModalScope.h's TopPanel): every panel holds a live button,
     // so it is among the holders of the live buttons of the live root canvases.
     GameObject* TopPanelNow();
@@ -87,6 +93,11 @@ private:
 
     std::vector<UiNode> nodes_;
     std::vector<Ref<Button>> buttons_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<ScrollRect>> scrollRects_;
+    // Reused by every layout, so a steady frame allocates nothing.
+    std::vector<Canvas*> roots_;
+    std::vector<const RectTransform*> viewports_;
     Ref<GameObject> frameTop_;
     bool frameTopKnown_ = false;
     Ref<Selectable> hover_, press_;

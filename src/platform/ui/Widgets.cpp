@@ -20,6 +20,10 @@ float Canvas::ScaleFor(Vec2 screenPixels) const {
 
 void Image::SetFillAmount(float f) { fillAmount = math::Clamp01(f); }
 
+void Canvas::Awake() {
+    if (World* w = gameObject()->world()) w->GetSystem<UiSystem>().AddCanvas(this);
+}
+
 void Image::Awake() {
     if (!sprite.empty()) Pictures::Check(sprite, gameObject() ? gameObject()->name : std::string());
 }

@@ -50,6 +50,8 @@ public:
     // alone, as an advert banner keeps its place: every other root canvas lays out in the
     // rest of the screen, so nothing of the game sits under the strip. Runtime state.
     float reserveTop = 0, reserveBottom = 0;
+
+    void Awake() override;  // joins its world's UI system, which lays out from its canvases
 };
 
 class Graphic : public Behaviour {

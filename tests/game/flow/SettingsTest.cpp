@@ -157,6 +157,44 @@ TEST_F(SettingsTest, NumbersBeyondFloatRangeClampToTheNearEndAndUnknownKeysSurvi
     EXPECT_EQ(saved["mute"], true);
 }
 
+TEST_F(SettingsTest, TheShadowsRowSwitchesTheSunsShadowsAndTheFileKeepsItBesideUnknownKeys) {
+    auto file = dir.path() / "settings.json";
+    std::ofstream(file) << R"({"fromANewerVersion": {"keep": true}, "musicVolume": 0.4})";
+    Settings::Open(file);
+    EXPECT_TRUE(Settings::Get().shadows) << "on unless the player switched them off";
+    SceneManager::Configure(world.get(), STORMCAPE_CONTENT_DIR, game::scenes::BuildList());
+    ASSERT_TRUE(SceneManager::LoadSceneNow(game::scenes::MainMenu));
+    Step(*world, 1);
+    FindClickableButton("SETTINGS")->Click();
+    auto shown = [] { return GameObject::Find("shadowsValue")->GetComponent<Text>()->text; };
+    EXPECT_EQ(shown(), "ON");
+    std::vector<bool> told;
+    int id = Settings::onChanged().AddListener([&told](const SettingsValues& v) { told.push_back(v.shadows); });
+    for (bool want : {false, true, false}) {
+        SCOPED_TRACE(want);
+        FindClickableButton("ToggleShadows")->Click();
+        EXPECT_EQ(Settings::Get().shadows, want);
+        EXPECT_EQ(shown(), want ? "ON" : "OFF");
+        auto saved = nlohmann::json::parse(ReadAll(file));
+        EXPECT_EQ(saved["shadows"], want) << "saved at once";
+        EXPECT_EQ(saved["fromANewerVersion"], nlohmann::json::parse(R"({"keep": true})"));
+        EXPECT_FLOAT_EQ(saved["musicVolume"].get<float>(), 0.4f);
+    }
+    Settings::onChanged().RemoveListener(id);
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false})) << "the renderer hears every change";
+    Settings::Close();
+    Settings::Open(file);
+    EXPECT_FALSE(Settings::Get().shadows) << "read back as saved";
+
+    // Written by hand: only true or false will do, as for the other switches.
+    Settings::Close();
+    std::ofstream(file) << R"({"shadows": "off"})";
+    LogCapture log;
+    Settings::Open(file);
+    EXPECT_TRUE(log.Contains("\"shadows\" is not true or false"));
+    EXPECT_TRUE(Settings::Get().shadows);
+}
+
 // Clicks the button, failing the test when it is not there to click.
 void Tap(const std::string& nameOrLabel) {
     Button* b = FindClickableButton(nameOrLabel);

@@ -6,9 +6,13 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/input/Bindings.h"
+#include "platform/input/Controls.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Settings.h"
+#include "platform/ui/Widgets.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace eng;
 using game::detection;
@@ -267,6 +271,42 @@ TEST_F(CarThrowTest, OnKeysThePickInputLiftsTheCarOnlyWhileThePickButtonShows) {
     tap();
     testsupport::StepSeconds(*world, 1.5);
     EXPECT_NE(Copy(3), nullptr);
+}
+
+TEST_F(CarThrowTest, ThePickButtonNamesTheKeyThePlayerBoundToLiftingThroughEveryRebinding) {
+    struct Restore {
+        ~Restore() { Settings::Set(SettingsValues{}); }
+    } restore;
+    Settings::Set(SettingsValues{});
+    // As the level builds it: the key after the word, on a button that waits switched off.
+    GameObject* labelObject = Obj("Label");
+    labelObject->transform()->SetParent(button->transform(), false);
+    Text* label = labelObject->AddComponent<Text>();
+    label->text = "LIFT  E";
+    auto choose = [](const char* control, const char* key) {
+        SettingsValues v = Settings::Get();
+        inputs::Rebind(v.controls, control, inputs::BindDevice::Key, key);
+        Settings::Set(v);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the default key", [] {}, "LIFT  E"},
+        {"lifting on F", [&] { choose("Pick", "F"); }, "LIFT  F"},
+        {"attack takes F: lifting swaps onto attack's J", [&] { choose("Attack", "F"); }, "LIFT  J"},
+        {"back to the defaults", [] { Settings::Set(SettingsValues{}); }, "LIFT  E"},
+    };
+    Frames(1);  // the thrower starts
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(label->text, c.shown);
+        Frames(1);
+        EXPECT_EQ(label->text, c.shown) << "and it stays so";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sun.h"
 
 #include <functional>
 #include <map>
@@ -37,8 +38,12 @@ protected:
         all.push_back(r);
         return r;
     }
-    const DrawList& Build() {
-        BuildDrawList(all, RenderSystem::ViewOf(*camera), list);
+    // `full`: every mesh full whatever its size on screen, for the cases about grouping by
+    // mesh, shader and blend mode alone.
+    const DrawList& Build(bool full = true) {
+        DrawView view = RenderSystem::ViewOf(*camera);
+        if (full) view.focalPixels = 0;
+        BuildDrawList(all, view, list);
         return list;
     }
     // Which renderer an instance is, by its colour.
@@ -129,6 +134,124 @@ TEST_F(DrawListTest, TransparentRenderersKeepTheirBackToFrontOrderAcrossMeshes) 
             order.push_back(IdOf(l.instances[i]));
     }
     EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+}
+
+TEST_F(DrawListTest, PlainRenderersAndSceneryDrawInGroupsOfTheirOwnShaderThePlainOnesFirst) {
+    // Boxes of both kinds interleaved in the scene: scenery (big, standing still) is patterned.
+    auto sized = [&](int id, float size, Vec3 pos, float alpha = 1) {
+        MeshRenderer* r = Make("box", id, pos, alpha);
+        r->transform()->SetEulerAngles({0, 0, 0});
+        r->transform()->SetLocalScale(Vec3(size));
+        return r;
+    };
+    for (int i = 0; i < 6; ++i) sized(i + 1, i % 2 ? 3.0f : 0.5f, {static_cast<float>(i) - 3, 1, 5});
+    // Glass far to near: plain, scenery, scenery, plain.
+    sized(11, 0.5f, {0, 1, 30}, 0.5f);
+    sized(12, 3.0f, {0, 1, 25}, 0.5f);
+    sized(13, 3.0f, {0, 1, 20}, 0.5f);
+    sized(14, 0.5f, {0, 1, 15}, 0.5f);
+    const DrawList& l = Build();
+    struct Want {
+        bool transparent, patterned;
+        std::vector<int> ids;
+    };
+    const Want want[] = {
+        {false, false, {1, 3, 5}}, {false, true, {2, 4, 6}}, {true, false, {11}},
+        {true, true, {12, 13}},    {true, false, {14}},
+    };
+    ASSERT_EQ(l.groups.size(), std::size(want));
+    for (size_t g = 0; g < l.groups.size(); ++g) {
+        SCOPED_TRACE("group " + std::to_string(g));
+        EXPECT_EQ(l.groups[g].transparent, want[g].transparent);
+        EXPECT_EQ(l.groups[g].patterned, want[g].patterned);
+        std::vector<int> ids;
+        for (uint32_t i = l.groups[g].first; i < l.groups[g].first + l.groups[g].count; ++i) {
+            ids.push_back(IdOf(l.instances[i]));
+            EXPECT_EQ(l.instances[i].pattern > 0.5f, want[g].patterned) << "the shader the instance needs";
+        }
+        EXPECT_EQ(ids, want[g].ids);
+    }
+}
+
+TEST_F(DrawListTest, RoundMeshesThatCoverFewPixelsUseTheirCoarseMeshAndTheShadowMapAlwaysDoes) {
+    // At 1280 x 720 and 60 degrees, one metre at 10 m spans 62 pixels.
+    struct Case {
+        const char* mesh;
+        float size;   // metres across
+        float ahead;  // metres in front of the camera
+        bool coarse;
+    };
+    const Case cases[] = {
+        {"sphere", 1.0f, 5, false},    // 216 pixels
+        {"sphere", 1.0f, 40, true},    // 27
+        {"capsule", 0.12f, 3, true},   // a limb near by: 61
+        {"capsule", 0.3f, 3, false},   // 152
+        {"cylinder", 0.5f, 60, true},  // 13
+        {"box", 0.1f, 60, false},      // a box is a box at any size
+        {"plane", 0.05f, 60, false},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mesh) + " " + std::to_string(c.size) + " m at " + std::to_string(c.ahead));
+        all.clear();
+        MeshRenderer* r = Make(c.mesh, id++, {0, 2, -20 + c.ahead});
+        r->transform()->SetEulerAngles({0, 0, 0});
+        r->transform()->SetLocalScale(Vec3(c.size));
+        const DrawList& l = Build(false);
+        ASSERT_EQ(l.groups.size(), 1u);
+        EXPECT_EQ(l.groups[0].coarse, c.coarse);
+        DrawView sun = RenderSystem::ViewOf(*camera);
+        sun.coarseOnly = true;
+        BuildDrawList(all, sun, list, nullptr, true);
+        ASSERT_EQ(list.groups.size(), 1u);
+        EXPECT_EQ(list.groups[0].coarse, HasCoarseMesh(r->kind())) << "in the shadow map";
+    }
+    // Coarse and full renderers of one mesh draw in groups of their own.
+    all.clear();
+    Make("sphere", 50, {0, 2, -15})->transform()->SetLocalScale(Vec3(1));
+    Make("sphere", 51, {0, 2, 30})->transform()->SetLocalScale(Vec3(1));
+    Make("sphere", 52, {1, 2, -14})->transform()->SetLocalScale(Vec3(1));
+    const DrawList& l = Build(false);
+    ASSERT_EQ(l.groups.size(), 2u);
+    EXPECT_FALSE(l.groups[0].coarse);
+    EXPECT_EQ(l.groups[0].count, 2u);
+    EXPECT_TRUE(l.groups[1].coarse);
+    EXPECT_EQ(IdOf(l.instances[l.groups[1].first]), 51);
+}
+
+TEST_F(DrawListTest, TheShadowMapLeavesOutCastersWhoseShadowCannotFallInTheCamerasView) {
+    // The camera stands at (0, 2, -20) looking along +z; the sun comes down ahead and to the right.
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float height;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a figure in view", {0, 0.9f, -10}, 1.8f, true},
+        {"a figure behind the camera", {0, 0.9f, -28}, 1.8f, false},
+        {"a figure beside the camera, out of view, its shadow away from it", {-14, 0.9f, -19}, 1.8f, false},
+        {"a ledge high above the view whose shadow falls in it", {0, 14, -18}, 0.5f, true},
+        {"a tall tower behind the camera whose shadow reaches into the view", {-3, 12, -27}, 24, true},
+    };
+    const Frustum view = Frustum::FromMatrix(camera->viewProjection());
+    const ShadowBox box = SunShadowBox(ShadowFocus(*camera), 1024);
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        all.clear();
+        MeshRenderer* r = Make("box", id++, c.at);
+        r->transform()->SetEulerAngles({0, 0, 0});
+        r->transform()->SetLocalScale({0.5f, c.height, 0.5f});
+        DrawView sun;
+        sun.frustum = Frustum::FromMatrix(box.viewProjection);
+        sun.forward = Sun::direction();
+        ASSERT_EQ((BuildDrawList(all, sun, list, nullptr, true), list.instances.size()), 1u) << "in the shadow box";
+        sun.receivers = &view;
+        sun.shadowDrop = 10;
+        BuildDrawList(all, sun, list, nullptr, true);
+        EXPECT_EQ(list.instances.size(), c.drawn ? 1u : 0u);
+    }
 }
 
 TEST_F(DrawListTest, RenderersTheCameraMustNotShowAreLeftOut) {

@@ -16,6 +16,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace eng;
 
@@ -123,7 +125,8 @@ TEST_F(GlDrawTest, InstancedDrawingGivesThePictureOfOneDrawPerRendererWithADrawP
     EXPECT_EQ(b.instances, renderers);
     EXPECT_EQ(b.drawCalls, renderers);
     EXPECT_EQ(a.drawCalls, a.groups);
-    EXPECT_LE(a.drawCalls, 5 + 4) << "one per opaque mesh, the glass in back-to-front runs";
+    EXPECT_LE(a.drawCalls, 2 * (5 + 3) + 4)
+        << "one per opaque mesh, shader and detail, the glass in back-to-front runs";
 
     ASSERT_EQ(instanced.size(), single.size());
     size_t differ = 0, lit = 0;
@@ -264,6 +267,40 @@ TEST(GameWindowTest, TheTrainingGroundIsDrawnWithItsGroundAndFighters) {
     EXPECT_TRUE(sky(low));
     EXPECT_GT(low[0], top[0] + 20) << "the horizon is paler than the sky above it";
     EXPECT_GE(top[2] - top[0], low[2] - low[0] + 20);
+}
+
+TEST(GameWindowTest, ThePlayersShadowsSettingSwitchesTheSunsShadowsOffInTheWindow) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY (scripts/test starts Xvfb)";
+    // The same seeded frame of the training ground, once as the settings file leaves it (shadows
+    // on) and once with them switched off. The window runs on real time, so the fighters' poses
+    // differ a little between the runs: that changes pixels both ways, the shadows only one.
+    auto shoot = [](const char* settings, std::vector<uint8_t>& px) {
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.path() / "config");
+        std::ofstream(dir.path() / "config" / "settings.json") << settings;
+        auto shot = dir.path() / "shot.png";
+        testsupport::RunResult r =
+            testsupport::RunGame("--scene training --seed 1 --windowed 1280x720 --data-dir '" + dir.path().string() +
+                                 "' --screenshot-after 20 --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        int w = 0, h = 0;
+        std::string error;
+        ASSERT_TRUE(PictureFile::Load(shot, w, h, px, error)) << error;
+        ASSERT_EQ(w * h * 4, static_cast<int>(px.size()));
+    };
+    std::vector<uint8_t> on, off;
+    ASSERT_NO_FATAL_FAILURE(shoot(R"({"musicVolume": 0.5})", on));
+    ASSERT_NO_FATAL_FAILURE(shoot(R"({"musicVolume": 0.5, "shadows": false})", off));
+    ASSERT_EQ(on.size(), off.size());
+    long darker = 0, lighter = 0;
+    for (size_t i = 0; i < on.size(); i += 4) {
+        const int a = on[i] + on[i + 1] + on[i + 2], b = off[i] + off[i + 1] + off[i + 2];
+        darker += a + 30 < b;
+        lighter += a > b + 30;
+    }
+    const long pixels = static_cast<long>(on.size() / 4);
+    EXPECT_GT(darker, pixels / 200) << "no shadows to switch off";
+    EXPECT_LT(lighter, darker / 4) << "switching shadows off takes shade away";
 }
 
 }  // namespace
