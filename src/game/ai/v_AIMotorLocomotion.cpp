@@ -59,7 +59,7 @@ eng::Vec3 Flat(eng::Vec3 v) {
 }  // namespace
 
 void v_AIMotor::ControlLocomotion() {
-    CheckGroundDistance();
+    CheckGroundIfMoved();
     const float dt = eng::Time::deltaTime();
     eng::Rigidbody* b = body_.Get();
     const bool bodyWorks = b && b->isActiveAndEnabled() && !b->isKinematic;
@@ -255,8 +255,18 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
 }
 
+void v_AIMotor::CheckGroundIfMoved() {
+    if (groundProbed_ && isGrounded && transform()->position() == groundProbedAt_) {
+        eng::Physics::SyncTransforms();  // as the probe would have
+        return;
+    }
+    CheckGroundDistance();
+}
+
 void v_AIMotor::CheckGroundDistance() {
     eng::Transform* self = transform();
+    groundProbedAt_ = self->position();
+    groundProbed_ = false;
     const eng::Vec3 from = self->position() + eng::Vec3(0, kGroundProbeLift, 0);
     groundDistance = kGroundProbe;
     const float reach = kGroundProbe + kGroundProbeLift;
@@ -286,6 +296,7 @@ void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
     groundDistance = hit.distance - kGroundProbeLift;
     // Standing close above another character's body: the way off is away from its middle.
     eng::Rigidbody* under = hit.rigidbody;
+    groundProbed_ = !under;
     if (!under || groundDistance > groundMaxDistance || !under->GetComponent<vCharacter>()) return;
     eng::Vec3 away = Flat(transform()->position() - under->position());
     if (glm::dot(away, away) < 1e-6f) away = Flat(transform()->forward());
