@@ -380,3 +380,22 @@ TEST_F(EnemyLocomotionTest, TheAgentWaitsForTheEnemyToLand) {
 }
 
 }  // namespace
+
+// A resting enemy keeps what its last ground probe found instead of probing again every step;
+// ground taken from under it is still noticed, and it falls and lands on what is below.
+TEST_F(EnemyLocomotionTest, AnEnemyRestingOnALedgeFallsWhenTheLedgeIsTakenAway) {
+    GameObject* ledge = world->CreateGameObject("Ledge");
+    ledge->transform()->SetPosition({10, 0.5f, 10});
+    ledge->AddComponent<BoxCollider>()->size = {2, 1, 2};
+    aitest::Enemy e = MakeEnemy({10, 1, 10}, false);
+    Tick(100);
+    ASSERT_TRUE(e.ai->isGrounded);
+    ASSERT_NEAR(e.go->transform()->position().y, 1.0f, 0.05f);
+
+    ledge->SetActive(false);
+    Tick(20);
+    EXPECT_LT(e.go->transform()->position().y, 0.9f) << "still standing on the ledge that went";
+    Tick(100);
+    EXPECT_TRUE(e.ai->isGrounded);
+    EXPECT_NEAR(e.go->transform()->position().y, 0.0f, 0.05f) << "landed on the ground below";
+}
