@@ -27,10 +27,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kArriveEpsilon = 0.05f;  // metres; "arrived" for a stopping distance of 0
 constexpr float kFollowReach = 2.0f;     // metres an object may move in one frame and be followed
 const Vec3 kDestinationHalfExtents{2.0f, 4.0f, 2.0f};
-// Metres beyond the farthest of an agent's nearest neighbours that its crowd search still looks,
-// and the steps its range moves in.
-constexpr float kCrowdSearchMargin = 1.0f;
-constexpr float kCrowdSearchStep = 0.5f;
 
 bool Pending(unsigned char s) {
     return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -459,16 +455,7 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     // An agent that wants no velocity uses its neighbours only to be pushed out of the ones it
     // overlaps (steering and separation scale to its zero speed): the wide search a walker needs
     // to see others coming costs a standing crowd most of its update for nothing.
-    if (maxSpeed <= 0 || !following) {
-        p.collisionQueryRange = std::max(p.radius, 0.1f) + widestRadius_ + 0.1f;
-    } else if (ag->nneis == DT_CROWDAGENT_MAX_NEIGHBOURS) {
-        // In a crowd the search only ever keeps the few nearest: look as far as the farthest of
-        // them was last time and a margin on (in steps, so the range does not change every
-        // frame), not across the whole crowd around it.
-        const float farthest = std::sqrt(ag->neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist);
-        const float range = std::ceil((farthest + kCrowdSearchMargin) / kCrowdSearchStep) * kCrowdSearchStep;
-        p.collisionQueryRange = std::min(p.collisionQueryRange, range);
-    }
+    if (maxSpeed <= 0 || !following) p.collisionQueryRange = std::max(p.radius, 0.1f) + widestRadius_ + 0.1f;
     p.userData = a;
     const dtCrowdAgentParams& q = ag->params;
     if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
