@@ -24,6 +24,12 @@ namespace {
 constexpr float kGroundProbe = 10.0f;
 constexpr float kGroundProbeLift = 0.1f;
 constexpr float kGroundMinDistance = 0.1f;  // metres: closer counts as standing
+// Walking on flat ground, the last probe's ground serves this many physics steps, within this
+// reach (metres across) and while the navmesh surface under the agent stays this close (metres)
+// to where it was.
+constexpr int kGroundReuseSteps = 5;
+constexpr float kGroundReuseReach = 0.5f;
+constexpr float kSameSurface = 0.01f;
 // Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
 // make it creep and shuffle.
 constexpr float kWishDeadBand = 0.05f;
@@ -256,9 +262,26 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
 }
 
 void v_AIMotor::CheckGroundIfMoved() {
-    if (groundProbed_ && isGrounded && transform()->position() == groundProbedAt_) {
+    const eng::Vec3 p = transform()->position();
+    if (groundProbed_ && isGrounded && p == groundProbedAt_) {
         eng::Physics::SyncTransforms();  // as the probe would have
         return;
+    }
+    // Walking on: the agent's place on the navmesh tells whether the surface under the enemy is
+    // still the one the last probe found (a slope, a step or a ledge changes its height), so a
+    // few steps on flat ground need no probe; the height comes from the ground found then.
+    const eng::NavMeshAgent* ag = agent_.Get();
+    if (groundProbed_ && isGrounded && ag && ag->isActiveAndEnabled() && groundSteps_ < kGroundReuseSteps &&
+        !ragdolled) {
+        const eng::Vec3 d = p - groundProbedAt_;
+        const float surface = ag->nextPosition().y;
+        if (d.x * d.x + d.z * d.z <= kGroundReuseReach * kGroundReuseReach &&
+            std::abs(surface - groundSurface_) <= kSameSurface) {
+            ++groundSteps_;
+            groundDistance = p.y - groundHeight_;
+            eng::Physics::SyncTransforms();
+            return;
+        }
     }
     CheckGroundDistance();
 }
@@ -294,6 +317,10 @@ void v_AIMotor::CheckGroundDistance() {
 
 void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
     groundDistance = hit.distance - kGroundProbeLift;
+    groundHeight_ = transform()->position().y - groundDistance;
+    groundSteps_ = 0;
+    const eng::NavMeshAgent* ag = agent_.Get();
+    groundSurface_ = ag && ag->isActiveAndEnabled() ? ag->nextPosition().y : groundHeight_;
     // Standing close above another character's body: the way off is away from its middle.
     eng::Rigidbody* under = hit.rigidbody;
     groundProbed_ = !under;
