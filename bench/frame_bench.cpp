@@ -17,7 +17,8 @@
 // is the same with frame(N) / N; bullet_us_per_frame_N is the part of frame(N) spent inside
 // Bullet's step. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation +
 // dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
-// at 10, 100 and 1,000 with the ratio of 1,000 to 100. A batch fails when the hero did not walk
+// at 10, 100 and 1,000 with the ratio of 1,000 to 100 (split into the library calls' part,
+// ratio_libs, and the rest of the frame's, ratio_rest). A batch fails when the hero did not walk
 // his circle (training),
 // the mission clock did not run (play scene) or an enemy fell (yards).
 #include "BenchWorld.h"
@@ -354,6 +355,19 @@ void BM_ChaseScaling(benchmark::State& state) {
     auto perEnemy = [&](int i) { return (usPerFrame[i] - usPerFrame[0]) / sizes[i]; };
     for (int i = 1; i < kSizes; ++i) state.counters["us_per_enemy_" + std::to_string(sizes[i])] = perEnemy(i);
     state.counters["ratio"] = perEnemy(3) / perEnemy(2);  // per-enemy cost at 1,000 over that at 100
+    // The same for the two library calls alone (Bullet's step and Detour's crowd update), and
+    // for the rest of the frame: which side grows with the crowd.
+    double libUs[kSizes];
+    for (int i = 0; i < kSizes; ++i)
+        libUs[i] = (tallies[i].bullet + tallies[i].crowd) * 1e6 / static_cast<double>(tallies[i].frames);
+    auto libPerEnemy = [&](int i) { return (libUs[i] - libUs[0]) / sizes[i]; };
+    auto restPerEnemy = [&](int i) { return perEnemy(i) - libPerEnemy(i); };
+    for (int i = 2; i < kSizes; ++i) {
+        state.counters["libs_us_per_enemy_" + std::to_string(sizes[i])] = libPerEnemy(i);
+        state.counters["rest_us_per_enemy_" + std::to_string(sizes[i])] = restPerEnemy(i);
+    }
+    state.counters["ratio_libs"] = libPerEnemy(3) / libPerEnemy(2);
+    state.counters["ratio_rest"] = restPerEnemy(3) / restPerEnemy(2);
 }
 
 void Scenes(benchmark::internal::Benchmark* b) {

@@ -159,6 +159,12 @@ protected:
     // animator's locomotion parameters.
     void ControlLocomotion();
     void CheckGroundDistance();
+    // The physics step's ground check: the probe is cast again unless the enemy stands, on the
+    // ground, exactly (to the bit) where the last probe found static ground under it, or has
+    // walked on from there for a few steps over the same navmesh surface height (a slope, a
+    // step or a ledge changes it). A body under the feet may move away, so it is always looked
+    // at again. The destination routine's check always casts.
+    void CheckGroundIfMoved();
     // Switches the agent on once the enemy stands on the ground, alive and not ragdolled.
     void UpdateAgentSwitch();
     // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
@@ -179,7 +185,12 @@ protected:
     // The ground probe found another character's body under the feet (never a place to stand):
     // the flat way off it, zero otherwise.
     eng::Vec3 offCharacter_{0};
-    float fallSpeed_ = 0;  // m/s down at the last ground check: how hard a landing was
+    float fallSpeed_ = 0;          // m/s down at the last ground check: how hard a landing was
+    eng::Vec3 groundProbedAt_{0};  // where the last probe was cast from (the enemy's position)
+    bool groundProbed_ = false;    // ... and it found static ground there
+    float groundHeight_ = 0;       // metres: the height of that ground
+    float groundSurface_ = 0;      // metres: the agent's navmesh height then
+    int groundSteps_ = 0;          // physics steps that ground has served since
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

@@ -24,6 +24,12 @@ namespace {
 constexpr float kGroundProbe = 10.0f;
 constexpr float kGroundProbeLift = 0.1f;
 constexpr float kGroundMinDistance = 0.1f;  // metres: closer counts as standing
+// Walking on flat ground, the last probe's ground serves this many physics steps, within this
+// reach (metres across) and while the navmesh surface under the agent stays this close (metres)
+// to where it was.
+constexpr int kGroundReuseSteps = 5;
+constexpr float kGroundReuseReach = 0.5f;
+constexpr float kSameSurface = 0.01f;
 // Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
 // make it creep and shuffle.
 constexpr float kWishDeadBand = 0.05f;
@@ -59,7 +65,7 @@ eng::Vec3 Flat(eng::Vec3 v) {
 }  // namespace
 
 void v_AIMotor::ControlLocomotion() {
-    CheckGroundDistance();
+    CheckGroundIfMoved();
     const float dt = eng::Time::deltaTime();
     eng::Rigidbody* b = body_.Get();
     const bool bodyWorks = b && b->isActiveAndEnabled() && !b->isKinematic;
@@ -255,8 +261,35 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
 }
 
+void v_AIMotor::CheckGroundIfMoved() {
+    const eng::Vec3 p = transform()->position();
+    if (groundProbed_ && isGrounded && p == groundProbedAt_) {
+        eng::Physics::SyncTransforms();  // as the probe would have
+        return;
+    }
+    // Walking on: the agent's place on the navmesh tells whether the surface under the enemy is
+    // still the one the last probe found (a slope, a step or a ledge changes its height), so a
+    // few steps on flat ground need no probe; the height comes from the ground found then.
+    const eng::NavMeshAgent* ag = agent_.Get();
+    if (groundProbed_ && isGrounded && ag && ag->isActiveAndEnabled() && groundSteps_ < kGroundReuseSteps &&
+        !ragdolled) {
+        const eng::Vec3 d = p - groundProbedAt_;
+        const float surface = ag->nextPosition().y;
+        if (d.x * d.x + d.z * d.z <= kGroundReuseReach * kGroundReuseReach &&
+            std::abs(surface - groundSurface_) <= kSameSurface) {
+            ++groundSteps_;
+            groundDistance = p.y - groundHeight_;
+            eng::Physics::SyncTransforms();
+            return;
+        }
+    }
+    CheckGroundDistance();
+}
+
 void v_AIMotor::CheckGroundDistance() {
     eng::Transform* self = transform();
+    groundProbedAt_ = self->position();
+    groundProbed_ = false;
     const eng::Vec3 from = self->position() + eng::Vec3(0, kGroundProbeLift, 0);
     groundDistance = kGroundProbe;
     const float reach = kGroundProbe + kGroundProbeLift;
@@ -284,8 +317,13 @@ void v_AIMotor::CheckGroundDistance() {
 
 void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
     groundDistance = hit.distance - kGroundProbeLift;
+    groundHeight_ = transform()->position().y - groundDistance;
+    groundSteps_ = 0;
+    const eng::NavMeshAgent* ag = agent_.Get();
+    groundSurface_ = ag && ag->isActiveAndEnabled() ? ag->nextPosition().y : groundHeight_;
     // Standing close above another character's body: the way off is away from its middle.
     eng::Rigidbody* under = hit.rigidbody;
+    groundProbed_ = !under;
     if (!under || groundDistance > groundMaxDistance || !under->GetComponent<vCharacter>()) return;
     eng::Vec3 away = Flat(transform()->position() - under->position());
     if (glm::dot(away, away) < 1e-6f) away = Flat(transform()->forward());

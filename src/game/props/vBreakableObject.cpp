@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <string>
+
 namespace Kestrova {
 
 vBreakableObject::~vBreakableObject() = default;
@@ -32,9 +34,16 @@ void vBreakableObject::OnCollisionEnter(const eng::Collision& /*collision*/) {
 
 void vBreakableObject::OnTriggerStay(eng::Collider& other) {
     if (!breakOnPlayerRoll) return;
+    // The hero's body is the volume's own object or one above it: anything else in the trigger
+    // (enemies crowding round the prop, every step) is turned away on the tags alone.
+    static const std::string kPlayer = "Player";
+    bool heroAbove = false;
+    for (const eng::Transform* t = other.transform(); t && !heroAbove; t = t->parent())
+        heroAbove = t->gameObject()->CompareTag(kPlayer);
+    if (!heroAbove) return;
     eng::Rigidbody* rb = other.attachedRigidbody();
     eng::GameObject* go = rb ? rb->gameObject() : other.gameObject();
-    if (!go || !go->CompareTag("Player")) return;
+    if (!go || !go->CompareTag(kPlayer)) return;
     vThirdPersonMotor* hero = go->GetComponent<vThirdPersonMotor>();
     if (hero && hero->isRolling) Break();
 }

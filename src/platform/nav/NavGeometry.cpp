@@ -86,12 +86,14 @@ uint64_t NavGeometry::Hash(uint64_t seed) const {
     return h;
 }
 
-NavGeometry NavGeometry::CollectStatic(const World& world) {
+NavGeometry NavGeometry::CollectStatic(const World& world, std::vector<Collider*>* used) {
     NavGeometry g;
     std::vector<Vec3> corners;
+    if (used) used->clear();
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
         if (!c->isActiveAndEnabled() || c->isTrigger || c->attachedRigidbody()) continue;
         if (c->GetComponentInParent<NavMeshAgent>()) continue;
+        if (used) used->push_back(c);
         corners.clear();
         c->AppendTriangles(corners);
         const bool convex =

@@ -7,6 +7,7 @@
 
 namespace eng {
 
+class Collider;
 class World;
 
 struct NavGeometry {
@@ -37,7 +38,8 @@ struct NavGeometry {
     // parent) are the travellers, not the level, and are left out. Boxes, spheres and capsules
     // are turned to face outward; mesh colliders' triangles count as given (corners clockwise
     // seen from above face up).
-    static NavGeometry CollectStatic(const World& world);
+    // With `used`, the colliders taken are listed there as well (the list is cleared first).
+    static NavGeometry CollectStatic(const World& world, std::vector<Collider*>* used = nullptr);
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneManager.h"
 
 #include <DetourCommon.h>
@@ -84,9 +85,13 @@ bool NavMeshSystem::Bake(const NavMeshSettings& s) {
 }
 
 void NavMeshSystem::EnsureCurrent() {
+    if (geometryCheck_) {
+        geometryCheck_ = false;
+        if (StaticWorldChanged()) geometryDirty_ = true;
+    }
     if (geometryDirty_) {
         geometryDirty_ = false;
-        if (World* w = world_ ? world_ : World::Current()) Rebuild(NavGeometry::CollectStatic(*w), forceRebuild_);
+        if (World* w = world_ ? world_ : World::Current()) CollectAndRebuild(*w);
         forceRebuild_ = false;
     }
     if (placementPending_) {
@@ -94,6 +99,30 @@ void NavMeshSystem::EnsureCurrent() {
         for (NavMeshAgent* a : agents_)
             if (a->crowdIndex_ < 0 && !a->placeTried_) Place(a, true);
     }
+}
+
+void NavMeshSystem::CollectAndRebuild(World& w) {
+    ++geometryCollects_;
+    const PhysicsWorld* pw = w.FindSystem<PhysicsWorld>();
+    seenStatic_ = pw != nullptr;
+    seenStaticChanges_ = pw ? pw->staticGeometryChanges() : 0;
+    NavGeometry g = NavGeometry::CollectStatic(w, &collectedScratch_);
+    seenVolumes_.clear();
+    for (Collider* c : collectedScratch_) seenVolumes_.push_back({c, c->transform()->changeCount(), c->ShapeKey()});
+    Rebuild(g, forceRebuild_);
+}
+
+bool NavMeshSystem::StaticWorldChanged() const {
+    World* w = world_ ? world_ : World::Current();
+    const PhysicsWorld* pw = w ? w->FindSystem<PhysicsWorld>() : nullptr;
+    if (!pw || !seenStatic_ || pw->staticGeometryChanges() != seenStaticChanges_) return true;
+    for (const SeenVolume& v : seenVolumes_) {
+        const Collider* c = v.collider.Get();
+        if (!c || !c->isActiveAndEnabled() || c->isTrigger || c->transform()->changeCount() != v.poseStamp ||
+            c->ShapeKey() != v.shapeKey)
+            return true;
+    }
+    return false;
 }
 
 void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
@@ -177,8 +206,9 @@ void NavMeshSystem::Register(NavMeshAgent* a) {
     a->hasDestination_ = false;
     a->arrived_ = false;
     agents_.push_back(a);
-    // Level content switched on brings its agents: look at the geometry again before use.
-    geometryDirty_ = true;
+    // Level content switched on brings its agents: look at the geometry again before use, if
+    // the static world changed since.
+    geometryCheck_ = true;
     placementPending_ = true;
 }
 

@@ -4,7 +4,9 @@
 // The mesh is baked with Recast from the static level geometry (NavGeometry::CollectStatic)
 // when a scene has loaded, with the scene's "navmesh" settings (NavMeshSettings). It is baked
 // again, before agents next need it, when the static geometry has changed since (checked
-// whenever an agent is enabled, since level content switched on brings its agents along).
+// whenever an agent is enabled, since level content switched on brings its agents along; the
+// world is walked again only when the physics world saw a static volume come or go or one of the
+// volumes baked from moved or reshaped, so an enemy landing or getting up costs no walk).
 // Bakes are cached by a hash of triangles and settings (NavMeshCache), in memory for the
 // process and in the cache folder for later runs: the same level is baked once, and a second
 // launch reads the bake from its file. Agents are stepped once a frame after Update and routines.
@@ -13,6 +15,7 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshSettings.h"
+#include "platform/physics/Collider.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,12 +74,20 @@ public:
     float RemainingDistance(const NavMeshAgent* a);
 
     size_t agentCount() const { return agents_.size(); }
+    // Times this system walked the world for its static geometry (scene loads, bakes, and agents
+    // switched on after the static world changed).
+    int geometryCollectCount() const { return geometryCollects_; }
     int crowdCapacity() const;
 
 private:
     double crowdUpdateSeconds_ = 0;
     float widestRadius_ = 0;  // of the registered agents, this frame
     void EnsureCurrent();
+    // Whether the static world may differ from the one last collected: a volume joined or left
+    // it (the physics world counts those), or one of the collected volumes moved, reshaped or
+    // went.
+    bool StaticWorldChanged() const;
+    void CollectAndRebuild(World& w);
     void Rebuild(const NavGeometry& g, bool force);
     void Place(NavMeshAgent* a, bool logFailure);
     void Detach(NavMeshAgent* a);
@@ -90,8 +101,20 @@ private:
     bool settingsExplicit_ = false;
     BakedNavMesh baked_;
     uint64_t inputHash_ = 0;
-    bool haveInput_ = false;     // inputHash_ describes the mesh in use
-    bool geometryDirty_ = true;  // look at the static geometry again before the next use
+    bool haveInput_ = false;      // inputHash_ describes the mesh in use
+    bool geometryDirty_ = true;   // look at the static geometry again before the next use
+    bool geometryCheck_ = false;  // ... if the static world changed since it was last looked at
+    // What the last look saw: the physics world's count of static changes, and each collider
+    // taken with the stamps of its pose and shape then.
+    struct SeenVolume {
+        Ref<Collider> collider;
+        uint64_t poseStamp = 0, shapeKey = 0;
+    };
+    uint64_t seenStaticChanges_ = 0;
+    bool seenStatic_ = false;
+    std::vector<SeenVolume> seenVolumes_;
+    std::vector<Collider*> collectedScratch_;
+    int geometryCollects_ = 0;
     bool forceRebuild_ = false;  // ... and set up mesh and crowd again even if it is unchanged
     bool placementPending_ = false;
     std::unique_ptr<NavCrowd> crowd_;

@@ -59,13 +59,19 @@ uint64_t Collider::ShapeKey() const {
 void Collider::Awake() {}
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* pw = PhysicsWorld::For(*this)) pw->AddCollider(*this);
+    if (PhysicsWorld* pw = PhysicsWorld::For(*this)) {
+        pw->AddCollider(*this);
+        if (!isTrigger && !attachedRigidbody()) pw->NoteStaticGeometryChange();
+    }
 }
 
 void Collider::OnDisable() {
     if (!physicsSlot) return;
     if (World* w = gameObject() ? gameObject()->world() : nullptr)
-        if (PhysicsWorld* pw = w->FindSystem<PhysicsWorld>()) pw->RemoveCollider(*this);
+        if (PhysicsWorld* pw = w->FindSystem<PhysicsWorld>()) {
+            if (!isTrigger && !attachedRigidbody()) pw->NoteStaticGeometryChange();
+            pw->RemoveCollider(*this);
+        }
 }
 
 void Collider::OnDestroy() {

@@ -41,6 +41,10 @@ Transform* Collision::transform() const {
     return go ? go->transform() : nullptr;
 }
 
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* pw = PhysicsWorld::Current()) pw->SyncTransforms();
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryIgnore ignore) {
     PhysicsWorld* pw = PhysicsWorld::Current();

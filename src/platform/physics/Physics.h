@@ -46,6 +46,10 @@ public:
 
     static inline Vec3 gravity{0, -9.81f, 0};  // m/s², read at every step
 
+    // Hands Bullet what moved since the last query, as every query does first. A script that
+    // skips a query it would make (its answer cannot have changed) calls this in its place, so
+    // the world steps on exactly as it would have.
+    static void SyncTransforms();
     // Nearest hit along the ray within maxDistance; `direction` need not be unit length.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                         int layerMask = kAllLayers, QueryIgnore ignore = {});

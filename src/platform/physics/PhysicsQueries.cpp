@@ -156,6 +156,8 @@ bool RayEnds(const Vec3& origin, const Vec3& dir, float maxDistance, btVector3& 
 
 }  // namespace
 
+void PhysicsWorld::SyncTransforms() { SyncForQuery(false); }
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit,
                            QueryIgnore ignore) {
     btVector3 from, to;

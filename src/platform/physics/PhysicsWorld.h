@@ -65,6 +65,14 @@ public:
     void RemoveBody(Rigidbody& rb, bool quiet = false);
     void AddJoint(HingeJoint& j);
     void RemoveJoint(HingeJoint& j);
+    // Counts the times a solid volume may have joined or left the static world (a collider with
+    // no body switched on or off, a body switched on or off over solid volumes): what is baked
+    // from static geometry needs a fresh look only when this has moved on. Moves and reshapes
+    // of static volumes are not counted; whoever keeps a bake watches its volumes for those.
+    uint64_t staticGeometryChanges() const { return staticChanges_; }
+    // What a query does before it looks (Physics::SyncTransforms).
+    void SyncTransforms();
+    void NoteStaticGeometryChange() { ++staticChanges_; }
 
     // Brings Bullet up to date with what changed since the last sync: new and removed members,
     // ignored pairs, layer rules, and the objects whose Transforms moved (with their shapes and
@@ -230,6 +238,7 @@ private:
     std::vector<Ref<Collider>> refresh_;                    // colliders whose pairs must be formed again
     bool filtersDirty_ = false;
     uint64_t layerGeneration_ = 0;
+    uint64_t staticChanges_ = 0;
     uint32_t nextId_ = 1;
     uint64_t step_ = 0;
     int removalDepth_ = 0;

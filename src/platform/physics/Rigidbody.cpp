@@ -213,14 +213,41 @@ Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
 
 void Rigidbody::Awake() {}
 
+namespace {
+// Solid volumes that would stand in the static world without this body (none of them rides on
+// another one): switching it on or off moves them between the static world and the body.
+bool CarriesSolids(const Rigidbody& rb) {
+    for (Collider* c : rb.GetComponentsInChildren<Collider>()) {
+        if (c->isTrigger) continue;
+        bool otherBody = false;
+        for (Transform* t = c->transform(); t && !otherBody; t = t->parent())
+            for (auto& comp : t->gameObject()->components()) {
+                auto* other = dynamic_cast<Rigidbody*>(comp.get());
+                if (other && other != &rb && other->enabled() && !other->DestroyRequested()) {
+                    otherBody = true;
+                    break;
+                }
+            }
+        if (!otherBody) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* pw = PhysicsWorld::For(*this)) pw->AddBody(*this);
+    if (PhysicsWorld* pw = PhysicsWorld::For(*this)) {
+        pw->AddBody(*this);
+        if (CarriesSolids(*this)) pw->NoteStaticGeometryChange();
+    }
 }
 
 void Rigidbody::OnDisable() {
     if (!physicsSlot) return;
     if (World* w = gameObject() ? gameObject()->world() : nullptr)
-        if (PhysicsWorld* pw = w->FindSystem<PhysicsWorld>()) pw->RemoveBody(*this);
+        if (PhysicsWorld* pw = w->FindSystem<PhysicsWorld>()) {
+            if (CarriesSolids(*this)) pw->NoteStaticGeometryChange();
+            pw->RemoveBody(*this);
+        }
 }
 
 void Rigidbody::OnDestroy() { OnDisable(); }

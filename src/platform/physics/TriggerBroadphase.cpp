@@ -6,6 +6,12 @@ namespace eng::physics_detail {
 
 namespace {
 
+// A moving trigger's leaf is its box grown by this fraction of its smallest half size, at most
+// kMaxSlack metres: a sensor sphere of a few metres gets half a metre, a fist's hit box a
+// centimetre (its pairs are few and short-lived anyway).
+constexpr btScalar kSlackFraction = 0.1f;
+constexpr btScalar kMaxSlack = 0.5f;
+
 // As Bullet's own tree collider: a pair for every body whose broadphase leaf meets the trigger's.
 struct BodyPairs : btDbvt::ICollide {
     btDbvtBroadphase* broadphase;
@@ -32,17 +38,26 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
         return;
     }
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    // Still inside its leaf: every body it can meet there has its pair already (one that came
+    // in since found it by its own move), so there is nothing to look for.
+    if (p->leaf && p->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) return;
+    // The leaf is placed with some slack, so that a sensor riding on a walking enemy looks for
+    // new bodies every few steps rather than at every one. The pairs it keeps a little longer
+    // are the narrow phase's to judge, as before.
+    const btVector3 half = (aabbMax - aabbMin) * 0.5f;
+    const btScalar s = btMin(kMaxSlack, kSlackFraction * btMin(half.x(), btMin(half.y(), half.z())));
+    const btVector3 slack(s, s, s);
     // Bullet's own update of the leaf with its search held back; it asks for a clean-up exactly
     // when the leaf moved, and then the search is ours.
     const bool cleanup = m_needcleanup;
     m_needcleanup = false;
     m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    btDbvtBroadphase::setAabb(proxy, aabbMin - slack, aabbMax + slack, dispatcher);
     m_deferedcollide = false;
     const bool moved = m_needcleanup;
     m_needcleanup = cleanup || moved;
     if (!moved) return;
-    auto* p = static_cast<btDbvtProxy*>(proxy);
     BodyPairs pairs(this, p);
     solids->CollideBodies(p->leaf->volume, pairs);
 }

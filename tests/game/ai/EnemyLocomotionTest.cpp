@@ -380,3 +380,58 @@ TEST_F(EnemyLocomotionTest, TheAgentWaitsForTheEnemyToLand) {
 }
 
 }  // namespace
+
+// A resting enemy keeps what its last ground probe found instead of probing again every step;
+// ground taken from under it is still noticed, and it falls and lands on what is below.
+TEST_F(EnemyLocomotionTest, AnEnemyRestingOnALedgeFallsWhenTheLedgeIsTakenAway) {
+    GameObject* ledge = world->CreateGameObject("Ledge");
+    ledge->transform()->SetPosition({10, 0.5f, 10});
+    ledge->AddComponent<BoxCollider>()->size = {2, 1, 2};
+    aitest::Enemy e = MakeEnemy({10, 1, 10}, false);
+    Tick(100);
+    ASSERT_TRUE(e.ai->isGrounded);
+    ASSERT_NEAR(e.go->transform()->position().y, 1.0f, 0.05f);
+
+    ledge->SetActive(false);
+    Tick(20);
+    EXPECT_LT(e.go->transform()->position().y, 0.9f) << "still standing on the ledge that went";
+    Tick(100);
+    EXPECT_TRUE(e.ai->isGrounded);
+    EXPECT_NEAR(e.go->transform()->position().y, 0.0f, 0.05f) << "landed on the ground below";
+}
+
+// Running on, the enemy keeps to the ground's height down a step: the change of the surface
+// under it is found at once, whether or not it probed the ground in the steps before (it reuses
+// a probe for a few steps on flat ground).
+TEST_F(EnemyLocomotionTest, AnEnemyRunningOffAStepKeepsToTheGroundBelowIt) {
+    constexpr float kTop = 0.3f;  // the step's height, under the agent's climb
+    GameObject* step = world->CreateGameObject("Step");
+    step->transform()->SetPosition({6, kTop / 2, 8});
+    step->AddComponent<BoxCollider>()->size = {6, kTop, 4};  // x 3..9, z 6..10
+    auto groundUnder = [&](Vec3 p) { return p.x > 3 && p.x < 9 && p.z > 6 && p.z < 10 ? kTop : 0.0f; };
+    auto nearEdge = [](Vec3 p) { return std::abs(p.x - 3) < 0.6f || std::abs(p.x - 9) < 0.6f; };
+
+    Walker* w = MakeWalker({7.5f, kTop, 8}, {0, -90, 0});
+    Tick(5);
+    ASSERT_TRUE(w->agent()->isOnNavMesh());
+    Transform* t = w->transform();
+    for (const Vec3 goal : {Vec3(-3, 0, 8), Vec3(-3, 0, 12)}) {  // off the step, then on flat ground
+        SCOPED_TRACE(goal.z);
+        ASSERT_TRUE(w->GoTo(goal, 1.0f));
+        int airborne = 0, worst = 0;
+        for (int f = 0; f < 8 * 50 && Flat(t->position(), goal) > kStop + 0.05f; ++f) {
+            Tick();
+            const Vec3 p = t->position();
+            airborne = w->isGrounded ? 0 : airborne + 1;
+            worst = std::max(worst, airborne);
+            if (!nearEdge(p)) {
+                EXPECT_NEAR(p.y, groundUnder(p), 0.08f) << "at x " << p.x;
+            }
+        }
+        EXPECT_LE(Flat(t->position(), goal), kStop + 0.05f) << "never got there";
+        EXPECT_LE(worst, 5) << "physics steps in a row off the ground";
+        Tick(25);
+        EXPECT_NEAR(t->position().y, groundUnder(t->position()), 0.03f);
+        EXPECT_NEAR(w->groundDistance, 0.0f, 0.03f);
+    }
+}

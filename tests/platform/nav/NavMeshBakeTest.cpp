@@ -3,6 +3,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <chrono>
+#include <functional>
 
 #include <fstream>
 
@@ -94,6 +95,84 @@ TEST_F(NavMeshBakeTest, LevelGeometrySwitchedOnAfterTheBakeIsBakedBeforeItsAgent
     EXPECT_TRUE(guard->isOnNavMesh());
     EXPECT_NEAR(guard->nextPosition().y, 10.0f, 0.2f);
     EXPECT_TRUE(guard->SetDestination({43, 10, 3}));
+}
+
+// An agent switched on again (an enemy landing, or getting up from its ragdoll) walks the world
+// for its static geometry only when that geometry may have changed: a static volume came, went,
+// moved, reshaped or turned into a trigger, or a body was taken off volumes that then stand
+// still. Changes to what moves (bodies and their parts under the agent) cost no walk.
+TEST_F(NavMeshBakeTest, AnAgentSwitchedOnAgainLooksAtTheLevelOnlyWhenItsStaticGeometryChanged) {
+    GameObject* crate = Box("Crate", {6, 0.5f, 6}, {1, 1, 1});
+    auto* crateBody = crate->AddComponent<Rigidbody>();
+    crateBody->isKinematic = true;
+    GameObject* block = Box("Block", {-6, 0.5f, 6}, {1, 1, 1});
+    NavMeshAgent* guard = Agent({-6, 0, -6}, "Guard");
+    guard->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+    guard->gameObject()->AddComponent<CapsuleCollider>();
+    GameObject* limb = world->CreateGameObject("Limb");
+    limb->transform()->SetParent(guard->transform());
+    limb->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    auto* limbBody = limb->AddComponent<Rigidbody>();
+    limbBody->isKinematic = true;
+    ASSERT_TRUE(Nav().Bake());
+    Step(*world, 2);
+    ASSERT_TRUE(guard->isOnNavMesh());
+
+    GameObject* added = nullptr;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool levelChanged;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a part of the agent's own figure switched off and on",
+         [&] {
+             limbBody->SetEnabled(false);
+             limb->GetComponent<BoxCollider>()->SetEnabled(false);
+             limb->GetComponent<BoxCollider>()->SetEnabled(true);
+             limbBody->SetEnabled(true);
+         },
+         false},
+        {"a body's volume moved",
+         [&] {
+             crate->transform()->SetPosition({7, 0.5f, 6});
+         },
+         false},
+        {"a static block moved",
+         [&] {
+             block->transform()->SetPosition({-7, 0.5f, 6});
+         },
+         true},
+        {"a static block resized",
+         [&] {
+             block->GetComponent<BoxCollider>()->size = {2, 1, 2};
+         },
+         true},
+        {"a static block made a trigger", [&] { block->GetComponent<BoxCollider>()->isTrigger = true; }, true},
+        {"a static block added",
+         [&] {
+             added = Box("Added", {6, 0.5f, -6}, {1, 1, 1});
+         },
+         true},
+        {"a static block switched off", [&] { added->SetActive(false); }, true},
+        {"the body taken off the crate", [&] { crateBody->SetEnabled(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const int collects = Nav().geometryCollectCount();
+        const int meshes = NavMeshSystem::RecastBakeCount() + NavMeshSystem::CacheHitCount();
+        c.apply();
+        Step(*world, 1);
+        guard->SetEnabled(false);
+        Step(*world, 1);
+        guard->SetEnabled(true);
+        Step(*world, 1);
+        EXPECT_TRUE(guard->isOnNavMesh());
+        EXPECT_EQ(Nav().geometryCollectCount() - collects, c.levelChanged ? 1 : 0);
+        EXPECT_EQ(NavMeshSystem::RecastBakeCount() + NavMeshSystem::CacheHitCount() > meshes, c.levelChanged)
+            << "a changed level gets a mesh of its own";
+    }
 }
 
 TEST_F(NavMeshBakeTest, TheGroundInsideATallWideBlockIsNotWalkableItsRoofIs) {
