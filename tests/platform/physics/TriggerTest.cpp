@@ -66,6 +66,28 @@ TEST_F(TriggerTest, BodyWalkingThroughHearsEnterOnceStayEveryOverlappingStepAndE
     EXPECT_EQ(heroEars->heard.front(), "TriggerEnter:Zone");
 }
 
+// Who listens on an object is worked out once and kept until a listener is made or dies: one
+// that joins a side mid-overlap hears the very next step, and one removed hears no more.
+TEST_F(TriggerTest, AListenerJoiningOrLeavingASideMidOverlapIsHeardFromTheNextStep) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* zoneEars = zone->AddComponent<Recorder>();
+    GameObject* hero = Walkerbox("Hero", Vec3(0), Vec3(0));
+    Steps(5);  // overlapping, with nobody on the hero's side
+    ASSERT_EQ(zoneEars->triggerStay, 5);
+    auto* late = hero->AddComponent<Recorder>();
+    Steps(1);
+    EXPECT_EQ(late->heard, (std::vector<std::string>{"TriggerStay:Zone"}));
+    Steps(2);
+    EXPECT_EQ(late->triggerStay, 3);
+    // A second listener on the hero, then the first one gone: only the second goes on hearing.
+    auto* second = hero->AddComponent<Recorder>();
+    Destroy(late);
+    Steps(2);
+    EXPECT_EQ(second->triggerStay, 2);
+    EXPECT_EQ(zoneEars->triggerStay, 10);
+    EXPECT_EQ(zoneEars->triggerExit, 0);
+}
+
 TEST_F(TriggerTest, SecondBodyLeavingWhileTheFirstStaysIsReportedAfterTheStays) {
     GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
     auto* ears = zone->AddComponent<Recorder>();
