@@ -1,5 +1,11 @@
 #include "PhysicsFixture.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <functional>
 
 namespace physics_test {
@@ -326,6 +332,48 @@ TEST_F(TriggerTest, EveryShapePairIsHeardExactlyWhileItOverlaps) {
 
 // A trigger meets the layers its layer meets in the layer matrix and no others: a body on a
 // layer kept apart is never reported (nor does it hear the trigger); one on another layer is.
+// A sphere trigger by a box's corner hears it exactly when Bullet's own convex test finds them
+// touching: the box's edges are rounded by its margin, so a sphere that reaches the sharp corner
+// may still miss it.
+TEST_F(TriggerTest, ASphereByABoxCornerIsHeardExactlyWhenBulletFindsThemTouching) {
+    int heardCount = 0, quiet = 0;
+    for (int k = 0; k < 24; ++k) {
+        const float radius = 0.2f + 0.02f * static_cast<float>(k % 4);
+        const float t = 0.08f + 0.01f * static_cast<float>(k);  // along the diagonal, past the core's corner
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " offset " << t);
+        GameObject* zone = world->CreateGameObject("Zone");
+        zone->transform()->SetPosition(Vec3(10 + 0.46f + t, 0.46f + t, 0.46f + t));
+        auto* sphere = zone->AddComponent<SphereCollider>();
+        sphere->radius = radius;
+        sphere->isTrigger = true;
+        auto* ears = zone->AddComponent<Recorder>();
+        GameObject* box = Box("Crate", Vec3(10, 0, 0));
+        box->GetComponent<Rigidbody>()->isKinematic = true;
+        Steps(1);
+        // Bullet's answer for the same two volumes.
+        btSphereShape ball(radius);
+        btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver depth;
+        btGjkPairDetector gjk(&ball, &cube, &simplex, &depth);
+        btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+        in.m_transformA.setIdentity();
+        in.m_transformA.setOrigin(btVector3(0.46f + t, 0.46f + t, 0.46f + t));
+        in.m_transformB.setIdentity();
+        btPointCollector closest;
+        gjk.getClosestPoints(in, closest, nullptr);
+        const bool touching = closest.m_hasResult && closest.m_distance <= 0;
+        EXPECT_EQ(ears->triggerStay == 1, touching) << "distance " << closest.m_distance;
+        (touching ? heardCount : quiet) += 1;
+        Destroy(zone);
+        Destroy(box);
+        Steps(1);
+    }
+    // Both answers came up, some of them where a sharp-cornered box would have said otherwise.
+    EXPECT_GT(heardCount, 3);
+    EXPECT_GT(quiet, 3);
+}
+
 TEST_F(TriggerTest, ATriggerReportsOnlyBodiesOnLayersItsLayerMeets) {
     GameObject* zone = Trigger("Zone", Vec3(0), Vec3(4));
     zone->layer = 10;
