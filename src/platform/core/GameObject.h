@@ -5,6 +5,7 @@
 #include "platform/core/OpArg.h"
 #include "platform/core/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,14 @@ public:
     void SetWorld(World* w);
     void SetPersistent(bool p) { persistent_ = p; }
     void RemoveComponent(Component* c);
+
+    // Internal: whether a component here is a physics listener, as the physics world last found
+    // it, and the listeners' generation it found it at (a listener's birth or death bumps that).
+    struct ListenerMark {
+        uint64_t generation = ~uint64_t{0};
+        bool any = false;
+    };
+    mutable ListenerMark physicsListeners;
 
 private:
     template <class T>

@@ -44,7 +44,7 @@ Collider::~Collider() {
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = transform(); t; t = t->parent())
         for (auto& c : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            if (auto* rb = c->Type().Cast<Rigidbody>(c.get()))
                 if (rb->enabled() && !rb->DestroyRequested()) return rb;
     return nullptr;
 }

@@ -32,11 +32,18 @@ ContactEvent MakeEvent(const PairState& p, EventType type) {
     return e;
 }
 
+// Worked out once per object and listener generation: a crowd's trigger events would otherwise
+// visit every component of every enemy's root (a score of them, none listening) at each step.
 bool AnyListener(const GameObject* go) {
     if (!go) return false;
-    for (auto& c : go->components())
-        if (AsListener(c.get())) return true;
-    return false;
+    GameObject::ListenerMark& mark = go->physicsListeners;
+    const uint64_t g = PhysicsListener::generation();
+    if (mark.generation != g) {
+        mark.generation = g;
+        mark.any = false;
+        for (auto& c : go->components()) mark.any = mark.any || AsListener(c.get());
+    }
+    return mark.any;
 }
 
 bool InWorld(const Side& s) {
@@ -69,7 +76,7 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
                                                 self.collider, other.collider});
     }
     for (GameObject* go : {self.object, self.bodyObject}) {
-        if (!go || !go->activeInHierarchy() || go->DestroyRequested()) continue;
+        if (!go || !go->activeInHierarchy() || go->DestroyRequested() || !AnyListener(go)) continue;
         // By index: a handler may add components.
         for (size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();

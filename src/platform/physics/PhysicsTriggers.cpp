@@ -84,9 +84,27 @@ struct DeepestResult : btDiscreteCollisionDetectorInterface::Result {
     }
 };
 
+// A sphere against a box, as GJK sees them: the sphere's centre grown by its radius against the
+// box's core grown by its margin (a box with slightly rounded edges). An enemy's sensor sphere
+// meets every crate in reach each step, and GJK (EPA once the sphere holds the box) cost a
+// thousand instructions a pair.
+bool SphereMeetsBox(const btCollisionShape* s, const btTransform& ts, const btCollisionShape* b,
+                    const btTransform& tb) {
+    const auto* box = static_cast<const btBoxShape*>(b);
+    const btVector3 p = tb.invXform(ts.getOrigin());
+    const btVector3 h = box->getHalfExtentsWithoutMargin();
+    btVector3 out(0, 0, 0);
+    for (int i = 0; i < 3; ++i) out[i] = std::max(btFabs(p[i]) - h[i], btScalar(0));
+    const btScalar reach = static_cast<const btSphereShape*>(s)->getRadius() + box->getMargin();
+    return out.length2() <= reach * reach;
+}
+
 // Whether two convex volumes overlap (touching counts), as the contact test of the step would
 // find a point at distance <= 0 between them.
 bool Overlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb) {
+    const int sa = a->getShapeType(), sb = b->getShapeType();
+    if (sa == SPHERE_SHAPE_PROXYTYPE && sb == BOX_SHAPE_PROXYTYPE) return SphereMeetsBox(a, ta, b, tb);
+    if (sb == SPHERE_SHAPE_PROXYTYPE && sa == BOX_SHAPE_PROXYTYPE) return SphereMeetsBox(b, tb, a, ta);
     if (SphereLike(a) && SphereLike(b)) {
         btVector3 a0, a1, b0, b1;
         btScalar ra, rb;

@@ -651,9 +651,13 @@ void PhysicsWorld::FixedStep(float dt) {
         static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     ++bulletSteps_;
     ++step_;
-    // Bullet moved the boxes of the bodies that were awake.
+    // Bullet moved the bodies that were awake, and their boxes; one asleep before and after the
+    // step stayed where it was (the sync above refreshed it if a script moved it). A body falls
+    // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back)
+    // catches that step too.
     for (auto& b : bodies_)
-        if (b->inBullet) bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
+        if (b->inBullet && (b->wasActive || b->body->isActive()))
+            bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
     bt_->solids.Tidy();
     WriteBack();
     CheckBrokenJoints();

@@ -2,8 +2,12 @@
 // same box test, the same per-object narrow phase), so the hits are the ones Bullet would find.
 #include "platform/physics/SolidTree.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -126,6 +130,120 @@ struct RayLeaf : btDbvt::ICollide {
     }
 };
 
+// Whether a ball of radius `r` about `c` sinks into the convex shape at `pose` by more than
+// kDoubt: sure only of spheres, capsules and boxes (false for anything else). Bullet's shapes
+// are a core grown by their margin (a sphere and a capsule all margin, a box a little).
+bool BallSurelyInside(const btVector3& c, btScalar r, const btCollisionShape& s, const btTransform& pose) {
+    constexpr btScalar kDoubt = 0.03f;  // metres, as for rays
+    const btVector3 p = pose.invXform(c);
+    switch (s.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = r + static_cast<const btSphereShape&>(s).getRadius() - kDoubt;
+            return reach > 0 && p.length2() < reach * reach;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(s);
+            const int up = capsule.getUpAxis();
+            btVector3 q(0, 0, 0);  // the nearest point of the core, a segment along the axis
+            q[up] = std::clamp(p[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            const btScalar reach = r + capsule.getRadius() - kDoubt;
+            return reach > 0 && (p - q).length2() < reach * reach;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(s);
+            const btVector3 h = box.getHalfExtentsWithoutMargin();
+            btVector3 out(0, 0, 0);
+            for (int i = 0; i < 3; ++i) out[i] = std::max(btFabs(p[i]) - h[i], btScalar(0));
+            const btScalar reach = r + box.getMargin() - kDoubt;
+            return reach > 0 && out.length2() < reach * reach;
+        }
+        default: return false;
+    }
+}
+
+// As Bullet's LocalInfoAdder: a compound's hit names its child.
+struct ChildHits : btCollisionWorld::ConvexResultCallback {
+    btCollisionWorld::ConvexResultCallback& user;
+    int child;
+    ChildHits(btCollisionWorld::ConvexResultCallback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = user.m_closestHitFraction;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override { return user.needsCollision(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        const btScalar result = user.addSingleResult(r, normalInWorld);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+// A compound's children in the order Bullet's sweep visits them, each swept unless `skip` says so.
+struct CompoundSweep : btDbvt::ICollide {
+    const btSphereShape& shape;
+    const btTransform &from, &to;
+    const btCollisionObjectWrapper& parent;
+    const btCompoundShape& compound;
+    btCollisionWorld::ConvexResultCallback& cb;
+    CompoundSweep(const btSphereShape& s, const btTransform& f, const btTransform& t, const btCollisionObjectWrapper& w,
+                  const btCompoundShape& c, btCollisionWorld::ConvexResultCallback& r)
+        : shape(s), from(f), to(t), parent(w), compound(c), cb(r) {}
+    void Child(int i) {
+        const btCollisionShape* child = compound.getChildShape(i);
+        const btTransform pose = parent.getWorldTransform() * compound.getChildTransform(i);
+        if (BallSurelyInside(from.getOrigin(), shape.getRadius(), *child, pose)) return;
+        ChildHits hits(cb, i);
+        btCollisionObjectWrapper w(&parent, child, parent.getCollisionObject(), pose, -1, i);
+        btCollisionWorld::objectQuerySingleInternal(&shape, from, to, &w, hits, 0);
+    }
+    void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
+    void Run() {
+        if (const btDbvt* tree = compound.getDynamicAabbTree()) {
+            // The sweep's box in the compound's frame, as Bullet bounds it.
+            const btTransform toLocal = parent.getWorldTransform().inverse();
+            btVector3 lo, hi, lo2, hi2;
+            shape.getAabb(toLocal * from, lo, hi);
+            shape.getAabb(toLocal * to, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo, hi), *this);
+        } else {
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) Child(i);
+        }
+    }
+};
+
+// Bullet's sweep of one object. A sweep that starts well inside a convex part gets nothing from
+// it but a hit at distance 0, which our sweeps drop (what they start in is not reported), and
+// Bullet finds that hit by its costliest test, the penetration depth: the camera's sphere, cast
+// from inside the hero every frame, cost more than the rest of the frame. A sphere sweep passes
+// such parts by.
+void SweepObject(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& o,
+                 btCollisionWorld::ConvexResultCallback& cb) {
+    const btCollisionShape* s = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const auto& ball = static_cast<const btSphereShape&>(shape);
+        const btScalar r = ball.getRadius();
+        if (s->isConvex() && BallSurelyInside(from.getOrigin(), r, *s, pose)) return;
+        if (s->isCompound()) {
+            const auto& compound = *static_cast<const btCompoundShape*>(s);
+            bool inside = false;
+            for (int i = 0; i < compound.getNumChildShapes() && !inside; ++i)
+                inside = BallSurelyInside(from.getOrigin(), r, *compound.getChildShape(i),
+                                          pose * compound.getChildTransform(i));
+            if (inside) {
+                const btCollisionObjectWrapper w(nullptr, s, &o, pose, -1, -1);
+                CompoundSweep(ball, from, to, w, compound, cb).Run();
+                return;
+            }
+        }
+    }
+    btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(&o), s, pose, cb, 0);
+}
+
 struct SweepLeaf : btDbvt::ICollide {
     const btConvexShape& shape;
     const btTransform &from, &to;
@@ -136,9 +254,7 @@ struct SweepLeaf : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override {
         if (cb.m_closestHitFraction == btScalar(0)) return;
         auto* o = static_cast<btCollisionObject*>(leaf->data);
-        if (cb.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                                0);
+        if (cb.needsCollision(o->getBroadphaseHandle())) SweepObject(shape, from, to, *o, cb);
     }
 };
 

@@ -27,7 +27,9 @@ public:
     // spawned: leaves added one by one make a deep tree), else a little at a time.
     void Tidy();
 
-    // As btCollisionWorld::rayTest and convexSweepTest, over the tree's objects only.
+    // As btCollisionWorld::rayTest and convexSweepTest, over the tree's objects only. A sphere's
+    // sweep leaves out the convex parts it starts well inside: all Bullet finds on those is a hit
+    // at distance 0, which the sweep queries drop.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void ConvexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                      btCollisionWorld::ConvexResultCallback& cb);

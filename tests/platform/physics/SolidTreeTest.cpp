@@ -1,10 +1,11 @@
 // Rays and sweeps walk a tree of the solid colliders only; Bullet's own world queries walk
-// everything. Over a mixed scene (rotated boxes, spheres, capsules, a body of two parts, bodies
+// everything. Over a mixed scene (rotated boxes, spheres, capsules, bodies of two and six parts, bodies
 // falling and coming to rest, a crowd of trigger spheres, colliders moved, removed and turned
 // solid by scripts), both must find the same nearest hit for every ray and sweep, to within what
 // Bullet's iterative convex cast is good to.
 #include "PhysicsFixture.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsInternal.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -28,8 +29,10 @@ struct SolidOnlySweep : btCollisionWorld::ClosestConvexResultCallback {
         auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
         return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
+    int part = -1;  // the compound child hit, if any
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start: not reported
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
 };
@@ -69,6 +72,27 @@ protected:
         GameObject* arm = world->CreateGameObject("Arm", pair->transform());
         arm->transform()->SetLocalPosition(Vec3(1, 0, 0));
         arm->AddComponent<BoxCollider>()->size = Vec3(1, 0.3f, 0.3f);
+        // A figure of six parts (Bullet keeps a tree of the parts past four): a capsule with a
+        // head, two arms and two feet of every shape.
+        GameObject* figure = world->CreateGameObject("Figure");
+        figure->transform()->SetPosition(Vec3(2, 1, -2));
+        auto* trunk = figure->AddComponent<CapsuleCollider>();
+        trunk->radius = 0.35f;
+        trunk->height = 1.8f;
+        figure->AddComponent<Rigidbody>()->constraints = kFreezeRotation;
+        auto limb = [&](const char* name, Vec3 at) {
+            GameObject* g = world->CreateGameObject(name, figure->transform());
+            g->transform()->SetLocalPosition(at);
+            return g;
+        };
+        limb("Head", Vec3(0, 1.1f, 0))->AddComponent<SphereCollider>()->radius = 0.25f;
+        limb("ArmL", Vec3(-0.6f, 0.4f, 0))->AddComponent<BoxCollider>()->size = Vec3(0.6f, 0.15f, 0.15f);
+        auto* arm2 = limb("ArmR", Vec3(0.6f, 0.4f, 0))->AddComponent<CapsuleCollider>();
+        arm2->radius = 0.08f;
+        arm2->height = 0.6f;
+        arm2->direction = 0;
+        limb("FootL", Vec3(-0.2f, -0.85f, 0.1f))->AddComponent<BoxCollider>()->size = Vec3(0.15f, 0.1f, 0.3f);
+        limb("FootR", Vec3(0.2f, -0.85f, 0.1f))->AddComponent<SphereCollider>()->radius = 0.1f;
     }
 
     static float Span(float lo, float hi) { return Random::Range(lo, hi); }
@@ -119,21 +143,49 @@ protected:
             }
 
             // The same line swept by a small sphere.
-            const float radius = 0.2f;
-            RaycastHit swept;
-            const bool sgot = Physics::SphereCast(from, radius, dir, swept, length);
-            btSphereShape ball(radius);
-            SolidOnlySweep sref(a.getOrigin(), b.getOrigin());
-            for (int k = 0; k < objects.size(); ++k)
-                if (sref.needsCollision(objects[k]->getBroadphaseHandle()))
-                    btCollisionWorld::objectQuerySingle(&ball, a, b, objects[k], objects[k]->getCollisionShape(),
-                                                        objects[k]->getWorldTransform(), sref, 0);
-            EXPECT_EQ(sgot, sref.hasHit());
-            if (sgot && sref.hasHit()) {
-                EXPECT_NEAR(swept.distance, sref.m_closestHitFraction * length, 0.02f);
-            }
+            ExpectSameSweep(from, to, 0.2f);
         }
         EXPECT_GT(hits, 50) << "many rays should end on something";
+
+        // Sweeps that start inside a solid, as the camera's starts inside the hero: from near
+        // the middle of every solid collider (the parts of bodies among them), in every direction.
+        int inside = 0;
+        for (Collider* c : world->FindObjectsOfType<Collider>()) {
+            if (c->isTrigger) continue;
+            for (int k = 0; k < 6; ++k) {
+                const Vec3 from = c->bounds().center + Vec3(Span(-0.05f, 0.05f), Span(-0.05f, 0.05f), 0);
+                const Vec3 to = from + glm::normalize(Spot(-3, 3)) * Span(0.5f, 8);
+                SCOPED_TRACE(testing::Message() << "sweep out of " << c->gameObject()->name << " " << k);
+                ExpectSameSweep(from, to, Span(0.05f, 0.6f));
+                ++inside;
+            }
+        }
+        EXPECT_GT(inside, 150);
+    }
+
+    // A sphere swept from `from` to `to`, ours against Bullet's sweep of every solid object.
+    void ExpectSameSweep(Vec3 from, Vec3 to, float radius) {
+        const auto& objects = world->GetSystem<PhysicsWorld>().bullet().getCollisionObjectArray();
+        const Vec3 dir = to - from;
+        const float length = glm::length(dir);
+        const btTransform a(btQuaternion::getIdentity(), btVector3(from.x, from.y, from.z));
+        const btTransform b(btQuaternion::getIdentity(), btVector3(to.x, to.y, to.z));
+        RaycastHit swept;
+        const bool got = Physics::SphereCast(from, radius, dir, swept, length);
+        btSphereShape ball(radius);
+        SolidOnlySweep ref(a.getOrigin(), b.getOrigin());
+        for (int k = 0; k < objects.size(); ++k)
+            if (ref.needsCollision(objects[k]->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(&ball, a, b, objects[k], objects[k]->getCollisionShape(),
+                                                    objects[k]->getWorldTransform(), ref, 0);
+        EXPECT_EQ(got, ref.hasHit());
+        if (got && ref.hasHit()) {
+            EXPECT_NEAR(swept.distance, ref.m_closestHitFraction * length, 0.02f);
+            // The same collider, the part of a body included.
+            const physics_detail::Proxy* p = physics_detail::ProxyOf(ref.m_hitCollisionObject);
+            const physics_detail::ColliderSlot* part = p ? physics_detail::ResolveCollider(*p, ref.part) : nullptr;
+            EXPECT_EQ(swept.collider, part ? part->collider : nullptr) << swept.gameObject()->name;
+        }
     }
     std::vector<GameObject*> blocks_;
 };

@@ -1,5 +1,11 @@
 #include "PhysicsFixture.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <functional>
 
 namespace physics_test {
@@ -64,6 +70,28 @@ TEST_F(TriggerTest, BodyWalkingThroughHearsEnterOnceStayEveryOverlappingStepAndE
     EXPECT_EQ(heroEars->triggerStay, expectedOverlaps);
     EXPECT_EQ(heroEars->triggerExit, 1);
     EXPECT_EQ(heroEars->heard.front(), "TriggerEnter:Zone");
+}
+
+// Who listens on an object is worked out once and kept until a listener is made or dies: one
+// that joins a side mid-overlap hears the very next step, and one removed hears no more.
+TEST_F(TriggerTest, AListenerJoiningOrLeavingASideMidOverlapIsHeardFromTheNextStep) {
+    GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+    auto* zoneEars = zone->AddComponent<Recorder>();
+    GameObject* hero = Walkerbox("Hero", Vec3(0), Vec3(0));
+    Steps(5);  // overlapping, with nobody on the hero's side
+    ASSERT_EQ(zoneEars->triggerStay, 5);
+    auto* late = hero->AddComponent<Recorder>();
+    Steps(1);
+    EXPECT_EQ(late->heard, (std::vector<std::string>{"TriggerStay:Zone"}));
+    Steps(2);
+    EXPECT_EQ(late->triggerStay, 3);
+    // A second listener on the hero, then the first one gone: only the second goes on hearing.
+    auto* second = hero->AddComponent<Recorder>();
+    Destroy(late);
+    Steps(2);
+    EXPECT_EQ(second->triggerStay, 2);
+    EXPECT_EQ(zoneEars->triggerStay, 10);
+    EXPECT_EQ(zoneEars->triggerExit, 0);
 }
 
 TEST_F(TriggerTest, SecondBodyLeavingWhileTheFirstStaysIsReportedAfterTheStays) {
@@ -304,6 +332,48 @@ TEST_F(TriggerTest, EveryShapePairIsHeardExactlyWhileItOverlaps) {
 
 // A trigger meets the layers its layer meets in the layer matrix and no others: a body on a
 // layer kept apart is never reported (nor does it hear the trigger); one on another layer is.
+// A sphere trigger by a box's corner hears it exactly when Bullet's own convex test finds them
+// touching: the box's edges are rounded by its margin, so a sphere that reaches the sharp corner
+// may still miss it.
+TEST_F(TriggerTest, ASphereByABoxCornerIsHeardExactlyWhenBulletFindsThemTouching) {
+    int heardCount = 0, quiet = 0;
+    for (int k = 0; k < 24; ++k) {
+        const float radius = 0.2f + 0.02f * static_cast<float>(k % 4);
+        const float t = 0.08f + 0.01f * static_cast<float>(k);  // along the diagonal, past the core's corner
+        SCOPED_TRACE(testing::Message() << "radius " << radius << " offset " << t);
+        GameObject* zone = world->CreateGameObject("Zone");
+        zone->transform()->SetPosition(Vec3(10 + 0.46f + t, 0.46f + t, 0.46f + t));
+        auto* sphere = zone->AddComponent<SphereCollider>();
+        sphere->radius = radius;
+        sphere->isTrigger = true;
+        auto* ears = zone->AddComponent<Recorder>();
+        GameObject* box = Box("Crate", Vec3(10, 0, 0));
+        box->GetComponent<Rigidbody>()->isKinematic = true;
+        Steps(1);
+        // Bullet's answer for the same two volumes.
+        btSphereShape ball(radius);
+        btBoxShape cube(btVector3(0.5f, 0.5f, 0.5f));
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver depth;
+        btGjkPairDetector gjk(&ball, &cube, &simplex, &depth);
+        btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+        in.m_transformA.setIdentity();
+        in.m_transformA.setOrigin(btVector3(0.46f + t, 0.46f + t, 0.46f + t));
+        in.m_transformB.setIdentity();
+        btPointCollector closest;
+        gjk.getClosestPoints(in, closest, nullptr);
+        const bool touching = closest.m_hasResult && closest.m_distance <= 0;
+        EXPECT_EQ(ears->triggerStay == 1, touching) << "distance " << closest.m_distance;
+        (touching ? heardCount : quiet) += 1;
+        Destroy(zone);
+        Destroy(box);
+        Steps(1);
+    }
+    // Both answers came up, some of them where a sharp-cornered box would have said otherwise.
+    EXPECT_GT(heardCount, 3);
+    EXPECT_GT(quiet, 3);
+}
+
 TEST_F(TriggerTest, ATriggerReportsOnlyBodiesOnLayersItsLayerMeets) {
     GameObject* zone = Trigger("Zone", Vec3(0), Vec3(4));
     zone->layer = 10;
