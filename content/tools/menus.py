@@ -169,7 +169,8 @@ def main_menu():
                [call("social", "SocialTools", op)], font=24, name=id.capitalize())
     promotion(s)
     # Settings panel.
-    s.add("settings", "canvas", [rect((0, 0), (760, 600)), image("#0d1b2af2")], name="SettingsPanel", active=False)
+    # Opaque: the menu's title and buttons behind it must not show through the rows.
+    s.add("settings", "canvas", [rect((0, 0), (760, 600)), image("#0d1b2a")], name="SettingsPanel", active=False)
     s.add("settingsTitle", "settings", [rect((0, 250), (700, 70)), text("SETTINGS", 48, "#ffd166", True)],
           name="Title")
     rows = [("Master volume", "master", "Master"), ("Music volume", "music", "Music"),
@@ -182,8 +183,9 @@ def main_menu():
         y = 190 - i * 48
         s.add(key + "Name", "settings", [rect((-170, y), (340, 48)), text(label, 28, "#e0e1dd", align=3)],
               name=label)
-        s.add(key + "Value", "settings", [rect((115, y), (140 if op else 210, 48)), text("", 28, "#ffffff", True)],
-              name=key + "Value")
+        # A toggle's word ("NO DEVICE" the longest) keeps clear of its CHANGE button.
+        s.add(key + "Value", "settings", [rect((115, y), (140, 48)) if op else rect((95, y), (170, 48)),
+                                          text("", 28, "#ffffff", True)], name=key + "Value")
         if op:
             button(s, key + "Down", "settings", "-", (20, y), (56, 44), "#415a77",
                    [call("settingsCtl", "SettingsPanel", op + "Down")], font=32, name=op + "Down")
