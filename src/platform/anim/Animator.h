@@ -254,8 +254,8 @@ private:
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
     std::array<Ref<Transform>, kHumanBoneCount> bones_;
     mutable std::set<std::string> warned_;
-    std::vector<uint32_t> paramHashes_;                        // per parameter, AnimatorParam::Hash of its name
-    std::vector<int> paramTable_;  // parameter index by hash slot (open addressing), -1 empty
+    std::vector<uint32_t> paramHashes_;  // per parameter, AnimatorParam::Hash of its name
+    std::vector<int> paramTable_;        // parameter index by hash slot (open addressing), -1 empty
     mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
     AnimatorSystem* system_ = nullptr;
     bool updating_ = false;

@@ -56,7 +56,8 @@ int NavMeshSystem::FileCacheHitCount() { return g_fileHits; }
 void NavMeshSystem::ClearBakeCache() { NavMeshCache::Clear(); }
 int NavMeshSystem::crowdCapacity() const { return crowd_ ? crowd_->capacity() : 0; }
 size_t NavMeshSystem::parkedAgentCount() const {
-    return static_cast<size_t>(std::count_if(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->parked_; }));
+    return static_cast<size_t>(
+        std::count_if(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->parked_; }));
 }
 
 std::string NavMeshSystem::SceneLabel() const {
