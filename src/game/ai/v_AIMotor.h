@@ -191,6 +191,17 @@ protected:
     float groundHeight_ = 0;       // metres: the height of that ground
     float groundSurface_ = 0;      // metres: the agent's navmesh height then
     int groundSteps_ = 0;          // physics steps that ground has served since
+    // The locomotion's last animator writes: what they wrote, and the animator's count of
+    // parameter changes after them (the animator is kept only when the writes changed nothing).
+    struct AnimatorInputs {
+        float magnitude = 0;
+        eng::Vec2 direction{0, 0};
+        bool strafing = false, grounded = false;
+        bool operator==(const AnimatorInputs&) const = default;
+    };
+    eng::Ref<eng::Animator> animatorWritten_;
+    AnimatorInputs animatorInputs_;
+    uint64_t animatorChanges_ = 0;
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

@@ -254,11 +254,20 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
 
     eng::Animator* a = animator.Get();
     if (!a || !a->isActiveAndEnabled() || !a->hasController()) return;
+    // The same inputs to an animator whose parameters are as the last writes left them, writes
+    // that changed nothing: writing them again would change nothing either.
+    const AnimatorInputs in{inputMagnitude, inputDirection, isStrafing, isGrounded};
+    if (a == animatorWritten_.Get() && in == animatorInputs_ && a->parameterChanges() == animatorChanges_) return;
+    const uint64_t before = a->parameterChanges();
     if (a->HasParameter(kInputMagnitude)) a->SetFloat(kInputMagnitude, inputMagnitude, kParamDamp, dt);
     if (a->HasParameter(kInputVertical)) a->SetFloat(kInputVertical, inputDirection.y, kParamDamp, dt);
     if (a->HasParameter(kInputHorizontal)) a->SetFloat(kInputHorizontal, inputDirection.x, kParamDamp, dt);
     if (a->HasParameter(kIsStrafing)) a->SetBool(kIsStrafing, isStrafing);
     if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
+    const bool settled = a->parameterChanges() == before;
+    animatorWritten_ = settled ? a : nullptr;
+    animatorInputs_ = in;
+    animatorChanges_ = a->parameterChanges();
 }
 
 void v_AIMotor::CheckGroundIfMoved() {

@@ -92,6 +92,7 @@ void Animator::Load() {
     asset_.reset();
     layers_.clear();
     params_.clear();
+    ++paramChanges_;
     stateBase_.clear();
     behaviours_.clear();
     warned_.clear();
@@ -279,7 +280,9 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
 
 void Animator::SetInteger(AnimatorParam name, int value) {
     int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i < 0 || params_[static_cast<size_t>(i)].i == value) return;
+    params_[static_cast<size_t>(i)].i = value;
+    ++paramChanges_;
 }
 int Animator::GetInteger(AnimatorParam name) const {
     int i = Param(name, AnimatorParameterType::Int, "GetInteger");
@@ -288,13 +291,19 @@ int Animator::GetInteger(AnimatorParam name) const {
 void Animator::SetFloat(AnimatorParam name, float value) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
-    params_[static_cast<size_t>(i)].f = value;
-    params_[static_cast<size_t>(i)].velocity = 0;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (p.f == value && p.velocity == 0) return;
+    p.f = value;
+    p.velocity = 0;
+    ++paramChanges_;
 }
 void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float deltaTime) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
     ParamValue& p = params_[static_cast<size_t>(i)];
+    // At rest on the target the spring stays there, whatever the step.
+    if (p.f == value && p.velocity == 0) return;
+    ++paramChanges_;
     if (dampTime <= 0 || deltaTime <= 0) {
         if (dampTime <= 0) {
             p.f = value;
@@ -310,7 +319,8 @@ void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float d
     const float temp = (p.velocity + omega * change) * deltaTime;
     p.velocity = (p.velocity - omega * temp) * decay;
     float out = value + (change + temp) * decay;
-    if ((value - p.f > 0) == (out > value)) {
+    // Never overshooting, it would only creep up on the target; within a millionth it is there.
+    if ((value - p.f > 0) == (out > value) || (std::abs(out - value) < 1e-6f && std::abs(p.velocity) < 1e-4f)) {
         out = value;
         p.velocity = 0;
     }
@@ -322,7 +332,9 @@ float Animator::GetFloat(AnimatorParam name) const {
 }
 void Animator::SetBool(AnimatorParam name, bool value) {
     int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i < 0 || params_[static_cast<size_t>(i)].b == value) return;
+    params_[static_cast<size_t>(i)].b = value;
+    ++paramChanges_;
 }
 bool Animator::GetBool(AnimatorParam name) const {
     // Reads triggers too: true while set and not yet consumed.
@@ -334,11 +346,15 @@ bool Animator::GetBool(AnimatorParam name) const {
 }
 void Animator::SetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = true;
+    if (i < 0) return;
+    params_[static_cast<size_t>(i)].b = true;
+    ++paramChanges_;
 }
 void Animator::ResetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = false;
+    if (i < 0) return;
+    params_[static_cast<size_t>(i)].b = false;
+    ++paramChanges_;
 }
 bool Animator::HasParameter(AnimatorParam name) const { return FindParam(name) >= 0; }
 

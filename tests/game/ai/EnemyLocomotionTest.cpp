@@ -323,6 +323,16 @@ TEST_F(EnemyLocomotionTest, AnimatorFollowsWalkingRunningAndStanding) {
     Tick(40);
     EXPECT_NEAR(a->GetFloat("InputMagnitude"), 0.0f, 0.05f) << "standing";
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+    // Standing long enough that the writes change nothing, the locomotion stops repeating them;
+    // parameters changed behind its back are still put right on the next step.
+    Tick(120);
+    EXPECT_EQ(a->GetFloat("InputMagnitude"), 0.0f);
+    a->SetFloat("InputMagnitude", 0.7f);
+    a->SetBool("IsGrounded", false);
+    Tick(1);
+    EXPECT_LT(a->GetFloat("InputMagnitude"), 0.7f) << "damped back toward standing";
+    EXPECT_TRUE(a->GetBool("IsGrounded"));
 }
 
 struct HoldCase {
