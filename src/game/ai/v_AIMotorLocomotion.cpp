@@ -8,6 +8,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SceneEffects.h"
 
@@ -295,6 +296,18 @@ void v_AIMotor::CheckGroundIfMoved() {
     CheckGroundDistance();
 }
 
+void v_AIMotor::CheckGroundUnlessUnchanged() {
+    const eng::Collider* c = groundCollider_.Get();
+    const eng::PhysicsWorld* pw = eng::PhysicsWorld::Current();
+    if (groundProbed_ && isGrounded && !ragdolled && c && c->isActiveAndEnabled() && pw &&
+        transform()->position() == groundProbedAt_ && c->transform()->changeCount() == groundPose_ &&
+        c->ShapeKey() == groundShape_ && pw->staticGeometryChanges() == groundStatics_) {
+        eng::Physics::SyncTransforms();  // as the probe would have
+        return;
+    }
+    CheckGroundDistance();
+}
+
 void v_AIMotor::CheckGroundDistance() {
     eng::Transform* self = transform();
     groundProbedAt_ = self->position();
@@ -333,6 +346,12 @@ void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
     // Standing close above another character's body: the way off is away from its middle.
     eng::Rigidbody* under = hit.rigidbody;
     groundProbed_ = !under;
+    groundCollider_ = under ? nullptr : hit.collider;
+    if (hit.collider) {
+        groundPose_ = hit.collider->transform()->changeCount();
+        groundShape_ = hit.collider->ShapeKey();
+    }
+    if (const eng::PhysicsWorld* pw = eng::PhysicsWorld::Current()) groundStatics_ = pw->staticGeometryChanges();
     if (!under || groundDistance > groundMaxDistance || !under->GetComponent<vCharacter>()) return;
     eng::Vec3 away = Flat(transform()->position() - under->position());
     if (glm::dot(away, away) < 1e-6f) away = Flat(transform()->forward());
