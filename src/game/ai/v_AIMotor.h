@@ -163,8 +163,12 @@ protected:
     // ground, exactly (to the bit) where the last probe found static ground under it, or has
     // walked on from there for a few steps over the same navmesh surface height (a slope, a
     // step or a ledge changes it). A body under the feet may move away, so it is always looked
-    // at again. The destination routine's check always casts.
+    // at again. The destination routine's check casts unless that ground is known unchanged.
     void CheckGroundIfMoved();
+    // The routine's probe, skipped while the enemy stands where it last probed static ground and
+    // nothing could have changed that ground: no static volume came or went, and the one it stands
+    // on neither moved nor reshaped.
+    void CheckGroundUnlessUnchanged();
     // Switches the agent on once the enemy stands on the ground, alive and not ragdolled.
     void UpdateAgentSwitch();
     // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
@@ -185,12 +189,25 @@ protected:
     // The ground probe found another character's body under the feet (never a place to stand):
     // the flat way off it, zero otherwise.
     eng::Vec3 offCharacter_{0};
-    float fallSpeed_ = 0;          // m/s down at the last ground check: how hard a landing was
-    eng::Vec3 groundProbedAt_{0};  // where the last probe was cast from (the enemy's position)
-    bool groundProbed_ = false;    // ... and it found static ground there
-    float groundHeight_ = 0;       // metres: the height of that ground
-    float groundSurface_ = 0;      // metres: the agent's navmesh height then
-    int groundSteps_ = 0;          // physics steps that ground has served since
+    float fallSpeed_ = 0;                     // m/s down at the last ground check: how hard a landing was
+    eng::Vec3 groundProbedAt_{0};             // where the last probe was cast from (the enemy's position)
+    bool groundProbed_ = false;               // ... and it found static ground there
+    float groundHeight_ = 0;                  // metres: the height of that ground
+    float groundSurface_ = 0;                 // metres: the agent's navmesh height then
+    int groundSteps_ = 0;                     // physics steps that ground has served since
+    eng::Ref<eng::Collider> groundCollider_;  // the static ground the probe found
+    uint64_t groundPose_ = 0, groundShape_ = 0, groundStatics_ = 0;  // its stamps then, and the world's
+    // The locomotion's last animator writes: what they wrote, and the animator's count of
+    // parameter changes after them (the animator is kept only when the writes changed nothing).
+    struct AnimatorInputs {
+        float magnitude = 0;
+        eng::Vec2 direction{0, 0};
+        bool strafing = false, grounded = false;
+        bool operator==(const AnimatorInputs&) const = default;
+    };
+    eng::Ref<eng::Animator> animatorWritten_;
+    AnimatorInputs animatorInputs_;
+    uint64_t animatorChanges_ = 0;
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

@@ -8,6 +8,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SceneEffects.h"
 
@@ -254,11 +255,20 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
 
     eng::Animator* a = animator.Get();
     if (!a || !a->isActiveAndEnabled() || !a->hasController()) return;
+    // The same inputs to an animator whose parameters are as the last writes left them, writes
+    // that changed nothing: writing them again would change nothing either.
+    const AnimatorInputs in{inputMagnitude, inputDirection, isStrafing, isGrounded};
+    if (a == animatorWritten_.Get() && in == animatorInputs_ && a->parameterChanges() == animatorChanges_) return;
+    const uint64_t before = a->parameterChanges();
     if (a->HasParameter(kInputMagnitude)) a->SetFloat(kInputMagnitude, inputMagnitude, kParamDamp, dt);
     if (a->HasParameter(kInputVertical)) a->SetFloat(kInputVertical, inputDirection.y, kParamDamp, dt);
     if (a->HasParameter(kInputHorizontal)) a->SetFloat(kInputHorizontal, inputDirection.x, kParamDamp, dt);
     if (a->HasParameter(kIsStrafing)) a->SetBool(kIsStrafing, isStrafing);
     if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
+    const bool settled = a->parameterChanges() == before;
+    animatorWritten_ = settled ? a : nullptr;
+    animatorInputs_ = in;
+    animatorChanges_ = a->parameterChanges();
 }
 
 void v_AIMotor::CheckGroundIfMoved() {
@@ -282,6 +292,18 @@ void v_AIMotor::CheckGroundIfMoved() {
             eng::Physics::SyncTransforms();
             return;
         }
+    }
+    CheckGroundDistance();
+}
+
+void v_AIMotor::CheckGroundUnlessUnchanged() {
+    const eng::Collider* c = groundCollider_.Get();
+    const eng::PhysicsWorld* pw = eng::PhysicsWorld::Current();
+    if (groundProbed_ && isGrounded && !ragdolled && c && c->isActiveAndEnabled() && pw &&
+        transform()->position() == groundProbedAt_ && c->transform()->changeCount() == groundPose_ &&
+        c->ShapeKey() == groundShape_ && pw->staticGeometryChanges() == groundStatics_) {
+        eng::Physics::SyncTransforms();  // as the probe would have
+        return;
     }
     CheckGroundDistance();
 }
@@ -324,6 +346,12 @@ void v_AIMotor::GroundFound(const eng::RaycastHit& hit) {
     // Standing close above another character's body: the way off is away from its middle.
     eng::Rigidbody* under = hit.rigidbody;
     groundProbed_ = !under;
+    groundCollider_ = under ? nullptr : hit.collider;
+    if (hit.collider) {
+        groundPose_ = hit.collider->transform()->changeCount();
+        groundShape_ = hit.collider->ShapeKey();
+    }
+    if (const eng::PhysicsWorld* pw = eng::PhysicsWorld::Current()) groundStatics_ = pw->staticGeometryChanges();
     if (!under || groundDistance > groundMaxDistance || !under->GetComponent<vCharacter>()) return;
     eng::Vec3 away = Flat(transform()->position() - under->position());
     if (glm::dot(away, away) < 1e-6f) away = Flat(transform()->forward());

@@ -228,7 +228,7 @@ vPoint* v_AIMotor::NextSubPoint(vWaypoint* w) {
 
 eng::Routine v_AIMotor::DestinationRoutine() {
     for (;;) {
-        CheckGroundDistance();
+        CheckGroundUnlessUnchanged();
         if (AgentEnabled() && !ragdolled) UpdateDestination();
         co_await eng::Seconds(DestinationRoutineIteration());
     }

@@ -92,11 +92,13 @@ void Animator::Load() {
     asset_.reset();
     layers_.clear();
     params_.clear();
+    ++paramChanges_;
     stateBase_.clear();
     behaviours_.clear();
     warned_.clear();
     warnedParams_.clear();
     paramHashes_.clear();
+    paramTable_.clear();
     if (controller.empty()) return;
     asset_ = AnimatorControllers::Get().Load(controller);
     if (!asset_) {
@@ -159,17 +161,33 @@ void Animator::WarnOnce(const std::string& key, const std::string& line) const {
     if (warned_.insert(key).second) Log::Warning("{}", line);
 }
 
+// Scripts set a dozen parameters a frame on every character: an open-addressed table on the
+// names' hashes finds one in a probe or two where a scan of the controller's list took dozens.
 void Animator::IndexParameters() {
     paramHashes_.clear();
+    paramTable_.clear();
     if (!asset_) return;
     for (const auto& d : asset_->parameters) paramHashes_.push_back(AnimatorParam::Hash(d.name));
+    size_t size = 8;
+    while (size < 2 * paramHashes_.size()) size *= 2;
+    paramTable_.assign(size, -1);
+    for (size_t i = 0; i < paramHashes_.size(); ++i) {
+        size_t slot = paramHashes_[i] & (size - 1);
+        while (paramTable_[slot] >= 0) slot = (slot + 1) & (size - 1);
+        paramTable_[slot] = static_cast<int>(i);
+    }
 }
 
 int Animator::FindParam(AnimatorParam p) const {
-    if (!asset_) return -1;
-    for (size_t i = 0; i < paramHashes_.size(); ++i)
-        if (paramHashes_[i] == p.hash && asset_->parameters[i].name == p.name) return static_cast<int>(i);
-    return -1;
+    if (!asset_ || paramTable_.empty()) return -1;
+    const size_t mask = paramTable_.size() - 1;
+    // The first entry of a name wins, as a scan would find it: entries go in in order.
+    for (size_t slot = p.hash & mask;; slot = (slot + 1) & mask) {
+        const int i = paramTable_[slot];
+        if (i < 0) return -1;
+        if (paramHashes_[static_cast<size_t>(i)] == p.hash && asset_->parameters[static_cast<size_t>(i)].name == p.name)
+            return i;
+    }
 }
 
 int Animator::Param(AnimatorParam p, AnimatorParameterType type, const char* call) const {
@@ -262,7 +280,9 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
 
 void Animator::SetInteger(AnimatorParam name, int value) {
     int i = Param(name, AnimatorParameterType::Int, "SetInteger");
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i < 0 || params_[static_cast<size_t>(i)].i == value) return;
+    params_[static_cast<size_t>(i)].i = value;
+    ++paramChanges_;
 }
 int Animator::GetInteger(AnimatorParam name) const {
     int i = Param(name, AnimatorParameterType::Int, "GetInteger");
@@ -271,13 +291,19 @@ int Animator::GetInteger(AnimatorParam name) const {
 void Animator::SetFloat(AnimatorParam name, float value) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
-    params_[static_cast<size_t>(i)].f = value;
-    params_[static_cast<size_t>(i)].velocity = 0;
+    ParamValue& p = params_[static_cast<size_t>(i)];
+    if (p.f == value && p.velocity == 0) return;
+    p.f = value;
+    p.velocity = 0;
+    ++paramChanges_;
 }
 void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float deltaTime) {
     int i = Param(name, AnimatorParameterType::Float, "SetFloat");
     if (i < 0) return;
     ParamValue& p = params_[static_cast<size_t>(i)];
+    // At rest on the target the spring stays there, whatever the step.
+    if (p.f == value && p.velocity == 0) return;
+    ++paramChanges_;
     if (dampTime <= 0 || deltaTime <= 0) {
         if (dampTime <= 0) {
             p.f = value;
@@ -293,7 +319,8 @@ void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float d
     const float temp = (p.velocity + omega * change) * deltaTime;
     p.velocity = (p.velocity - omega * temp) * decay;
     float out = value + (change + temp) * decay;
-    if ((value - p.f > 0) == (out > value)) {
+    // Never overshooting, it would only creep up on the target; within a millionth it is there.
+    if ((value - p.f > 0) == (out > value) || (std::abs(out - value) < 1e-6f && std::abs(p.velocity) < 1e-4f)) {
         out = value;
         p.velocity = 0;
     }
@@ -305,7 +332,9 @@ float Animator::GetFloat(AnimatorParam name) const {
 }
 void Animator::SetBool(AnimatorParam name, bool value) {
     int i = Param(name, AnimatorParameterType::Bool, "SetBool");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i < 0 || params_[static_cast<size_t>(i)].b == value) return;
+    params_[static_cast<size_t>(i)].b = value;
+    ++paramChanges_;
 }
 bool Animator::GetBool(AnimatorParam name) const {
     // Reads triggers too: true while set and not yet consumed.
@@ -317,11 +346,15 @@ bool Animator::GetBool(AnimatorParam name) const {
 }
 void Animator::SetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "SetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = true;
+    if (i < 0) return;
+    params_[static_cast<size_t>(i)].b = true;
+    ++paramChanges_;
 }
 void Animator::ResetTrigger(AnimatorParam name) {
     int i = Param(name, AnimatorParameterType::Trigger, "ResetTrigger");
-    if (i >= 0) params_[static_cast<size_t>(i)].b = false;
+    if (i < 0) return;
+    params_[static_cast<size_t>(i)].b = false;
+    ++paramChanges_;
 }
 bool Animator::HasParameter(AnimatorParam name) const { return FindParam(name) >= 0; }
 

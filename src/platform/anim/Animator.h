@@ -139,6 +139,9 @@ public:
     void SetTrigger(AnimatorParam p);
     void ResetTrigger(AnimatorParam p);
     bool HasParameter(AnimatorParam p) const;
+    // Counts the changes of parameter values (a write of the value already held is none) and
+    // controller loads: a script that finds it where it left it knows its writes would be no-ops.
+    uint64_t parameterChanges() const { return paramChanges_; }
 
     // State queries. An invalid layer gives an empty info (valid() false).
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -254,7 +257,9 @@ private:
     std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
     std::array<Ref<Transform>, kHumanBoneCount> bones_;
     mutable std::set<std::string> warned_;
-    std::vector<uint32_t> paramHashes_;                        // per parameter, AnimatorParam::Hash of its name
+    std::vector<uint32_t> paramHashes_;  // per parameter, AnimatorParam::Hash of its name
+    uint64_t paramChanges_ = 0;
+    std::vector<int> paramTable_;  // parameter index by hash slot (open addressing), -1 empty
     mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
     AnimatorSystem* system_ = nullptr;
     bool updating_ = false;

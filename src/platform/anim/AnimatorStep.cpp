@@ -178,8 +178,10 @@ void Animator::TryTransitions(int layer, double prev, bool fresh) {
             }
     if (!fire) return;
     for (const AnimatorConditionDef& c : fire->conditions)
-        if (asset_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+        if (asset_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {
             params_[static_cast<size_t>(c.parameter)].b = false;
+            ++paramChanges_;
+        }
     const double seconds = fire->fixedDuration ? fire->duration : fire->duration * cur.length;
     Begin(layer, fire->to, fire->offset, seconds);
 }

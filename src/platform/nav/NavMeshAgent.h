@@ -82,6 +82,8 @@ private:
     NavMeshSystem* system_ = nullptr;
     int crowdIndex_ = -1;  // slot in the crowd, -1 while off the mesh
     bool registered_ = false;
+    bool parked_ = false;     // left out of the crowd's steps while nothing could move it
+    uint8_t stillSteps_ = 0;  // crowd steps in a row it could have been parked, up to 2
     bool stopped_ = false;
     bool heldAtGoal_ = false;
     bool hasDestination_ = false;

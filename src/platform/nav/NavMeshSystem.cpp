@@ -26,6 +26,7 @@ int g_fileHits = 0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kArriveEpsilon = 0.05f;  // metres; "arrived" for a stopping distance of 0
 constexpr float kFollowReach = 2.0f;     // metres an object may move in one frame and be followed
+constexpr float kWakeLookAhead = 0.1f;   // seconds of a walker's top speed added to its reach
 const Vec3 kDestinationHalfExtents{2.0f, 4.0f, 2.0f};
 
 bool Pending(unsigned char s) {
@@ -43,6 +44,7 @@ NavMeshSystem::NavMeshSystem() : world_(World::Current()) {
 NavMeshSystem::~NavMeshSystem() {
     for (NavMeshAgent* a : agents_) {
         a->crowdIndex_ = -1;
+        a->parked_ = false;
         a->registered_ = false;
         a->system_ = nullptr;
     }
@@ -53,6 +55,10 @@ int NavMeshSystem::CacheHitCount() { return g_cacheHits; }
 int NavMeshSystem::FileCacheHitCount() { return g_fileHits; }
 void NavMeshSystem::ClearBakeCache() { NavMeshCache::Clear(); }
 int NavMeshSystem::crowdCapacity() const { return crowd_ ? crowd_->capacity() : 0; }
+size_t NavMeshSystem::parkedAgentCount() const {
+    return static_cast<size_t>(
+        std::count_if(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->parked_; }));
+}
 
 std::string NavMeshSystem::SceneLabel() const {
     const std::string& n = SceneManager::ActiveSceneName();
@@ -130,7 +136,10 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
     if (!force && haveInput_ && key == inputHash_) return;
 
     // The crowd goes with the old mesh; agents keep their destinations and are placed anew.
-    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->parked_ = false;
+    }
     crowd_.reset();
     inputHash_ = key;
     haveInput_ = true;
@@ -201,6 +210,7 @@ void NavMeshSystem::Register(NavMeshAgent* a) {
     if (!world_) world_ = a->gameObject()->world();
     a->registered_ = true;
     a->crowdIndex_ = -1;
+    a->parked_ = false;
     a->placeTried_ = false;
     a->offMeshReported_ = false;
     a->hasDestination_ = false;
@@ -241,6 +251,8 @@ void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
     }
     dtCrowdAgentParams params = MakeCrowdAgentParams(a->radius, a->height, a->speed * a->speedScale, a->acceleration);
     params.userData = a;
+    // The crowd fills the first slot it sees inactive, and a parked agent's looks so.
+    WakeAll();
     const int idx = crowd_->Add(nearest, params);
     if (idx < 0) {
         Log::Error("navmesh: the crowd refused the agent on \"{}\"", a->gameObject()->name);
@@ -255,6 +267,7 @@ void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
 }
 
 void NavMeshSystem::Detach(NavMeshAgent* a) {
+    Wake(a);
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->Remove(a->crowdIndex_);
     a->crowdIndex_ = -1;
     a->placeTried_ = true;
@@ -331,6 +344,7 @@ bool NavMeshSystem::SetDestination(NavMeshAgent* a, const Vec3& target) {
     if (a->hasDestination_ && Targeting(ag->targetState) && ag->targetRef == ref &&
         glm::length(snapped - a->destination_) < 1e-3f)
         return true;
+    Wake(a);
     if (!crowd_->crowd().requestMoveTarget(a->crowdIndex_, ref, nearest)) return false;
     a->destination_ = snapped;
     a->hasDestination_ = true;
@@ -340,6 +354,7 @@ bool NavMeshSystem::SetDestination(NavMeshAgent* a, const Vec3& target) {
 }
 
 void NavMeshSystem::ResetPath(NavMeshAgent* a) {
+    Wake(a);
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().resetMoveTarget(a->crowdIndex_);
     a->hasDestination_ = false;
     a->arrived_ = false;
@@ -369,6 +384,7 @@ void NavMeshSystem::FollowObject(NavMeshAgent* a, const Vec3& p) {
     // The mesh's surface is a few centimetres off the ground's: an object standing where it was
     // last followed is where the agent is, whatever the heights say.
     if (across < 1e-4f && (dy < 1e-4f || glm::length(p - a->lastWritten_) < 1e-4f)) return;
+    Wake(a);
     if (across <= kFollowReach && dy <= std::max(1.0f, settings_.agentHeight) && ag->corridor.getPathCount() > 0) {
         ag->corridor.movePosition(&p.x, &crowd_->query(), &crowd_->filter());
         dtVcopy(ag->npos, ag->corridor.getPos());
@@ -459,8 +475,58 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     p.userData = a;
     const dtCrowdAgentParams& q = ag->params;
     if (p.maxSpeed != q.maxSpeed || p.maxAcceleration != q.maxAcceleration || p.radius != q.radius ||
-        p.height != q.height || p.updateFlags != q.updateFlags || p.collisionQueryRange != q.collisionQueryRange)
+        p.height != q.height || p.updateFlags != q.updateFlags || p.collisionQueryRange != q.collisionQueryRange) {
+        Wake(a);
         crowd_->crowd().updateAgentParameters(a->crowdIndex_, &p);
+    }
+}
+
+// A parked agent is one the crowd would leave where it is: it stands, wants no velocity, waits
+// for no path and has nobody within reach. Detour steps every active agent (corners, corridor,
+// neighbours) whatever it wants, so a parked one is marked inactive and skipped until something
+// could move it: a destination, new settings, its object moved, or another agent coming near.
+bool NavMeshSystem::Parkable(const dtCrowdAgent& ag) {
+    auto zero = [](const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING || ag.nneis != 0) return false;
+    if (!zero(ag.vel) || !zero(ag.nvel) || !zero(ag.dvel)) return false;
+    const unsigned char t = ag.targetState;
+    return t == DT_CROWDAGENT_TARGET_NONE || t == DT_CROWDAGENT_TARGET_FAILED ||
+           (t == DT_CROWDAGENT_TARGET_VALID && ag.params.maxSpeed <= 0);
+}
+
+void NavMeshSystem::Wake(NavMeshAgent* a) {
+    a->stillSteps_ = 0;
+    if (!a->parked_) return;
+    a->parked_ = false;
+    if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = true;
+}
+
+void NavMeshSystem::WakeAll() {
+    if (parkedCount_ == 0) return;
+    for (NavMeshAgent* a : agents_) Wake(a);
+    parkedCount_ = 0;
+}
+
+// Wakes every parked agent that an agent still stepped may reach or see this frame: within
+// either one's neighbour range, and the distance a walker covers in a frame or two.
+void NavMeshSystem::WakeNeighbours() {
+    movingScratch_.clear();
+    for (NavMeshAgent* a : agents_)
+        if (a->crowdIndex_ >= 0 && !a->parked_) movingScratch_.push_back(crowd_->crowd().getAgent(a->crowdIndex_));
+    if (movingScratch_.empty()) return;
+    for (NavMeshAgent* a : agents_) {
+        if (!a->parked_) continue;
+        const dtCrowdAgent* p = crowd_->crowd().getAgent(a->crowdIndex_);
+        for (const dtCrowdAgent* m : movingScratch_) {
+            const float reach = std::max(m->params.collisionQueryRange, p->params.collisionQueryRange) +
+                                p->params.radius + m->params.maxSpeed * kWakeLookAhead;
+            const float dx = m->npos[0] - p->npos[0], dz = m->npos[2] - p->npos[2];
+            if (dx * dx + dz * dz <= reach * reach) {
+                Wake(a);
+                break;
+            }
+        }
+    }
 }
 
 void NavMeshSystem::AfterRoutines(float dt) {
@@ -478,6 +544,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
     }
+    WakeNeighbours();
     if (dt > 0) {
         timespec t0{}, t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
@@ -486,6 +553,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
         crowdUpdateSeconds_ +=
             static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     }
+    parkedCount_ = 0;
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         a->remainingFrame_ = -1;
@@ -497,6 +565,13 @@ void NavMeshSystem::AfterRoutines(float dt) {
             Detach(a);
             continue;
         }
+        // Two steps standing first: one woken for a neighbour stays for the neighbour to see.
+        a->stillSteps_ = Parkable(*ag) ? static_cast<uint8_t>(std::min(a->stillSteps_ + 1, 2)) : 0;
+        if (!a->parked_ && a->stillSteps_ >= 2) {
+            a->parked_ = true;
+            crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = false;
+        }
+        parkedCount_ += a->parked_;
         Transform* t = a->transform();
         if (a->updatePosition) {
             t->SetPosition(V(ag->npos));

@@ -74,6 +74,9 @@ public:
     float RemainingDistance(const NavMeshAgent* a);
 
     size_t agentCount() const { return agents_.size(); }
+    // Agents left out of the crowd's steps as of the last one: they stand, want no velocity and
+    // have nobody near (woken when that changes).
+    size_t parkedAgentCount() const;
     // Times this system walked the world for its static geometry (scene loads, bakes, and agents
     // switched on after the static world changed).
     int geometryCollectCount() const { return geometryCollects_; }
@@ -94,6 +97,10 @@ private:
     void FollowObject(NavMeshAgent* a, const Vec3& p);
     void ApplyParams(NavMeshAgent* a);
     void RequestTarget(NavMeshAgent* a);
+    static bool Parkable(const dtCrowdAgent& ag);
+    void Wake(NavMeshAgent* a);
+    void WakeAll();
+    void WakeNeighbours();
     std::string SceneLabel() const;
 
     World* world_ = nullptr;  // the world this system serves (current when it was made)
@@ -119,6 +126,8 @@ private:
     bool placementPending_ = false;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<NavMeshAgent*> agents_;  // registered (enabled) agents
+    int parkedCount_ = 0;                // as of the last step, for WakeAll
+    std::vector<const dtCrowdAgent*> movingScratch_;
 };
 
 }  // namespace eng

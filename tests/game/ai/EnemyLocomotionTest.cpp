@@ -323,6 +323,16 @@ TEST_F(EnemyLocomotionTest, AnimatorFollowsWalkingRunningAndStanding) {
     Tick(40);
     EXPECT_NEAR(a->GetFloat("InputMagnitude"), 0.0f, 0.05f) << "standing";
     EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+
+    // Standing long enough that the writes change nothing, the locomotion stops repeating them;
+    // parameters changed behind its back are still put right on the next step.
+    Tick(120);
+    EXPECT_EQ(a->GetFloat("InputMagnitude"), 0.0f);
+    a->SetFloat("InputMagnitude", 0.7f);
+    a->SetBool("IsGrounded", false);
+    Tick(1);
+    EXPECT_LT(a->GetFloat("InputMagnitude"), 0.7f) << "damped back toward standing";
+    EXPECT_TRUE(a->GetBool("IsGrounded"));
 }
 
 struct HoldCase {
@@ -383,21 +393,44 @@ TEST_F(EnemyLocomotionTest, TheAgentWaitsForTheEnemyToLand) {
 
 // A resting enemy keeps what its last ground probe found instead of probing again every step;
 // ground taken from under it is still noticed, and it falls and lands on what is below.
+// The ledge may go by being switched off, moved away or shrunk to nothing under the feet.
 TEST_F(EnemyLocomotionTest, AnEnemyRestingOnALedgeFallsWhenTheLedgeIsTakenAway) {
-    GameObject* ledge = world->CreateGameObject("Ledge");
-    ledge->transform()->SetPosition({10, 0.5f, 10});
-    ledge->AddComponent<BoxCollider>()->size = {2, 1, 2};
-    aitest::Enemy e = MakeEnemy({10, 1, 10}, false);
-    Tick(100);
-    ASSERT_TRUE(e.ai->isGrounded);
-    ASSERT_NEAR(e.go->transform()->position().y, 1.0f, 0.05f);
+    struct Case {
+        const char* how;
+        void (*takeAway)(GameObject* ledge);
+    };
+    const Case cases[] = {
+        {"switched off", [](GameObject* l) { l->SetActive(false); }},
+        {"moved away",
+         [](GameObject* l) {
+             l->transform()->SetPosition({14, 0.5f, 10});
+         }},
+        {"shrunk to a post beside the feet",
+         [](GameObject* l) {
+             l->GetComponent<BoxCollider>()->size = {0.2f, 1, 0.2f};
+             l->GetComponent<BoxCollider>()->center = {0.9f, 0, 0.9f};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameObject* ledge = world->CreateGameObject("Ledge");
+        ledge->transform()->SetPosition({10, 0.5f, 10});
+        ledge->AddComponent<BoxCollider>()->size = {2, 1, 2};
+        aitest::Enemy e = MakeEnemy({10, 1, 10}, false);
+        Tick(100);
+        ASSERT_TRUE(e.ai->isGrounded);
+        ASSERT_NEAR(e.go->transform()->position().y, 1.0f, 0.05f);
 
-    ledge->SetActive(false);
-    Tick(20);
-    EXPECT_LT(e.go->transform()->position().y, 0.9f) << "still standing on the ledge that went";
-    Tick(100);
-    EXPECT_TRUE(e.ai->isGrounded);
-    EXPECT_NEAR(e.go->transform()->position().y, 0.0f, 0.05f) << "landed on the ground below";
+        c.takeAway(ledge);
+        Tick(20);
+        EXPECT_LT(e.go->transform()->position().y, 0.9f) << "still standing on the ledge that went";
+        Tick(100);
+        EXPECT_TRUE(e.ai->isGrounded);
+        EXPECT_NEAR(e.go->transform()->position().y, 0.0f, 0.05f) << "landed on the ground below";
+        Destroy(e.go);
+        Destroy(ledge);
+        Tick(1);
+    }
 }
 
 // Running on, the enemy keeps to the ground's height down a step: the change of the surface

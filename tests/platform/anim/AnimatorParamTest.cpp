@@ -2,6 +2,9 @@
 // a string and a view all reach the same one, and near-miss names reach none.
 #include "AnimTestSupport.h"
 
+#include <functional>
+#include <string>
+
 using namespace eng;
 using animtest::AnimTest;
 
@@ -46,6 +49,57 @@ TEST_F(AnimatorParamTest, EveryFormOfANameReachesTheSameParameterAndNearMissesRe
     for (int i = 0; i < 10; ++i) a->SetFloat(kSpeed, 1.0f, 0.1f, 0.02f);
     EXPECT_GT(a->GetFloat(kSpeed), 0.5f);
     EXPECT_LE(a->GetFloat(kSpeed), 1.0f);
+}
+
+// Forty parameters share a table of 128 slots: every one is found on its own value, however its
+// hash lands among the others.
+TEST_F(AnimatorParamTest, EachOfManyParametersIsFoundAndKeepsItsOwnValue) {
+    std::string params;
+    for (int i = 0; i < 40; ++i)
+        params += (i ? "," : "") + std::string(R"({"name": "P)") + std::to_string(i) + R"(", "type": "int"})";
+    Animator* a = Make("many", R"({"parameters": [)" + params + R"(],
+        "layers": [{"name": "Base Layer", "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
+    ASSERT_TRUE(a->hasController());
+    for (int i = 0; i < 40; ++i) a->SetInteger("P" + std::to_string(i), 100 + i);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(a->GetInteger("P" + std::to_string(i)), 100 + i) << i;
+    EXPECT_FALSE(a->HasParameter("P40"));
+}
+
+// parameterChanges moves on exactly when a value changes: scripts skip their writes while it
+// stands still, so a change it missed would leave a parameter stale.
+TEST_F(AnimatorParamTest, ParameterChangesCountsWritesThatChangeAValueAndNoOthers) {
+    Animator* a = Make("changes", R"({
+        "parameters": [{"name": "F", "type": "float"}, {"name": "I", "type": "int"},
+                       {"name": "B", "type": "bool"}, {"name": "T", "type": "trigger"}],
+        "layers": [{"name": "Base Layer", "states": [{"name": "Idle", "length": 1, "loop": true}]}]})");
+    ASSERT_TRUE(a->hasController());
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"float to a new value", [&] { a->SetFloat("F", 1); }, true},
+        {"float to the value it holds", [&] { a->SetFloat("F", 1); }, false},
+        {"damped toward the value it holds at rest", [&] { a->SetFloat("F", 1, 0.1f, 0.02f); }, false},
+        {"damped toward a new value", [&] { a->SetFloat("F", 0, 0.1f, 0.02f); }, true},
+        {"damped on, still moving", [&] { a->SetFloat("F", 0, 0.1f, 0.02f); }, true},
+        {"float set while the spring moves (stops it)", [&] { a->SetFloat("F", a->GetFloat("F")); }, true},
+        {"int to a new value", [&] { a->SetInteger("I", 3); }, true},
+        {"int to the value it holds", [&] { a->SetInteger("I", 3); }, false},
+        {"bool to a new value", [&] { a->SetBool("B", true); }, true},
+        {"bool to the value it holds", [&] { a->SetBool("B", true); }, false},
+        {"trigger set", [&] { a->SetTrigger("T"); }, true},
+        {"trigger reset", [&] { a->ResetTrigger("T"); }, true},
+        {"a name it does not have", [&] { a->SetFloat("Nope", 2); }, false},
+        {"the controller loaded again", [&] { a->SetController("changes"); }, true},
+    };
+    LogCapture log;  // the missing name's warning
+    for (const Case& c : cases) {
+        const uint64_t before = a->parameterChanges();
+        c.write();
+        EXPECT_EQ(a->parameterChanges() != before, c.changes) << c.what;
+    }
 }
 
 }  // namespace

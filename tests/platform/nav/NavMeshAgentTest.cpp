@@ -280,4 +280,53 @@ TEST_F(NavMeshAgentTest, CopiedAgentGetsItsOwnPlaceOnTheMesh) {
     EXPECT_LE(Flat(b->transform()->position(), {4, 0, 8}), 0.1f);
 }
 
+// Standing agents drop out of the crowd's steps; whatever could move one brings it back: a
+// walker coming near (who must still steer round it), a destination, or new agents needing slots.
+TEST_F(NavMeshAgentTest, StandingAgentsSitOutTheCrowdsStepsUntilSomethingCouldMoveThem) {
+    ASSERT_TRUE(Nav().Bake());
+    ASSERT_EQ(Nav().crowdCapacity(), 64);
+    // A full crowd of standers, in a block well off the wall, and a row across the walker's way.
+    std::vector<NavMeshAgent*> standers;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 7; ++j) standers.push_back(Agent({-13.0f + 1.5f * i, 0, -13.0f + 1.5f * j}, "Block"));
+    for (float x : {-2.0f, 0.0f, 2.0f, 4.0f, 6.0f, 8.0f, 10.0f, 12.0f}) standers.push_back(Agent({x, 0, 8}, "Row"));
+    ASSERT_EQ(standers.size(), 64u);
+    Step(*world, 10);
+    EXPECT_EQ(Nav().parkedAgentCount(), standers.size());
+
+    // One more agent needs a slot of a full crowd: nobody parked loses theirs.
+    NavMeshAgent* walker = Agent({-8, 0, 8.3f});
+    Step(*world, 1);
+    EXPECT_GE(Nav().crowdCapacity(), 65);
+    for (NavMeshAgent* a : standers) {
+        ASSERT_TRUE(a->isOnNavMesh());
+        EXPECT_LT(Flat(a->nextPosition(), a->transform()->position()), 0.05f) << a->gameObject()->name;
+    }
+
+    // The walker crosses the row: the ones it nears wake and it steers round them (a parked
+    // agent it could not see would be walked through, centre to centre).
+    const Vec3 goal{14, 0, 8.3f};
+    ASSERT_TRUE(walker->SetDestination(goal));
+    float nearest = 1e9f;
+    size_t fewestParked = standers.size();
+    for (int f = 0; f < 600 && Flat(walker->transform()->position(), goal) > 0.1f; ++f) {
+        Step(*world, 1);
+        fewestParked = std::min(fewestParked, Nav().parkedAgentCount());
+        for (size_t k = 56; k < standers.size(); ++k)
+            nearest = std::min(nearest, Flat(walker->transform()->position(), standers[k]->transform()->position()));
+    }
+    EXPECT_LE(Flat(walker->transform()->position(), goal), 0.6f);
+    EXPECT_LT(fewestParked, standers.size()) << "the row was woken as the walker came";
+    EXPECT_GT(nearest, 0.6f) << "metres between the walker and a stander at the closest";
+
+    // Once the row stands again it sits out again; a destination wakes one and takes it there.
+    Step(*world, 60);
+    // (The walker, still easing onto its goal, keeps the stander beside it awake.)
+    EXPECT_GE(Nav().parkedAgentCount(), standers.size() - 1);
+    NavMeshAgent* mover = standers.back();
+    ASSERT_TRUE(mover->SetDestination({12, 0, 12}));
+    Step(*world, 120);
+    EXPECT_LE(Flat(mover->transform()->position(), {12, 0, 12}), 0.1f);
+}
+
 }  // namespace
