@@ -41,9 +41,10 @@ bool Compile(GLenum type, std::initializer_list<const char*> src, GLuint& out, s
     return true;
 }
 
-bool Link(const char* vertex, std::initializer_list<const char*> fragment, GLuint& out, std::string& error) {
+bool Link(std::initializer_list<const char*> vertex, std::initializer_list<const char*> fragment, GLuint& out,
+          std::string& error) {
     GLuint vs = 0, fs = 0;
-    if (!Compile(GL_VERTEX_SHADER, {vertex}, vs, error)) return false;
+    if (!Compile(GL_VERTEX_SHADER, vertex, vs, error)) return false;
     if (!Compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
         glDeleteShader(vs);
         return false;
@@ -95,17 +96,20 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Init(std::string& error) {
     using glsl::kSkyColour, glsl::kVersion;
-    const std::initializer_list<const char*> scene = {kVersion, kSkyColour, glsl::kSceneFragment};
-    const std::initializer_list<const char*> patterned = {kVersion, glsl::kPatterned, kSkyColour, glsl::kSceneFragment};
-    const std::initializer_list<const char*> depth = {glsl::kDepthFragment};
-    const std::initializer_list<const char*> sky = {kVersion, kSkyColour, glsl::kSkyFragment};
+    // Named, so each stage's pieces outlive the loop over them.
+    using Stage = std::initializer_list<const char*>;
+    const Stage instanced = {kVersion, glsl::kInstanced, glsl::kSceneVertex};
+    const Stage single = {kVersion, glsl::kSceneVertex};
+    const Stage scene = {kVersion, kSkyColour, glsl::kSceneFragment};
+    const Stage patterned = {kVersion, glsl::kPatterned, kSkyColour, glsl::kSceneFragment};
+    const Stage depthInstanced = {glsl::kDepthInstancedVertex}, depthSingle = {glsl::kDepthSingleVertex};
+    const Stage depth = {glsl::kDepthFragment};
+    const Stage skyVertex = {glsl::kSkyVertex}, sky = {kVersion, kSkyColour, glsl::kSkyFragment};
     for (auto [p, vs, fs] :
-         {std::tuple{&instanced_, glsl::kSceneInstancedVertex, scene},
-          std::tuple{&single_, glsl::kSceneSingleVertex, scene},
-          std::tuple{&instancedPatterned_, glsl::kSceneInstancedVertex, patterned},
-          std::tuple{&singlePatterned_, glsl::kSceneSingleVertex, patterned},
-          std::tuple{&depthInstanced_, glsl::kDepthInstancedVertex, depth},
-          std::tuple{&depthSingle_, glsl::kDepthSingleVertex, depth}, std::tuple{&sky_, glsl::kSkyVertex, sky}}) {
+         {std::tuple{&instanced_, instanced, scene}, std::tuple{&single_, single, scene},
+          std::tuple{&instancedPatterned_, instanced, patterned}, std::tuple{&singlePatterned_, single, patterned},
+          std::tuple{&depthInstanced_, depthInstanced, depth}, std::tuple{&depthSingle_, depthSingle, depth},
+          std::tuple{&sky_, skyVertex, sky}}) {
         if (!Link(vs, fs, p->id, error)) return false;
         const unsigned id = p->id;  // clang 14 cannot capture a structured binding
         auto at = [id](const char* name) { return glGetUniformLocation(id, name); };

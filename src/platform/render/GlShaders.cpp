@@ -24,13 +24,28 @@ vec3 SkyColour(vec3 dir) {
 }
 )";
 
-const char* const kSceneInstancedVertex = R"(#version 330 core
+// One vertex stage for both paths: with kInstanced before it, each instance's pose, colour and
+// looks come in as attributes; without, as uniforms for one object.
+const char* const kInstanced = "#define INSTANCED 1\n";
+
+const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+#ifdef INSTANCED
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in mat3 iNormal;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec2 iLooks;
+#else
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform vec4 uColor;
+uniform vec2 uLooks;
+#define iModel uModel
+#define iNormal uNormal
+#define iColor uColor
+#define iLooks uLooks
+#endif
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -42,28 +57,6 @@ void main() {
     vNormal = iNormal * aNormal;
     vColor = iColor;
     vLooks = iLooks;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* const kSceneSingleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormal;
-uniform vec4 uColor;
-uniform vec2 uLooks;
-out vec3 vNormal;
-out vec3 vWorld;
-flat out vec4 vColor;
-flat out vec2 vLooks;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
-    vColor = uColor;
-    vLooks = uLooks;
     gl_Position = uViewProj * world;
 }
 )";

@@ -12,8 +12,9 @@ extern const char* const kSkyColour;
 
 // Vertex attributes: position 0, normal 1; per instance: model matrix 2-5, normal matrix 6-8,
 // colour 9, looks (pattern, flash) 10.
-extern const char* const kSceneInstancedVertex;
-extern const char* const kSceneSingleVertex;
+// The instanced path builds the vertex stage with kInstanced after the version line.
+extern const char* const kInstanced;
+extern const char* const kSceneVertex;
 // Scenery's groups build the fragment stage with kPatterned after the version line; plain
 // groups (characters, props, dust) build it without, and skip the pattern's cost per pixel.
 extern const char* const kPatterned;
