@@ -210,6 +210,10 @@ private:
         bool selfFade = false;                     // next == current: the old run already got its exit
         float weight = 1;
         Request request;
+        // The parameter change count and current state at which no transition held: until
+        // either moves, only a transition waiting for an exit time can fire.
+        uint64_t settledChanges = ~uint64_t{0};
+        int settledState = -1;
     };
     struct ParamValue {
         float f = 0;

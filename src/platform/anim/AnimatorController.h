@@ -68,6 +68,7 @@ struct AnimatorStateDef {
     int shortNameHash = 0, fullPathHash = 0, tagHash = 0;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;  // prototypes, fields read
     std::vector<AnimatorTransitionDef> transitions;                  // from this state, file order
+    bool timedTransitions = false;  // one of `transitions` waits for an exit time
 };
 
 struct AnimatorLayerDef {
@@ -76,6 +77,7 @@ struct AnimatorLayerDef {
     int defaultState = 0;
     std::vector<AnimatorStateDef> states;
     std::vector<AnimatorTransitionDef> anyState;  // file order; tried before the state's own
+    bool timedAnyState = false;                   // one of `anyState` waits for an exit time
 
     int FindState(const std::string& n) const;  // -1 when absent
 };

@@ -353,10 +353,14 @@ void ReadTransition(const Json& j, size_t index, const std::string& layerWhere, 
     if (tr.from >= 0 && tr.hasExitTime && tr.exitTime > 1 && !layer.states[static_cast<size_t>(tr.from)].loop)
         t.Fail("exit time above 1 on a state that does not loop can never be reached");
     if (!t.ok()) return;
-    if (tr.from == AnimatorTransitionDef::kAnyState)
+    if (tr.from == AnimatorTransitionDef::kAnyState) {
+        layer.timedAnyState = layer.timedAnyState || tr.hasExitTime;
         layer.anyState.push_back(std::move(tr));
-    else
-        layer.states[static_cast<size_t>(tr.from)].transitions.push_back(std::move(tr));
+    } else {
+        AnimatorStateDef& from = layer.states[static_cast<size_t>(tr.from)];
+        from.timedTransitions = from.timedTransitions || tr.hasExitTime;
+        from.transitions.push_back(std::move(tr));
+    }
 }
 
 void ReadLayer(const Json& j, size_t index, const std::string& file, AnimatorControllerAsset& out,

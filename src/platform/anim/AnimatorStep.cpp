@@ -162,21 +162,31 @@ void Animator::TryTransitions(int layer, double prev, bool fresh) {
     LayerRun& L = layers_[static_cast<size_t>(layer)];
     const AnimatorLayerDef& def = LayerDef(layer);
     const AnimatorStateDef& cur = StateDef(layer, L.current);
+    // Conditions read parameters only: with none changed since they all failed in this state,
+    // they fail again, and only the exit times (which move with the time) need a look.
+    const bool settled = L.settledChanges == paramChanges_ && L.settledState == L.current;
+    if (settled && !def.timedAnyState && !cur.timedTransitions) return;
     const AnimatorTransitionDef* fire = nullptr;
     for (const AnimatorTransitionDef& t : def.anyState) {
-        if (t.to == L.current && !t.canTransitionToSelf) continue;
+        if ((t.to == L.current && !t.canTransitionToSelf) || (settled && !t.hasExitTime)) continue;
         if (Holds(t, cur, prev, L.time, fresh)) {
             fire = &t;
             break;
         }
     }
     if (!fire)
-        for (const AnimatorTransitionDef& t : cur.transitions)
+        for (const AnimatorTransitionDef& t : cur.transitions) {
+            if (settled && !t.hasExitTime) continue;
             if (Holds(t, cur, prev, L.time, fresh)) {
                 fire = &t;
                 break;
             }
-    if (!fire) return;
+        }
+    if (!fire) {
+        L.settledChanges = paramChanges_;
+        L.settledState = L.current;
+        return;
+    }
     for (const AnimatorConditionDef& c : fire->conditions)
         if (asset_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {
             params_[static_cast<size_t>(c.parameter)].b = false;

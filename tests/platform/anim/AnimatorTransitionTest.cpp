@@ -252,4 +252,67 @@ TEST_F(AnimatorTransitionTest, CrossFadeReportsTransitionAndNextStateUntilItEnds
     EXPECT_EQ(CurrentName(a), "C");
 }
 
+// A layer whose transitions all failed skips them until a parameter or its state moves; each
+// way out of that rest must still be seen on the next update.
+TEST_F(AnimatorTransitionTest, ALayerAtRestSeesEveryChangeThatCanFireATransition) {
+    Animator* a = Make("rest", R"({
+        "parameters": [{"name": "Go", "type": "bool"}, {"name": "Speed", "type": "float"},
+                       {"name": "Shout", "type": "trigger"}],
+        "layers": [
+          {"name": "Base Layer", "states": [{"name": "Idle", "length": 1, "loop": true},
+                                            {"name": "Tired", "length": 1, "loop": true},
+                                            {"name": "Run", "length": 1, "loop": true},
+                                            {"name": "Stop", "length": 1, "loop": true}],
+           "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "Go", "mode": "If"}], "duration": 0},
+                           {"from": "Idle", "to": "Tired", "exitTime": 3.5, "duration": 0},
+                           {"from": "Tired", "to": "Run", "duration": 0,
+                            "conditions": [{"parameter": "Speed", "mode": "Greater", "value": 0.5}]},
+                           {"from": "Stop", "to": "Idle", "duration": 0,
+                            "conditions": [{"parameter": "Go", "mode": "IfNot"}]}]},
+          {"name": "Upper", "states": [{"name": "Rest", "length": 1, "loop": true},
+                                       {"name": "Wave", "length": 1, "loop": true}],
+           "transitions": [{"from": "Rest", "to": "Wave", "duration": 0,
+                            "conditions": [{"parameter": "Shout"}, {"parameter": "Go", "mode": "IfNot"}]}]}]})");
+    ASSERT_TRUE(a->hasController());
+    // At rest in Idle with Go unset: the exit-time transition listed after it still fires, on
+    // time.
+    Run(a, 174, 0.02f);
+    EXPECT_EQ(CurrentName(a), "Idle");
+    Run(a, 1, 0.02f);
+    EXPECT_EQ(CurrentName(a), "Tired");
+    // At rest in Tired: a float that moves without passing the threshold, then one that does.
+    Run(a, 20);
+    a->SetFloat("Speed", 0.4f);
+    Run(a, 20);
+    EXPECT_EQ(CurrentName(a), "Tired");
+    a->SetFloat("Speed", 0.7f, 0.1f, 0.02f);  // damped: still below on the first write
+    Run(a, 1);
+    EXPECT_EQ(CurrentName(a), "Tired");
+    for (int i = 0; i < 60; ++i) {
+        a->SetFloat("Speed", 0.7f, 0.1f, 0.02f);
+        Run(a, 1);
+    }
+    EXPECT_EQ(CurrentName(a), "Run");
+    // A state entered with the parameters unchanged, whose condition already holds: Stop
+    // leaves for Idle at once although no parameter moved since the last look.
+    Run(a, 20);
+    a->Play("Stop");
+    Run(a, 2);
+    EXPECT_EQ(CurrentName(a), "Idle");
+    // The upper layer rested on Shout unset; a trigger set and consumed within one update is
+    // no change it may miss, nor may a consumed trigger fire twice.
+    Run(a, 20);
+    a->SetTrigger("Shout");
+    Run(a, 1);
+    EXPECT_EQ(CurrentName(a, 1), "Wave");
+    EXPECT_FALSE(a->GetBool("Shout"));
+    // A bool written back to the value it held moves nothing; a real change fires.
+    a->SetBool("Go", false);
+    Run(a, 20);
+    EXPECT_EQ(CurrentName(a), "Idle");
+    a->SetBool("Go", true);
+    Run(a, 1);
+    EXPECT_EQ(CurrentName(a), "Run");
+}
+
 }  // namespace
