@@ -35,12 +35,25 @@ void v_AIAnimator::UpdateAnimator() {
     isRolling = a->IsInState(0, "Roll");
     // Being held or rolling costs the rest of the combo.
     if (lockMovement || isRolling) attackCount = 0;
-    if (vMeleeManager* mm = meleeManager.Get()) {
-        a->SetInteger("AttackID", mm->GetAttackID());
-        a->SetFloat("MoveSet_ID", static_cast<float>(mm->GetMoveSetID()));
-        if (isBlocking) a->SetInteger("DefenseID", mm->GetDefenseID());
+    vMeleeManager* mm = meleeManager.Get();
+    const int32_t attack = mm ? mm->GetAttackID() : 0;
+    const int32_t moveSet = mm ? mm->GetMoveSetID() : 0;
+    // Blocking asks the manager for its defence, which writes parameters of its own: not skipped.
+    const bool same = !isBlocking && a == combatWritten_.Get() && a->parameterChanges() == combatChanges_ &&
+                      (mm != nullptr) == combatMelee_ && attack == combatAttack_ && moveSet == combatMoveSet_;
+    if (!same) {
+        if (mm) {
+            a->SetInteger("AttackID", attack);
+            a->SetFloat("MoveSet_ID", static_cast<float>(moveSet));
+            if (isBlocking) a->SetInteger("DefenseID", mm->GetDefenseID());
+        }
+        a->SetBool("IsBlocking", isBlocking);
+        combatWritten_ = isBlocking ? nullptr : a;
+        combatMelee_ = mm != nullptr;
+        combatAttack_ = attack;
+        combatMoveSet_ = moveSet;
+        combatChanges_ = a->parameterChanges();
     }
-    a->SetBool("IsBlocking", isBlocking);
     UpdateDeath();
 }
 

@@ -30,6 +30,14 @@ protected:
     void UpdateAnimator() override;
     void PlayHitAnimation(const Damage& damage, bool hitReaction) override;
     void UpdateDeath();
+
+private:
+    // The combat parameters last written while not blocking, and the animator's change count
+    // right after: the same values again into an animator nobody touched since change nothing.
+    eng::Ref<eng::Animator> combatWritten_;
+    bool combatMelee_ = false;
+    int32_t combatAttack_ = 0, combatMoveSet_ = 0;
+    uint64_t combatChanges_ = 0;
 };
 
 }  // namespace Kestrova

@@ -90,6 +90,12 @@ private:
     bool arrived_ = false;
     bool offMeshReported_ = false;  // the "not on the navmesh" line was logged
     Vec3 destination_{0};
+    // The last point asked for and where it met the mesh of crowd build `askedBuild_` (0: none):
+    // scripts ask for the same point every few frames.
+    Vec3 askedTarget_{0};
+    float askedNearest_[3] = {0, 0, 0};
+    uint64_t askedRef_ = 0;
+    uint64_t askedBuild_ = 0;
     Vec3 lastPlaceTry_{0};  // object position of the last failed placement
     bool placeTried_ = false;
     Vec3 lastWritten_{0};  // position the agent last gave its object

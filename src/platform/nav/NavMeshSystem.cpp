@@ -191,6 +191,7 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
         int capacity = 64;
         while (capacity < static_cast<int>(agents_.size())) capacity *= 2;
         crowd_ = std::make_unique<NavCrowd>(baked_.mesh.get(), settings_.agentRadius, capacity);
+        ++crowdBuilds_;
         if (!crowd_->ok()) {
             Log::Error("navmesh: could not set up the agent crowd");
             crowd_.reset();
@@ -335,8 +336,18 @@ bool NavMeshSystem::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>
 bool NavMeshSystem::SetDestination(NavMeshAgent* a, const Vec3& target) {
     EnsureCurrent();
     if (!crowd_ || a->crowdIndex_ < 0) return false;
-    float nearest[3];
-    const dtPolyRef ref = crowd_->Nearest(&target.x, &kDestinationHalfExtents.x, nearest);
+    float nearest[3] = {0, 0, 0};
+    dtPolyRef ref;
+    if (a->askedBuild_ == crowdBuilds_ && a->askedTarget_ == target) {
+        ref = static_cast<dtPolyRef>(a->askedRef_);
+        std::copy(a->askedNearest_, a->askedNearest_ + 3, nearest);
+    } else {
+        ref = crowd_->Nearest(&target.x, &kDestinationHalfExtents.x, nearest);
+        a->askedBuild_ = crowdBuilds_;
+        a->askedTarget_ = target;
+        a->askedRef_ = ref;
+        std::copy(nearest, nearest + 3, a->askedNearest_);
+    }
     if (!ref) return false;
     const Vec3 snapped = V(nearest);
     const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
