@@ -44,6 +44,7 @@ public:
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
+    uint8_t physicsEvents() const override { return kTriggerEnter | kTriggerExit; }
 
 private:
     void MeetOnlyTargets();

@@ -29,6 +29,7 @@ public:
 
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;
+    uint8_t physicsEvents() const override { return kTriggerEnter; }
 
     // Switches the volume on or off (finds it first if the box has not started yet).
     void SetTriggerEnabled(bool on);

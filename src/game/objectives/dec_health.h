@@ -20,6 +20,7 @@ public:
 
     void Start() override;
     void OnTriggerEnter(eng::Collider& other) override;
+    uint8_t physicsEvents() const override { return kTriggerEnter; }
 };
 
 }  // namespace game

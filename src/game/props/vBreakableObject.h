@@ -34,6 +34,7 @@ public:
     void TakeDamage(Damage damage, bool hitReaction) override;
     void OnCollisionEnter(const eng::Collision& collision) override;
     void OnTriggerStay(eng::Collider& other) override;
+    uint8_t physicsEvents() const override { return kCollisionEnter | kTriggerStay; }
 
 private:
     void Break();

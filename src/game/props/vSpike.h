@@ -23,6 +23,7 @@ public:
     void Start() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
     void OnTriggerExit(eng::Collider& other) override;
+    uint8_t physicsEvents() const override { return kCollisionEnter | kTriggerExit; }
 
     bool attached() const { return attached_; }
     eng::Transform* attachedTransform() const { return attachedTransform_; }

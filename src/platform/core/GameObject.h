@@ -109,6 +109,7 @@ public:
     struct ListenerMark {
         uint64_t generation = ~uint64_t{0};
         bool any = false;
+        uint8_t events = 0;  // the listeners' physicsEvents() together
     };
     mutable ListenerMark physicsListeners;
 

@@ -34,17 +34,25 @@ ContactEvent MakeEvent(const PairState& p, EventType type) {
 
 // Worked out once per object and listener generation: a crowd's trigger events would otherwise
 // visit every component of every enemy's root (a score of them, none listening) at each step.
-bool AnyListener(const GameObject* go) {
-    if (!go) return false;
-    GameObject::ListenerMark& mark = go->physicsListeners;
+const GameObject::ListenerMark& MarkOf(const GameObject& go) {
+    GameObject::ListenerMark& mark = go.physicsListeners;
     const uint64_t g = PhysicsListener::generation();
     if (mark.generation != g) {
         mark.generation = g;
         mark.any = false;
-        for (auto& c : go->components()) mark.any = mark.any || AsListener(c.get());
+        mark.events = 0;
+        for (auto& c : go.components())
+            if (PhysicsListener* l = AsListener(c.get())) {
+                mark.any = true;
+                mark.events |= l->physicsEvents();
+            }
     }
-    return mark.any;
+    return mark;
 }
+
+bool AnyListener(const GameObject* go) { return go && MarkOf(*go).any; }
+uint8_t EventsOf(const GameObject* go) { return go ? MarkOf(*go).events : 0; }
+uint8_t Bit(EventType t) { return static_cast<uint8_t>(1u << static_cast<unsigned>(t)); }
 
 bool InWorld(const Side& s) {
     const ColliderSlot* cs = SlotOf(*s.collider);
@@ -75,8 +83,9 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
             col.contacts.push_back(ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation,
                                                 self.collider, other.collider});
     }
+    const uint8_t bit = Bit(e.type);
     for (GameObject* go : {self.object, self.bodyObject}) {
-        if (!go || !go->activeInHierarchy() || go->DestroyRequested() || !AnyListener(go)) continue;
+        if (!go || !go->activeInHierarchy() || go->DestroyRequested() || !(EventsOf(go) & bit)) continue;
         // By index: a handler may add components.
         for (size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
@@ -84,7 +93,7 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
             auto* b = static_cast<Behaviour*>(c);
             if (!b->isActiveAndEnabled() || b->DestroyRequested()) continue;
             auto* l = AsListener(c);
-            if (!l) continue;
+            if (!l || !(l->physicsEvents() & bit)) continue;
             switch (e.type) {
                 case EventType::TriggerEnter: l->OnTriggerEnter(*other.collider); break;
                 case EventType::TriggerStay: l->OnTriggerStay(*other.collider); break;
@@ -114,14 +123,18 @@ bool PhysicsWorld::ProxyListens(const Proxy& p) {
     return lc.any;
 }
 
-bool PhysicsWorld::HasListeners(ColliderSlot& s) {
+bool PhysicsWorld::HasListeners(ColliderSlot& s) { return ListenerEvents(s) != 0 || s.listeners.any; }
+
+uint8_t PhysicsWorld::ListenerEvents(ColliderSlot& s) {
     ListenerCache& lc = s.listeners;
     const uint64_t g = PhysicsListener::generation();
     if (lc.generation != g) {
         lc.generation = g;
-        lc.any = AnyListener(s.collider->gameObject()) || (s.body && AnyListener(s.body->rb->gameObject()));
+        const GameObject* bo = s.body ? s.body->rb->gameObject() : nullptr;
+        lc.any = AnyListener(s.collider->gameObject()) || AnyListener(bo);
+        lc.events = EventsOf(s.collider->gameObject()) | EventsOf(bo);
     }
-    return lc.any;
+    return lc.events;
 }
 
 void PhysicsWorld::PushStepEvent(const ContactEvent& e) { stepEvents_[static_cast<size_t>(e.type)].push_back(e); }
@@ -139,7 +152,10 @@ void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, con
         return;  // already heard from another manifold or point this step
     }
     p.seenStep = step_;
-    ContactEvent e = MakeEvent(p, trigger ? EventType::TriggerStay : EventType::CollisionStay);
+    const EventType stayType = trigger ? EventType::TriggerStay : EventType::CollisionStay;
+    const bool stay = (ListenerEvents(*a) | ListenerEvents(*b)) & Bit(stayType);
+    if (!fresh && !stay) return;  // a lasting overlap or contact nobody takes a Stay for
+    ContactEvent e = MakeEvent(p, stayType);
     if (pt) {
         // Bullet's normal points from the manifold's second object toward its first.
         const bool pAIsBody0 = (p.a == a) == aIsBody0;
@@ -152,7 +168,7 @@ void PhysicsWorld::TouchPair(ColliderSlot* a, ColliderSlot* b, bool trigger, con
         enter.type = trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
         PushStepEvent(enter);
     }
-    PushStepEvent(e);
+    if (stay) PushStepEvent(e);
 }
 
 void PhysicsWorld::GatherContacts() {

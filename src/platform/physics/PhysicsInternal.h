@@ -84,6 +84,7 @@ struct ColliderSlot;
 struct ListenerCache {
     uint64_t generation = ~uint64_t{0};
     bool any = false;
+    uint8_t events = 0;  // PhysicsListener::Events taken by anyone on this side
 };
 
 // What the broadphase filter and the contact code read from a Bullet object's user pointer.

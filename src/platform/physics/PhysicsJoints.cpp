@@ -16,7 +16,7 @@ namespace {
 BodySlot* OwnBody(const HingeJoint& j) {
     for (Transform* t = j.transform(); t; t = t->parent())
         for (auto& c : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+            if (auto* rb = c->Type().Cast<Rigidbody>(c.get()))  // every joint, every step: no dynamic_cast
                 if (rb->enabled() && !rb->DestroyRequested()) return SlotOf(*rb);
     return nullptr;
 }

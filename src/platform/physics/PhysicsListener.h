@@ -69,6 +69,21 @@ public:
     // A joint on this object broke under more than its break force (N); the joint is destroyed.
     virtual void OnJointBreak(float /*breakForce*/) {}
 
+    // The notifications above that this listener has handlers for (joint breaks are always
+    // sent). The physics world neither makes nor hands out the others: resting contacts and
+    // lasting overlaps that nobody takes a Stay for cost nothing. A listener that handles fewer
+    // than all overrides this, and one that adds a handler must add its bit.
+    enum Events : uint8_t {
+        kTriggerEnter = 1 << 0,
+        kTriggerStay = 1 << 1,
+        kTriggerExit = 1 << 2,
+        kCollisionEnter = 1 << 3,
+        kCollisionStay = 1 << 4,
+        kCollisionExit = 1 << 5,
+        kAllEvents = 0x3f,
+    };
+    virtual uint8_t physicsEvents() const { return kAllEvents; }
+
     // Bumped whenever a listener is made or dies; lets the physics world cache who listens.
     static uint64_t generation() { return generation_; }
 

@@ -176,6 +176,7 @@ private:
     void ForgetIgnores(const Collider* c, bool alive);
     void DropIgnoreCount(const Collider* c);
     bool HasListeners(ColliderSlot& s);
+    uint8_t ListenerEvents(ColliderSlot& s);  // PhysicsListener::Events taken on its side
     bool ProxyListens(const physics_detail::Proxy& p);
 
     struct RemovalScope;

@@ -75,6 +75,30 @@ TEST_F(CollisionTest, ContactStaysWhileTouchingAndExitsWhenApart) {
     EXPECT_EQ(ears->heard.back(), "CollisionExit:Ground");
 }
 
+// Resting on the ground with nobody taking Stays, a crate still hears its landing and its
+// leaving; a side that takes only Stays hears every step of the contact and nothing else.
+TEST_F(CollisionTest, ARestingContactThatNobodyTakesStaysForStillEntersAndExits) {
+    Physics::gravity = Vec3(0, -9.81f, 0);
+    GameObject* ground = Ground();
+    auto* groundEars = ground->AddComponent<Picky>();
+    groundEars->takes = PhysicsListener::kCollisionStay;
+    GameObject* crate = Box("Crate", Vec3(0, 1, 0));
+    auto* ears = crate->AddComponent<Picky>();
+    ears->takes = PhysicsListener::kCollisionEnter | PhysicsListener::kCollisionExit;
+    Steps(100);
+    EXPECT_EQ(ears->collisionEnter, 1);
+    EXPECT_EQ(ears->collisionStay, 0);
+    EXPECT_GT(groundEars->collisionStay, 50);
+    EXPECT_EQ(groundEars->collisionEnter + groundEars->collisionExit, 0);
+    crate->GetComponent<Rigidbody>()->SetVelocity(Vec3(0, 8, 0));
+    Steps(10);
+    EXPECT_EQ(ears->collisionExit, 1);
+    EXPECT_EQ(ears->heard.back(), "CollisionExit:Ground");
+    const int stays = groundEars->collisionStay;
+    Steps(5);
+    EXPECT_EQ(groundEars->collisionStay, stays) << "no stays once apart";
+}
+
 TEST_F(CollisionTest, IgnoredPairPassesThroughAndCollidesAgainOnceRestored) {
     GameObject* wall = StaticBox("Wall", Vec3(5.5f, 0, 0), Vec3(1, 4, 4));
     auto* wallEars = wall->AddComponent<Recorder>();

@@ -42,6 +42,13 @@ private:
     void Hear(const char* what, Collider& o) { heard.push_back(std::string(what) + ":" + o.gameObject()->name); }
 };
 
+// A recorder that says it takes only some notifications: it must never hear the others.
+class Picky : public Recorder {
+public:
+    uint8_t takes = kAllEvents;
+    uint8_t physicsEvents() const override { return takes; }
+};
+
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool Finite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);

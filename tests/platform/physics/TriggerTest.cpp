@@ -72,6 +72,63 @@ TEST_F(TriggerTest, BodyWalkingThroughHearsEnterOnceStayEveryOverlappingStepAndE
     EXPECT_EQ(heroEars->heard.front(), "TriggerEnter:Zone");
 }
 
+// Each side hears only the notifications it takes, whatever the other side takes; a pair that
+// neither side takes a Stay for still enters and exits in the steps it should.
+TEST_F(TriggerTest, EachSideHearsOnlyTheNotificationsItTakes) {
+    using L = PhysicsListener;
+    struct Case {
+        const char* name;
+        uint8_t zone, hero;
+    };
+    const Case cases[] = {
+        {"the zone takes no stays", L::kTriggerEnter | L::kTriggerExit, L::kAllEvents},
+        {"neither side takes stays", L::kTriggerEnter | L::kTriggerExit, L::kTriggerExit | L::kCollisionStay},
+        {"stays on one side only", L::kTriggerStay, L::kTriggerEnter},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* zone = Trigger("Zone", Vec3(0, 0, z), Vec3(2));
+        auto* zoneEars = zone->AddComponent<Picky>();
+        zoneEars->takes = c.zone;
+        GameObject* walker = Walkerbox("Hero", Vec3(-3.05f, 0, z), Vec3(0.1f, 0, 0));
+        auto* heroEars = walker->AddComponent<Picky>();
+        heroEars->takes = c.hero;
+        int overlaps = 0, firstIn = -1, firstOutAfter = -1, zoneIn = -1, zoneOut = -1, heroIn = -1, heroOut = -1;
+        for (int i = 0; i < 60; ++i) {
+            Steps(1);
+            const bool inside = std::abs(walker->transform()->position().x) < 1.25f;
+            overlaps += inside;
+            if (inside && firstIn < 0) firstIn = i;
+            if (!inside && firstIn >= 0 && firstOutAfter < 0) firstOutAfter = i;
+            auto note = [i](int count, int& at) {
+                if (count > 0 && at < 0) at = i;
+            };
+            note(zoneEars->triggerEnter, zoneIn);
+            note(zoneEars->triggerExit, zoneOut);
+            note(heroEars->triggerEnter, heroIn);
+            note(heroEars->triggerExit, heroOut);
+        }
+        ASSERT_GT(overlaps, 20);
+        ASSERT_GT(firstOutAfter, firstIn);
+        auto check = [&](Picky* ears, uint8_t takes, int in, int out) {
+            EXPECT_EQ(ears->triggerEnter, takes & L::kTriggerEnter ? 1 : 0);
+            EXPECT_EQ(ears->triggerStay, takes & L::kTriggerStay ? overlaps : 0);
+            EXPECT_EQ(ears->triggerExit, takes & L::kTriggerExit ? 1 : 0);
+            if (takes & L::kTriggerEnter) {
+                EXPECT_EQ(in, firstIn);
+            }
+            if (takes & L::kTriggerExit) {
+                EXPECT_EQ(out, firstOutAfter);
+            }
+            EXPECT_EQ(ears->collisionEnter + ears->collisionStay + ears->collisionExit, 0);
+        };
+        check(zoneEars, c.zone, zoneIn, zoneOut);
+        check(heroEars, c.hero, heroIn, heroOut);
+        z += 10;
+    }
+}
+
 // Who listens on an object is worked out once and kept until a listener is made or dies: one
 // that joins a side mid-overlap hears the very next step, and one removed hears no more.
 TEST_F(TriggerTest, AListenerJoiningOrLeavingASideMidOverlapIsHeardFromTheNextStep) {
