@@ -51,7 +51,8 @@ void v_SpriteHealth::Update() {
         eng::Destroy(gameObject());
         return;
     }
-    if (v_BarSlider* s = healthSlider.Get()) s->SetValue(c->currentHealth);
+    // The bar shows the health already: setting it again would move nothing.
+    if (v_BarSlider* s = healthSlider.Get(); s && s->value != c->currentHealth) s->SetValue(c->currentHealth);
 }
 
 void v_SpriteHealth::Damage(float value) {

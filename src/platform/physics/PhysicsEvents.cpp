@@ -65,6 +65,8 @@ uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32 | b
 
 // Hands one side its notification.
 void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& other, bool selfIsA) {
+    const uint8_t bit = Bit(e.type);
+    if (!(EventsOf(self.object) & bit) && !(EventsOf(self.bodyObject) & bit)) return;  // nobody here takes it
     // One Collision per nesting depth, kept: a handler that ends a pair hears its Exit from in here.
     const size_t depth = static_cast<size_t>(receiveDepth_);
     if (collisionPool_.size() <= depth) collisionPool_.push_back(std::make_unique<Collision>());
@@ -83,17 +85,15 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
             col.contacts.push_back(ContactPoint{e.point, selfIsA ? e.normalOnA : -e.normalOnA, e.separation,
                                                 self.collider, other.collider});
     }
-    const uint8_t bit = Bit(e.type);
     for (GameObject* go : {self.object, self.bodyObject}) {
         if (!go || !go->activeInHierarchy() || go->DestroyRequested() || !(EventsOf(go) & bit)) continue;
         // By index: a handler may add components.
         for (size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
-            if (!c->IsBehaviour()) continue;
+            auto* l = AsListener(c);  // cached: the cheapest test first
+            if (!l || !(l->physicsEvents() & bit) || !c->IsBehaviour()) continue;
             auto* b = static_cast<Behaviour*>(c);
             if (!b->isActiveAndEnabled() || b->DestroyRequested()) continue;
-            auto* l = AsListener(c);
-            if (!l || !(l->physicsEvents() & bit)) continue;
             switch (e.type) {
                 case EventType::TriggerEnter: l->OnTriggerEnter(*other.collider); break;
                 case EventType::TriggerStay: l->OnTriggerStay(*other.collider); break;
