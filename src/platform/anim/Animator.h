@@ -233,7 +233,12 @@ private:
         return LayerDef(layer).states[static_cast<size_t>(state)];
     }
     AnimatorStateInfo Info(int layer, int state, double time) const;
-    void Notify(Notice n, int layer, int state, double time);
+    // Most states have no behaviours: the test is inline, the telling is not.
+    void Notify(Notice n, int layer, int state, double time) {
+        if (!behaviours_[static_cast<size_t>(stateBase_[static_cast<size_t>(layer)] + state)].empty())
+            NotifyBehaviours(n, layer, state, time);
+    }
+    void NotifyBehaviours(Notice n, int layer, int state, double time);
 
     // Update steps (AnimatorStep.cpp).
     void StepLayer(int layer, float dt);

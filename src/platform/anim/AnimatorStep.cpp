@@ -29,9 +29,8 @@ void Animator::Advance(float seconds) {
     }
 }
 
-void Animator::Notify(Notice n, int layer, int state, double time) {
+void Animator::NotifyBehaviours(Notice n, int layer, int state, double time) {
     auto& list = behaviours_[static_cast<size_t>(stateBase_[static_cast<size_t>(layer)] + state)];
-    if (list.empty()) return;
     const AnimatorStateInfo info = Info(layer, state, time);
     // The list cannot change here: controller changes wait for the update to end.
     for (auto& b : list) {
@@ -53,7 +52,7 @@ double Animator::Advanced(const AnimatorStateDef& s, double time, float dt) cons
 
 void Animator::StepLayer(int layer, float dt) {
     LayerRun& L = layers_[static_cast<size_t>(layer)];
-    ApplyRequest(layer);
+    if (L.request.kind != Request::Kind::None) ApplyRequest(layer);
     if (!L.entered) {
         L.entered = true;
         L.fresh = true;
