@@ -68,7 +68,7 @@ struct AnimatorStateDef {
     int shortNameHash = 0, fullPathHash = 0, tagHash = 0;
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;  // prototypes, fields read
     std::vector<AnimatorTransitionDef> transitions;                  // from this state, file order
-    bool timedTransitions = false;  // one of `transitions` waits for an exit time
+    bool timedTransitions = false;                                   // one of `transitions` waits for an exit time
 };
 
 struct AnimatorLayerDef {

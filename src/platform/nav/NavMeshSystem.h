@@ -108,7 +108,7 @@ private:
     bool settingsExplicit_ = false;
     BakedNavMesh baked_;
     uint64_t inputHash_ = 0;
-    uint64_t crowdBuilds_ = 0;  // crowds made so far: a mesh query's answer holds within one
+    uint64_t crowdBuilds_ = 0;    // crowds made so far: a mesh query's answer holds within one
     bool haveInput_ = false;      // inputHash_ describes the mesh in use
     bool geometryDirty_ = true;   // look at the static geometry again before the next use
     bool geometryCheck_ = false;  // ... if the static world changed since it was last looked at
