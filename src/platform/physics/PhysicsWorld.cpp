@@ -572,8 +572,8 @@ void PhysicsWorld::SyncMovedTriggers(size_t& synced) {
 void PhysicsWorld::Sync(bool step, bool triggers) {
     // A query between steps with nothing moved, made, changed or waiting to be told (every
     // standing enemy probes its ground each step): nothing below would do anything.
-    if (!step && !triggers && pendingColliders_.empty() && !watchesDirty_ && moves_->moved.empty() &&
-        !filtersDirty_ && refresh_.empty() && queued_.empty() && layerGeneration_ == LayerGeneration()) {
+    if (!step && !triggers && pendingColliders_.empty() && !watchesDirty_ && moves_->moved.empty() && !filtersDirty_ &&
+        refresh_.empty() && queued_.empty() && layerGeneration_ == LayerGeneration()) {
         lastSyncCount_ = 0;
         return;
     }
