@@ -1,9 +1,9 @@
 #include "game/abilities/PowerProjectile.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Registry.h"
 

@@ -10,7 +10,7 @@ constexpr int kDebrisLayer = 12;  // pieces of broken props: they hit the level 
 constexpr int kHeroLayer = 8;
 constexpr int kEnemyLayer = 9;
 constexpr int kSensorLayer = 10;
-constexpr int kFallenLayer = 13;  // dead bodies: they lie on the level and meet nothing that walks
+constexpr int kFallenLayer = 13;      // dead bodies: they lie on the level and meet nothing that walks
 constexpr int kDamageZoneLayer = 14;  // the enemies' damage zones (dec_health)
 // Strike bodies of the powers (the blast under the cracks, the gun's shot): on the layer no query
 // sees, and they meet the damage zones only.

@@ -8,10 +8,10 @@
 #include "game/ai/v_AIController.h"
 #include "game/objectives/dec_health.h"
 #include "game/props/PropLayers.h"
-#include "platform/physics/Physics.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
@@ -320,7 +320,10 @@ TEST_F(PowerHandlerTest, PowerOneTakesFiftyOnceFromEachEnemyOnTheCracksAndSpares
         Vec3 at;
         float health;  // after the blast
     };
-    const Case cases[] = {{{2.0f, 0, 0}, 50}, {{-1.5f, 0, -2.0f}, 50}, {{0, 0, 2.9f}, 50}, {{0, 0, -4.5f}, 100},
+    const Case cases[] = {{{2.0f, 0, 0}, 50},
+                          {{-1.5f, 0, -2.0f}, 50},
+                          {{0, 0, 2.9f}, 50},
+                          {{0, 0, -4.5f}, 100},
                           {{5, 0, 5}, 100}};
     std::vector<Kestrova::v_AIController*> enemies;
     for (const Case& c : cases) enemies.push_back(ZonedEnemy(c.at));
@@ -353,7 +356,8 @@ TEST_F(PowerHandlerTest, PowerFourHurtsTheFirstEnemyInLineOnly) {
         bool wall;  // a wall between the hero and the first enemy
         float first, second;
     };
-    const Case cases[] = {{"aimed", 0, false, 50, 100}, {"aimed away", 90, false, 100, 100},
+    const Case cases[] = {{"aimed", 0, false, 50, 100},
+                          {"aimed away", 90, false, 100, 100},
                           {"behind a wall", 0, true, 100, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
