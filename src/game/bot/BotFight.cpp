@@ -4,6 +4,7 @@
 #include "game/bot/BotRoute.h"
 #include "game/bot/BotSight.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Bindings.h"
 #include "platform/ui/Widgets.h"
 
@@ -57,8 +58,8 @@ bool PowerReady(int n) {
 
 bool BotFight::TryPower(const View& view, float distance, float facingDeg, float now, BotPad& pad) {
     if (now < nextPower_) return false;
-    // The blast strikes everyone on the cracks, so it waits for a press of enemies (or a hurt
-    // hero); the gun's shot takes the first enemy in line, so it waits for a straight aim.
+    // The blast strikes everyone on the cracks, so it waits for two or more there; the gun's shot takes the first enemy
+    // in line, so it waits for a straight aim.
     int onCracks = 0;
     for (const Seen& e : view.enemies) {
         eng::Vec3 d = e.position - view.heroPosition;
@@ -66,16 +67,18 @@ bool BotFight::TryPower(const View& view, float distance, float facingDeg, float
         if (glm::length(d) < kBlastReach) ++onCracks;
     }
     int pick = 0;
-    if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange && PowerReady(3))
+    if (onCracks >= 2 && PowerReady(1))
+        pick = 1;  // single-shot: kept for two or more at once
+    else if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange &&
+             PowerReady(3))
         pick = 3;  // the lasers recharge: use them freely, close in too
-    else if ((onCracks >= 3 || (onCracks >= 2 && view.health < 0.6f)) && PowerReady(1))
-        pick = 1;  // single-shot: kept for a crowd
     else if (distance > 1.0f && distance < kShotRange && facingDeg < ShotAim(distance) && PowerReady(4))
         pick = 4;  // ready again a second later
     else if (facingDeg < 15 && distance > 2.0f && distance < 10 && view.health < 0.6f && PowerReady(2))
         pick = 2;  // the projectile is single-shot: kept for when it matters
     if (!pick) return false;
     pad.Tap(kPowerInputs[pick - 1], 2);
+    eng::Log::Debug("autoplay: power {}, {} m from the enemy, {} on the cracks", pick, distance, onCracks);
     nextPower_ = now + kPowerGap;
     if (pick == 3) beams_.Fired(now);
     ++powers_;
