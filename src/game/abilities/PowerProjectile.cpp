@@ -20,9 +20,11 @@ void PowerProjectile::Start() {
     transform()->SetRotation(eng::math::LookRotation(direction_));
 }
 
-void PowerProjectile::Update() {
+// Moved in the fixed step, so every physics step sees it at most speed × 0.02 s on: at any frame
+// rate a fast shot cannot jump over a damage zone between two steps.
+void PowerProjectile::FixedUpdate() {
     if (gameObject()->DestroyRequested()) return;
-    float step = speed * eng::Time::deltaTime();
+    float step = speed * eng::Time::fixedDeltaTime();
     if (range > 0) step = std::min(step, range - flown_);
     const eng::Vec3 at = transform()->position();
     if (wallLayers != 0 && eng::Physics::Raycast(at, direction_, step, wallLayers)) {

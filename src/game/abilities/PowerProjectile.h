@@ -14,7 +14,7 @@ public:
     int wallLayers = 0;  // layer mask of the solids that stop it; 0: it flies through everything
 
     void Start() override;
-    void Update() override;
+    void FixedUpdate() override;
 
 private:
     eng::Vec3 direction_{0, 0, 1};

@@ -355,8 +355,12 @@ TEST_F(PowerHandlerTest, PowerFourHurtsTheFirstEnemyInLineOnly) {
         float yaw;  // the hero's facing
         bool wall;  // a wall between the hero and the first enemy
         float first, second;
+        double frame = kFrame;  // seconds a frame lasts while the shot flies
     };
+    // At 10 frames a second the shot moves 3 m a frame, more than a zone is deep: it must
+    // still meet the first enemy.
     const Case cases[] = {{"aimed", 0, false, 50, 100},
+                          {"aimed, at 10 frames a second", 0, false, 50, 100, 1.0 / 10},
                           {"aimed away", 90, false, 100, 100},
                           {"behind a wall", 0, true, 100, 100}};
     for (const Case& c : cases) {
@@ -374,11 +378,11 @@ TEST_F(PowerHandlerTest, PowerFourHurtsTheFirstEnemyInLineOnly) {
         Seconds(0.5);
         const Vec3 at = first->transform()->position();
         Press("Power4");
-        Seconds(0.52);
+        Seconds(0.5);
         if (!c.wall) {
             ASSERT_EQ(Count("PowerShot"), 1) << "the shot is out with the flash";
         }
-        Seconds(1.0);
+        testsupport::StepSeconds(*world, 1.0, c.frame);
         EXPECT_FLOAT_EQ(first->currentHealth, c.first);
         EXPECT_FLOAT_EQ(second->currentHealth, c.second);
         EXPECT_EQ(Count("PowerShot"), 0) << "spent on the first hit or at the end of its range";
