@@ -1,5 +1,6 @@
 #include "game/abilities/PowerStrike.h"
 
+#include "game/ai/v_AIController.h"
 #include "game/objectives/dec_health.h"
 #include "game/props/PropLayers.h"
 #include "platform/core/GameObject.h"
@@ -25,7 +26,11 @@ void PowerStrike::SwitchOffColliders() {
 }
 
 void PowerStrike::OnTriggerEnter(eng::Collider& other) {
-    if (!stopOnHit || spent_ || !other.gameObject()->GetComponent<dec_health>()) return;
+    if (!stopOnHit || spent_) return;
+    const dec_health* zone = other.gameObject()->GetComponent<dec_health>();
+    // A body still lying there until it is taken away (its scripts go soon after the death)
+    // does not stop the shot.
+    if (!zone || !zone->E_control || zone->E_control->isDead) return;
     // Out of the world at once: a second zone in the same step hears nothing more of it.
     spent_ = true;
     SwitchOffColliders();

@@ -348,45 +348,55 @@ TEST_F(PowerHandlerTest, PowerOneTakesFiftyOnceFromEachEnemyOnTheCracksAndSpares
 }
 
 // The gun's shot flies along the hero's facing and is spent on the first enemy it meets: the
-// one behind keeps its health, a shot aimed elsewhere hurts nobody, and a wall stops it.
+// one behind keeps its health, a shot aimed elsewhere hurts nobody, a wall stops it, and a
+// dead body in the way does not.
 TEST_F(PowerHandlerTest, PowerFourHurtsTheFirstEnemyInLineOnly) {
     struct Case {
         const char* what;
-        float yaw;  // the hero's facing
-        bool wall;  // a wall between the hero and the first enemy
-        float first, second;
+        float yaw;              // the hero's facing
+        bool wall;              // a wall between the hero and the first enemy
+        float first, second;    // health after the shot; the first is not read when dead
         double frame = kFrame;  // seconds a frame lasts while the shot flies
+        bool dead = false;      // the first lies dead in the way
     };
     // At 10 frames a second the shot moves 3 m a frame, more than a zone is deep: it must
     // still meet the first enemy.
     const Case cases[] = {{"aimed", 0, false, 50, 100},
                           {"aimed, at 10 frames a second", 0, false, 50, 100, 1.0 / 10},
                           {"aimed away", 90, false, 100, 100},
-                          {"behind a wall", 0, true, 100, 100}};
+                          {"behind a wall", 0, true, 100, 100},
+                          {"past a dead one", 0, false, 0, 50, kFrame, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
         game::Power_Handler* ph = Scene();
         hero->transform()->SetEulerAngles({0, c.yaw, 0});
-        auto* first = ZonedEnemy({0, 0, 5});
+        Ref<Kestrova::v_AIController> first = ZonedEnemy({0, 0, 5});
         auto* second = ZonedEnemy({0, 0, 8});
+        if (c.dead) {
+            Frames(2);  // started: its health set to the full
+            first->currentHealth = 0;
+            ASSERT_TRUE(Until([&] { return !first || first->isDead; }, 1));
+        }
         if (c.wall) {
             GameObject* w = world->CreateGameObject("Wall");
             w->transform()->SetPosition({0, 1, 2.5f});
             w->AddComponent<BoxCollider>()->size = {4, 2, 0.3f};
         }
         Seconds(0.5);
-        const Vec3 at = first->transform()->position();
+        const Vec3 at = c.dead ? Vec3(0) : first->transform()->position();
         Press("Power4");
         Seconds(0.5);
         if (!c.wall) {
             ASSERT_EQ(Count("PowerShot"), 1) << "the shot is out with the flash";
         }
         testsupport::StepSeconds(*world, 1.0, c.frame);
-        EXPECT_FLOAT_EQ(first->currentHealth, c.first);
+        if (!c.dead) {
+            EXPECT_FLOAT_EQ(first->currentHealth, c.first);
+            EXPECT_LT(glm::length(first->transform()->position() - at), 0.05f) << "not pushed";
+        }
         EXPECT_FLOAT_EQ(second->currentHealth, c.second);
         EXPECT_EQ(Count("PowerShot"), 0) << "spent on the first hit or at the end of its range";
-        EXPECT_LT(glm::length(first->transform()->position() - at), 0.05f) << "not pushed";
         EXPECT_TRUE(Shown(ph->Power_btn_4));
     }
 }
