@@ -217,6 +217,10 @@ void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>&
     }
     const float side = base.sideways >= 0 ? 1.0f : -1.0f;
     const Stance baseNext = base.next.empty() ? Stance::Rest : StanceFor(base.next);
+    // Each upper layer's stances, read once per figure rather than once per bone.
+    stances_.resize(layers.size());
+    for (size_t i = 1; i < layers.size(); ++i)
+        stances_[i] = {StanceFor(layers[i].state), layers[i].next.empty() ? Stance::Rest : StanceFor(layers[i].next)};
     for (const char* bone : kBones) {
         Transform* t = FindBone(&root, bone);
         if (!t) continue;
@@ -234,11 +238,11 @@ void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>&
             const FigureLayer& l = layers[i];
             const float w = std::clamp(l.weight, 0.0f, 1.0f);
             if (w <= 0) continue;
-            const Stance cur = StanceFor(l.state);
+            const Stance cur = stances_[i].first;
             Vec3 a = Drives(cur, name) ? BoneAngles(cur, name, l.time) : angles;
             float d = Drives(cur, name) ? HipsDrop(cur, l.time) : drop;
             if (!l.next.empty()) {
-                const Stance nx = StanceFor(l.next);
+                const Stance nx = stances_[i].second;
                 const float f = std::clamp(l.blend, 0.0f, 1.0f);
                 if (Drives(nx, name)) {
                     a = glm::mix(a, BoneAngles(nx, name, l.nextTime), f);

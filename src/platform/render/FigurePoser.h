@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -79,6 +80,7 @@ private:
     };
     const Rest& RestOf(Transform* t);
     std::unordered_map<const Transform*, Rest> rest_;
+    std::vector<std::pair<Stance, Stance>> stances_;  // per layer: current, next
     size_t sweepAt_ = 64;
 };
 
