@@ -36,7 +36,7 @@ public:
     float smoothDamageDelay = 1;         // health points per frame; <= 0 catches up at once
     eng::Ref<eng::Text> damageCounter;   // damage of the current burst
     float damageCounterTimer = 1.5f;     // seconds the label stays after the trailing bar stopped
-    float nearDistance = 3;              // metres; nearer, the on-screen size is held; <= 0: never
+    float nearDistance = 4;              // metres; nearer, the on-screen size is held; <= 0: never
 
     // The share of its own size the bar is drawn at, `distance` metres from the camera.
     float ScaleAt(float distance) const;
