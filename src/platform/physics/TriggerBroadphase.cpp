@@ -45,12 +45,6 @@ TriggerBroadphase::~TriggerBroadphase() {
     for (btDbvt& t : triggers_) t.clear();
 }
 
-int TriggerBroadphase::mirroredTriggers() const {
-    int n = 0;
-    for (const btDbvt& t : triggers_) n += t.m_leaves;
-    return n;
-}
-
 btBroadphaseProxy* TriggerBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher* dispatcher) {

@@ -28,9 +28,6 @@ public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 
-    // Triggers mirrored per layer (for tests: whether the mirror holds this many leaves).
-    int mirroredTriggers() const;
-
 private:
     // Bullet's own update of the proxy's leaf with its search held back; true when the leaf
     // moved (Bullet would have searched).
