@@ -91,12 +91,12 @@ struct Proxy {
     Kind kind = Kind::Static;
     ListenerCache listeners;  // anyone on this object's side listening
     int layer = 0;
-    bool hasIgnores = false;            // some collider of this object is in an ignored pair
-    BodySlot* body = nullptr;           // the body object itself, or the body a trigger rides on
-    ColliderSlot* collider = nullptr;   // static and trigger objects: their collider
-    btDbvtNode* solidLeaf = nullptr;    // in the world's solid tree (solid objects in Bullet only)
-    btDbvtNode* triggerLeaf = nullptr;  // trigger objects: their mirror in the broadphase's layer trees
-    int triggerTree = 0;                // ... and which of those trees holds it
+    bool hasIgnores = false;           // some collider of this object is in an ignored pair
+    BodySlot* body = nullptr;          // the body object itself, or the body a trigger rides on
+    ColliderSlot* collider = nullptr;  // static and trigger objects: their collider
+    btDbvtNode* solidLeaf = nullptr;   // in the world's solid tree (solid objects in Bullet only)
+    btDbvtNode* mirrorLeaf = nullptr;  // triggers and bodies: their leaf in the broadphase's layer trees
+    int mirrorTree = 0;                // ... and which of those trees holds it
 };
 
 struct ColliderSlot {

@@ -39,10 +39,18 @@ struct LeafPairs : btDbvt::ICollide {
     }
 };
 
+bool IsBody(const Proxy* p) { return p && (p->kind == Kind::Dynamic || p->kind == Kind::Kinematic); }
+
+int TreeOf(int layer, int trees) { return layer >= 0 && layer < trees - 1 ? layer : trees - 1; }
+
+// Whether objects on the layer of tree `t` may meet objects on `layer` (the last tree: any layer).
+bool TreeMeets(int t, int trees, int layer) { return t == trees - 1 || LayersCollide(t, layer); }
+
 }  // namespace
 
 TriggerBroadphase::~TriggerBroadphase() {
     for (btDbvt& t : triggers_) t.clear();
+    for (btDbvt& t : bodies_) t.clear();
 }
 
 btBroadphaseProxy* TriggerBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -50,30 +58,34 @@ btBroadphaseProxy* TriggerBroadphase::createProxy(const btVector3& aabbMin, cons
                                                   btDispatcher* dispatcher) {
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                                              collisionFilterMask, dispatcher);
-    if (IsTrigger(proxy)) MirrorTrigger(static_cast<btDbvtProxy*>(proxy));
+    Mirror(static_cast<btDbvtProxy*>(proxy));
     return proxy;
 }
 
 void TriggerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* p = const_cast<Proxy*>(ProxyOfHandle(proxy));
-    if (p && p->triggerLeaf) {
-        triggers_[p->triggerTree].remove(p->triggerLeaf);
-        p->triggerLeaf = nullptr;
+    if (p && p->mirrorLeaf) {
+        (p->kind == Kind::Trigger ? triggers_ : bodies_)[p->mirrorTree].remove(p->mirrorLeaf);
+        p->mirrorLeaf = nullptr;
     }
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
-// The mirror covers the trigger's leaf in Bullet's tree, placed in the tree of its layer as of
-// now: a layer change takes the object out of Bullet and back in, so it comes here again.
-void TriggerBroadphase::MirrorTrigger(btDbvtProxy* proxy) {
+// The mirror covers the object's leaf in Bullet's tree, placed in the tree of its layer as of
+// now: a change of layer takes the object out of Bullet and back in, so it comes here again. A
+// body stays among bodies when it turns kinematic or back (both kinds move and are heard).
+void TriggerBroadphase::Mirror(btDbvtProxy* proxy) {
     auto* p = const_cast<Proxy*>(ProxyOfHandle(proxy));
     if (!p || !proxy->leaf) return;
-    if (!p->triggerLeaf) {
-        p->triggerTree = p->layer >= 0 && p->layer < kTriggerTrees - 1 ? p->layer : kTriggerTrees - 1;
-        p->triggerLeaf = triggers_[p->triggerTree].insert(proxy->leaf->volume, proxy->m_clientObject);
+    const bool trigger = IsTrigger(proxy);
+    if (!trigger && !IsBody(p) && !p->mirrorLeaf) return;
+    std::array<btDbvt, kLayerTrees>& trees = p->kind == Kind::Trigger ? triggers_ : bodies_;
+    if (!p->mirrorLeaf) {
+        p->mirrorTree = TreeOf(p->layer, kLayerTrees);
+        p->mirrorLeaf = trees[p->mirrorTree].insert(proxy->leaf->volume, proxy->m_clientObject);
     } else {
         btDbvtVolume v = proxy->leaf->volume;
-        triggers_[p->triggerTree].update(p->triggerLeaf, v);
+        trees[p->mirrorTree].update(p->mirrorLeaf, v);
     }
 }
 
@@ -98,9 +110,19 @@ void TriggerBroadphase::FindPairsOfBody(btDbvtProxy* p) {
     const btDbvtVolume& box = p->leaf->volume;
     if (mine->kind == Kind::Dynamic) solids->CollideStatics(box, pairs);
     solids->CollideBodies(box, pairs);
-    for (int t = 0; t < kTriggerTrees; ++t)
-        if (triggers_[t].m_root && (t == kTriggerTrees - 1 || LayersCollide(t, mine->layer)))
+    for (int t = 0; t < kLayerTrees; ++t)
+        if (triggers_[t].m_root && TreeMeets(t, kLayerTrees, mine->layer))
             triggers_[t].collideTVNoStackAlloc(triggers_[t].m_root, box, stack_, pairs);
+}
+
+// What Bullet's search would pair with a moved trigger: the bodies that its layer meets.
+void TriggerBroadphase::FindPairsOfTrigger(btDbvtProxy* p) {
+    const Proxy* mine = ProxyOfHandle(p);
+    LeafPairs pairs(this, p);
+    const btDbvtVolume& box = p->leaf->volume;
+    for (int t = 0; t < kLayerTrees; ++t)
+        if (bodies_[t].m_root && (!mine || TreeMeets(t, kLayerTrees, mine->layer)))
+            bodies_[t].collideTVNoStackAlloc(bodies_[t].m_root, box, stack_, pairs);
 }
 
 void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -108,16 +130,19 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     auto* p = static_cast<btDbvtProxy*>(proxy);
     if (!solids || m_deferedcollide) {
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-        if (IsTrigger(proxy)) MirrorTrigger(p);
+        Mirror(p);
         return;
     }
     if (!IsTrigger(proxy)) {
         const Proxy* mine = ProxyOfHandle(proxy);
-        if (!mine || (mine->kind != Kind::Dynamic && mine->kind != Kind::Kinematic) || !mine->solidLeaf) {
+        if (!IsBody(mine) || !mine->solidLeaf) {
             btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+            Mirror(p);
             return;
         }
-        if (UpdateLeaf(p, aabbMin, aabbMax, dispatcher)) FindPairsOfBody(p);
+        if (!UpdateLeaf(p, aabbMin, aabbMax, dispatcher)) return;
+        Mirror(p);
+        FindPairsOfBody(p);
         return;
     }
     // Still inside its leaf: every body it can meet there has its pair already (one that came
@@ -130,9 +155,8 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const btScalar s = btMin(kMaxSlack, kSlackFraction * btMin(half.x(), btMin(half.y(), half.z())));
     const btVector3 slack(s, s, s);
     if (!UpdateLeaf(p, aabbMin - slack, aabbMax + slack, dispatcher)) return;
-    MirrorTrigger(p);
-    LeafPairs pairs(this, p);
-    solids->CollideBodies(p->leaf->volume, pairs);
+    Mirror(p);
+    FindPairsOfTrigger(p);
 }
 
 }  // namespace eng::physics_detail

@@ -4,9 +4,10 @@
 // moved box against every leaf it overlaps: in a crowd, each enemy's sensor sphere met every
 // other sensor around it each step, and each walking enemy met every sensor sphere around it,
 // though the sensors do not listen to the enemies' layer; both costs grew with the crowd's
-// density. A moving trigger looks among the bodies only (SolidTree); a moving body looks among
-// the solids (SolidTree) and among the triggers of the layers that meet its own, kept here in
-// one tree per layer that mirrors their leaves in Bullet's tree.
+// density. Triggers and bodies are mirrored here in trees of their own, one per layer, whose
+// leaves cover theirs in Bullet's tree: a moving trigger looks among the bodies of the layers that
+// meet its own; a moving body looks among the solids (SolidTree) and among the triggers of the
+// layers that meet its own.
 #include "platform/physics/SolidTree.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -32,12 +33,14 @@ private:
     // Bullet's own update of the proxy's leaf with its search held back; true when the leaf
     // moved (Bullet would have searched).
     bool UpdateLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher);
-    void MirrorTrigger(btDbvtProxy* p);
+    // Inserts or moves the proxy's mirror, if it is a trigger's or a body's.
+    void Mirror(btDbvtProxy* p);
     void FindPairsOfBody(btDbvtProxy* p);
+    void FindPairsOfTrigger(btDbvtProxy* p);
 
-    // By layer; the last holds triggers of a layer out of range (they meet every layer).
-    static constexpr int kTriggerTrees = 33;
-    std::array<btDbvt, kTriggerTrees> triggers_;
+    // By layer; the last holds those of a layer out of range (they meet every layer).
+    static constexpr int kLayerTrees = 33;
+    std::array<btDbvt, kLayerTrees> triggers_, bodies_;
     btAlignedObjectArray<const btDbvtNode*> stack_;  // kept for its capacity
 };
 
