@@ -18,9 +18,17 @@
 // Bullet's step. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation +
 // dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
 // at 10, 100 and 1,000 with the ratio of 1,000 to 100 (split into the library calls' part,
-// ratio_libs, and the rest of the frame's, ratio_rest). A batch fails when the hero did not walk
-// his circle (training),
-// the mission clock did not run (play scene) or an enemy fell (yards).
+// ratio_libs, with Bullet's ratio_bullet and the crowd's ratio_crowd, and the rest of the frame's,
+// ratio_rest). Next to each size's cost it gives what the crowd is doing in the timed frames
+// (sampled at the start, middle and end of each batch, untimed), per enemy: contact manifolds
+// and points, broadphase pairs, bodies in islands of more than one and the biggest island, crowd
+// neighbours, agents waiting for a path, enemies chasing, strafing, attacking, within 3 m of the
+// hero and moving, and other enemies within sensor reach (5 m). With the 120 frames of warm-up,
+// 100 and 1,000 chasers are timed in the same phase: all chasing and running, none waiting for a
+// path, few near the hero, small islands; what differs is how many others each has in reach
+// (the smaller crowd has more of its enemies on its edge), which a cost per enemy per
+// neighbour would show. A batch fails when the hero did not walk his circle (training), the
+// mission clock did not run (play scene) or an enemy fell (yards).
 #include "BenchWorld.h"
 #include "game/ai/v_AIMotor.h"
 #include "game/flow/ProgressKeys.h"
@@ -32,6 +40,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -39,6 +48,10 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,6 +77,24 @@ constexpr float kYardHalf = 28;      // the ground is 60 m square; keep a metre 
 using bench::ThreadSeconds;
 
 enum class Scene { Training, Play, Yard, Chase };
+
+// What a crowd is doing, summed over samples taken between timed frames (the sampling is not
+// timed): the load a frame carries depends on it as much as on the number of enemies.
+struct Census {
+    long samples = 0, enemies = 0;
+    double manifolds = 0, contacts = 0;  // Bullet's manifolds with a point, and their points
+    double pairs = 0;                    // pairs in the broadphase's cache (trigger ones included)
+    double largestIsland = 0;            // bodies in the biggest simulation island
+    double islandBodies = 0;             // bodies in islands of more than one
+    double neighbours = 0;               // the crowd's neighbours of each agent
+    double pending = 0;                  // agents waiting for a path
+    double chasing = 0, strafing = 0, attacking = 0;
+    double nearHero = 0;  // within 3 m of the hero, across the ground
+    double moving = 0;    // the crowd moves it at more than 0.5 m/s
+    double inReach = 0;   // other enemies within an enemy's sensor reach (5 m)
+    double PerEnemy(double v) const { return enemies ? v / static_cast<double>(enemies) : 0; }
+    double PerSample(double v) const { return samples ? v / static_cast<double>(samples) : 0; }
+};
 
 // One loaded scene with its own preference store, torn down with the object.
 class Game : bench::BenchWorld {
@@ -95,6 +126,8 @@ public:
         for (const auto& e : enemies_) n += !e || e->isDead;
         return n;
     }
+    // What the crowd is doing, summed into `c` (one sample).
+    void Count(Census& c) const;
     static void ForgetSounds() {
         if (eng::SilentAudioBackend* s = eng::Audio::Silent()) s->Clear();
     }
@@ -213,10 +246,62 @@ private:
     long frame_ = 0;
 };
 
+void Game::Count(Census& c) const {
+    auto& bullet = world_->GetSystem<eng::PhysicsWorld>().bullet();
+    btDispatcher* d = bullet.getDispatcher();
+    for (int i = 0; i < d->getNumManifolds(); ++i) {
+        const int n = d->getManifoldByIndexInternal(i)->getNumContacts();
+        c.manifolds += n > 0;
+        c.contacts += n;
+    }
+    c.pairs += bullet.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    std::vector<int> tags;
+    const btCollisionObjectArray& objects = bullet.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btRigidBody* rb = btRigidBody::upcast(objects[i]);
+        if (rb && !rb->isStaticOrKinematicObject() && rb->getIslandTag() >= 0) tags.push_back(rb->getIslandTag());
+    }
+    std::sort(tags.begin(), tags.end());
+    int largest = 0;
+    for (size_t i = 0; i < tags.size();) {
+        size_t j = i;
+        while (j < tags.size() && tags[j] == tags[i]) ++j;
+        largest = std::max(largest, static_cast<int>(j - i));
+        if (j - i > 1) c.islandBodies += static_cast<double>(j - i);
+        i = j;
+    }
+    c.largestIsland += largest;
+    std::vector<eng::Vec3> at;
+    for (const auto& e : enemies_)
+        if (e) at.push_back(e->transform()->position());
+    for (const eng::Vec3& p : at)
+        for (const eng::Vec3& q : at) c.inReach += &p != &q && glm::length(p - q) < 5;
+    const auto& nav = world_->GetSystem<eng::NavMeshSystem>();
+    const eng::Vec3 hero = hero_->transform()->position();
+    for (const auto& e : enemies_) {
+        if (!e) continue;
+        ++c.enemies;
+        c.chasing += e->currentState == Kestrova::AIStates::Chase;
+        c.strafing += e->isStrafing;
+        c.attacking += e->isAttacking;
+        const eng::Vec3 p = e->transform()->position();
+        c.nearHero += std::hypot(p.x - hero.x, p.z - hero.z) < 3;
+        const auto* agent = e->GetComponent<eng::NavMeshAgent>();
+        const dtCrowdAgent* ag = agent ? nav.CrowdAgent(agent) : nullptr;
+        if (!ag) continue;
+        c.neighbours += ag->nneis;
+        c.pending += ag->targetState >= DT_CROWDAGENT_TARGET_REQUESTING &&
+                     ag->targetState <= DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+        c.moving += std::hypot(ag->vel[0], ag->vel[2]) > 0.5f;
+    }
+    ++c.samples;
+}
+
 // Thread CPU seconds of whole frames and of Bullet's steps within them.
 struct Tally {
     double frame = 0, bullet = 0, crowd = 0, heroPath = 0;
     long frames = 0;
+    Census census;  // yards: at the start, middle and end of each batch
     double UsPerFrame() const { return frame * 1e6 / static_cast<double>(frames); }
 };
 
@@ -226,10 +311,16 @@ bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = 
     const float clock0 = Kestrova::level_setting::missiontime;
     const double b0 = game.BulletSeconds();
     const double c0 = game.CrowdSeconds();
-    const double t0 = ThreadSeconds();
-    game.Frames(frames);
-    const double t1 = ThreadSeconds();
-    tally.frame += t1 - t0;
+    const bool yard = game.scene() == Scene::Yard || game.scene() == Scene::Chase;
+    if (yard) game.Count(tally.census);
+    double t0 = ThreadSeconds();
+    game.Frames(frames / 2);
+    tally.frame += ThreadSeconds() - t0;
+    if (yard) game.Count(tally.census);
+    t0 = ThreadSeconds();
+    game.Frames(frames - frames / 2);
+    tally.frame += ThreadSeconds() - t0;
+    if (yard) game.Count(tally.census);
     tally.bullet += game.BulletSeconds() - b0;
     tally.crowd += game.CrowdSeconds() - c0;
     tally.frames += frames;
@@ -285,6 +376,23 @@ bool SweepSizes(benchmark::State& state, Scene scene, const int (&sizes)[N], Tal
         state.SetIterationTime(spent);
     }
     return true;
+}
+
+// The census as counters, each name ending in `suffix`: per enemy, except the biggest island.
+void CensusCounters(benchmark::State& state, const Census& c, const std::string& suffix) {
+    state.counters["manifolds_per_enemy" + suffix] = c.PerEnemy(c.manifolds);
+    state.counters["contacts_per_enemy" + suffix] = c.PerEnemy(c.contacts);
+    state.counters["pairs_per_enemy" + suffix] = c.PerEnemy(c.pairs);
+    state.counters["largest_island" + suffix] = c.PerSample(c.largestIsland);
+    state.counters["in_islands" + suffix] = c.PerEnemy(c.islandBodies);
+    state.counters["neighbours_per_enemy" + suffix] = c.PerEnemy(c.neighbours);
+    state.counters["pending_paths" + suffix] = c.PerEnemy(c.pending);
+    state.counters["chasing" + suffix] = c.PerEnemy(c.chasing);
+    state.counters["strafing" + suffix] = c.PerEnemy(c.strafing);
+    state.counters["attacking" + suffix] = c.PerEnemy(c.attacking);
+    state.counters["near_hero" + suffix] = c.PerEnemy(c.nearHero);
+    state.counters["moving" + suffix] = c.PerEnemy(c.moving);
+    state.counters["in_reach" + suffix] = c.PerEnemy(c.inReach);
 }
 
 // range(0): 0 training, 1 play scene, 2 yard; range(1): the yard's enemies.
@@ -366,6 +474,12 @@ void BM_ChaseScaling(benchmark::State& state) {
         state.counters["libs_us_per_enemy_" + std::to_string(sizes[i])] = libPerEnemy(i);
         state.counters["rest_us_per_enemy_" + std::to_string(sizes[i])] = restPerEnemy(i);
     }
+    double bulletUs[kSizes];
+    for (int i = 0; i < kSizes; ++i) bulletUs[i] = tallies[i].bullet * 1e6 / static_cast<double>(tallies[i].frames);
+    auto bulletPerEnemy = [&](int i) { return (bulletUs[i] - bulletUs[0]) / sizes[i]; };
+    state.counters["ratio_bullet"] = bulletPerEnemy(3) / bulletPerEnemy(2);
+    state.counters["ratio_crowd"] = (libPerEnemy(3) - bulletPerEnemy(3)) / (libPerEnemy(2) - bulletPerEnemy(2));
+    for (int i = 1; i < kSizes; ++i) CensusCounters(state, tallies[i].census, "_" + std::to_string(sizes[i]));
     state.counters["ratio_libs"] = libPerEnemy(3) / libPerEnemy(2);
     state.counters["ratio_rest"] = restPerEnemy(3) / restPerEnemy(2);
 }

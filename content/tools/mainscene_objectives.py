@@ -284,7 +284,8 @@ def damage_zones(s, lid):
     for o in level_enemies(s, lid):
             s.add(o["id"] + "Zone", o["id"], [{"type": "BoxCollider", "fields": {"isTrigger": True,
                                                                               "size": [1.4, 1.9, 1.4]}},
-                                               {"type": "dec_health"}], name="Damage Zone", position=[0, 0.95, 0])
+                                               {"type": "dec_health"}], name="Damage Zone", position=[0, 0.95, 0],
+                  layer=14)  # the layer the powers' strikes meet
 
 
 def dents(s, n, lid, lay, rng, taken):

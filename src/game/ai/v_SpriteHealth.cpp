@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestrova {
@@ -20,7 +21,14 @@ std::string v_SpriteHealth::FormatBurst(float damage) {
     return damage < 0 && whole != 0 ? "-" + digits : digits;
 }
 
+float v_SpriteHealth::ScaleAt(float distance) const {
+    if (nearDistance <= 0 || distance >= nearDistance) return 1;
+    // Not to nothing: a bar the camera passes through stays a bar.
+    return std::max(distance / nearDistance, 0.05f);
+}
+
 void v_SpriteHealth::Start() {
+    ownScale_ = transform()->localScale();
     iChar = GetComponentInParent<vCharacter>();
     vCharacter* c = iChar.Get();
     if (!c) {
@@ -41,6 +49,8 @@ void v_SpriteHealth::Update() {
         eng::Transform* self = transform();
         const eng::Vec3 to = cam->transform()->position();
         if (to != facedTo_ || self->changeCount() != facedChange_) {
+            const eng::Vec3 scale = ownScale_ * ScaleAt(glm::length(to - self->position()));
+            if (scale != self->localScale()) self->SetLocalScale(scale);
             self->LookAt(to, eng::math::Up());
             facedTo_ = to;
             facedChange_ = self->changeCount();
@@ -99,6 +109,7 @@ STORMCAPE_REGISTER(v_SpriteHealth) {
     r.Field("smoothDamageDelay", &v_SpriteHealth::smoothDamageDelay);
     r.Field("damageCounter", &v_SpriteHealth::damageCounter);
     r.Field("damageCounterTimer", &v_SpriteHealth::damageCounterTimer);
+    r.Field("nearDistance", &v_SpriteHealth::nearDistance);
     r.Op("Damage", &v_SpriteHealth::Damage);
 }
 

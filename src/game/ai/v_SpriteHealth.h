@@ -4,7 +4,8 @@
 // damageDelay trails it after a hit, by smoothDamageDelay health points per frame; the label
 // shows the damage of the current burst ("05", "30") until damageCounterTimer seconds after
 // the trailing bar has caught up. The bar removes its object once its character is gone or
-// its health is 0 or below.
+// its health is 0 or below. Closer to the camera than nearDistance the bar shrinks with the
+// distance, so it keeps the size on screen it has at nearDistance instead of filling the view.
 //
 // Layout used by the enemy templates: bar object (this) > "Back" (dark box), "Delay" (a
 // v_BarSlider whose fill is a pale box), "Health" (a v_BarSlider whose fill is a red box),
@@ -35,6 +36,10 @@ public:
     float smoothDamageDelay = 1;         // health points per frame; <= 0 catches up at once
     eng::Ref<eng::Text> damageCounter;   // damage of the current burst
     float damageCounterTimer = 1.5f;     // seconds the label stays after the trailing bar stopped
+    float nearDistance = 4;              // metres; nearer, the on-screen size is held; <= 0: never
+
+    // The share of its own size the bar is drawn at, `distance` metres from the camera.
+    float ScaleAt(float distance) const;
 
     // A hit of `value` health points: lowers the bar, adds to the burst, shows it and starts
     // the trailing bar. Without a slider or the label the bar component removes itself.
@@ -57,6 +62,7 @@ private:
     // no transform reaches stands for "not turned yet".
     eng::Vec3 facedTo_{0};
     uint64_t facedChange_ = UINT64_MAX;
+    eng::Vec3 ownScale_{1};  // the bar's local scale as the scene gave it
 };
 
 }  // namespace Kestrova

@@ -4,6 +4,7 @@
 #include "game/bot/BotRoute.h"
 #include "game/bot/BotSight.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/Bindings.h"
 #include "platform/ui/Widgets.h"
 
@@ -31,6 +32,12 @@ constexpr float kMissLeave = 10.0f;    // and before leaving the enemy for anoth
 constexpr float kFacingStrike = 50.f;  // degrees off the enemy at which a blow still turns onto it
 constexpr float kFacingLaser = 25.f;   // and at which the lasers still catch it
 
+constexpr float kBlastReach = 2.8f;  // metres: enemies this close stand on the cracks
+constexpr float kShotRange = 18.f;   // metres the gun's shot carries, with a margin
+
+// Degrees off the enemy at which the shot still meets its damage zone (0.7 m to each side).
+float ShotAim(float distance) { return std::atan2(0.5f, distance) * 57.2958f; }
+
 const char* const kPowerButtons[] = {"Power 1 Button", "Power 2 Button", "Power 3 Button", "Power 4 Button"};
 const char* const kPowerInputs[] = {eng::inputs::kPower1, eng::inputs::kPower2, eng::inputs::kPower3,
                                     eng::inputs::kPower4};
@@ -51,15 +58,27 @@ bool PowerReady(int n) {
 
 bool BotFight::TryPower(const View& view, float distance, float facingDeg, float now, BotPad& pad) {
     if (now < nextPower_) return false;
-    // The blast and the gun only look the part: they hurt nobody, and the hero stands still
-    // while they play. The lasers and the projectile do the harm.
+    // The blast strikes everyone on the cracks, so it waits for two or more there; the gun's shot takes the first enemy
+    // in line, so it waits for a straight aim.
+    int onCracks = 0;
+    for (const Seen& e : view.enemies) {
+        eng::Vec3 d = e.position - view.heroPosition;
+        d.y = 0;
+        if (glm::length(d) < kBlastReach) ++onCracks;
+    }
     int pick = 0;
-    if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange && PowerReady(3))
+    if (onCracks >= 2 && PowerReady(1))
+        pick = 1;  // single-shot: kept for two or more at once
+    else if (beams_.Worth() && facingDeg < kFacingLaser && distance > 0.4f && distance < BotBeams::kRange &&
+             PowerReady(3))
         pick = 3;  // the lasers recharge: use them freely, close in too
+    else if (distance > 1.0f && distance < kShotRange && facingDeg < ShotAim(distance) && PowerReady(4))
+        pick = 4;  // ready again a second later
     else if (facingDeg < 15 && distance > 2.0f && distance < 10 && view.health < 0.6f && PowerReady(2))
         pick = 2;  // the projectile is single-shot: kept for when it matters
     if (!pick) return false;
     pad.Tap(kPowerInputs[pick - 1], 2);
+    eng::Log::Debug("autoplay: power {}, {} m from the enemy, {} on the cracks", pick, distance, onCracks);
     nextPower_ = now + kPowerGap;
     if (pick == 3) beams_.Fired(now);
     ++powers_;

@@ -16,4 +16,12 @@ void KeepFallenOffCharacters() {
             eng::Physics::IgnoreLayerCollision(kFallenLayer, layer, true);
 }
 
+void KeepPowersOnDamageZones() {
+    for (int layer = 0; layer < 32; ++layer) {
+        const bool meet = layer == kDamageZoneLayer;
+        if (eng::Physics::GetIgnoreLayerCollision(kPowerLayer, layer) == meet)
+            eng::Physics::IgnoreLayerCollision(kPowerLayer, layer, !meet);
+    }
+}
+
 }  // namespace game::props

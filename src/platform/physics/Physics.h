@@ -43,6 +43,10 @@ class Physics {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     static constexpr int kAllLayers = ~0;
+    // Colliders on this layer meet bodies and triggers as the layer matrix says, but no query
+    // sees them, whatever its mask: effects that only touch (a blast, a shot) stay out of the
+    // probes and sight lines of everything else.
+    static constexpr int kIgnoreRaycastLayer = 2;
 
     static inline Vec3 gravity{0, -9.81f, 0};  // m/s², read at every step
 

@@ -96,6 +96,8 @@ struct Proxy {
     BodySlot* body = nullptr;          // the body object itself, or the body a trigger rides on
     ColliderSlot* collider = nullptr;  // static and trigger objects: their collider
     btDbvtNode* solidLeaf = nullptr;   // in the world's solid tree (solid objects in Bullet only)
+    btDbvtNode* mirrorLeaf = nullptr;  // triggers and bodies: their leaf in the broadphase's layer trees
+    int mirrorTree = 0;                // ... and which of those trees holds it
 };
 
 struct ColliderSlot {

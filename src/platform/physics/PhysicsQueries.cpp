@@ -1,4 +1,5 @@
 // Ray, sweep and overlap queries against the colliders of one physics world.
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -17,6 +18,7 @@ constexpr float kFarAway = 1.0e5f;
 bool Accepts(const ColliderSlot* s, int layerMask, bool triggers) {
     if (!s) return false;
     if (s->role == Role::Trigger && !triggers) return false;
+    if (s->layer == Physics::kIgnoreRaycastLayer) return false;
     return (static_cast<uint32_t>(layerMask) >> static_cast<uint32_t>(s->layer)) & 1u;
 }
 

@@ -285,6 +285,10 @@ void SolidTree::CollideBodies(const btDbvtVolume& box, btDbvt::ICollide& cb) {
     moving_.tree.collideTVNoStackAlloc(moving_.tree.m_root, box, stack_, cb);
 }
 
+void SolidTree::CollideStatics(const btDbvtVolume& box, btDbvt::ICollide& cb) {
+    fixed_.tree.collideTVNoStackAlloc(fixed_.tree.m_root, box, stack_, cb);
+}
+
 void SolidTree::Tidy() {
     for (Tree* t : {&fixed_, &moving_}) {
         if (t->inserted > 16 && t->inserted * 4 > t->tree.m_leaves) {

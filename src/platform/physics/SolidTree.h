@@ -33,8 +33,9 @@ public:
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void ConvexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                      btCollisionWorld::ConvexResultCallback& cb);
-    // Every body leaf whose box meets `box`.
+    // Every body leaf whose box meets `box`; every static collider's.
     void CollideBodies(const btDbvtVolume& box, btDbvt::ICollide& cb);
+    void CollideStatics(const btDbvtVolume& box, btDbvt::ICollide& cb);
 
 private:
     struct Tree {

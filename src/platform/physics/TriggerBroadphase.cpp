@@ -1,5 +1,7 @@
 #include "platform/physics/TriggerBroadphase.h"
 
+#include "platform/physics/PhysicsInternal.h"
+
 #include <utility>
 
 namespace eng::physics_detail {
@@ -12,17 +14,24 @@ namespace {
 constexpr btScalar kSlackFraction = 0.1f;
 constexpr btScalar kMaxSlack = 0.5f;
 
-// As Bullet's own tree collider: a pair for every body whose broadphase leaf meets the trigger's.
-struct BodyPairs : btDbvt::ICollide {
+bool IsTrigger(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger; }
+
+const Proxy* ProxyOfHandle(const btBroadphaseProxy* p) {
+    return ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// As Bullet's own tree collider: a pair for every object whose broadphase leaf meets the moved
+// one's (the trees walked hold Bullet objects, with leaves at least as big as Bullet's).
+struct LeafPairs : btDbvt::ICollide {
     btDbvtBroadphase* broadphase;
-    btDbvtProxy* trigger;
-    BodyPairs(btDbvtBroadphase* b, btDbvtProxy* t) : broadphase(b), trigger(t) {}
+    btDbvtProxy* moved;
+    btBroadphasePairArray* pairs = nullptr;
+    LeafPairs(btDbvtBroadphase* b, btDbvtProxy* m) : broadphase(b), moved(m) {}
     void Process(const btDbvtNode* n) override {
         const auto* o = static_cast<const btCollisionObject*>(n->data);
         auto* other = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
-        if (!other || other == trigger || !other->leaf || !Intersect(trigger->leaf->volume, other->leaf->volume))
-            return;
-        btDbvtProxy* a = trigger;
+        if (!other || other == moved || !other->leaf || !Intersect(moved->leaf->volume, other->leaf->volume)) return;
+        btDbvtProxy* a = moved;
         btDbvtProxy* b = other;
         if (a > b) std::swap(a, b);
         broadphase->m_paircache->addOverlappingPair(a, b);
@@ -30,15 +39,112 @@ struct BodyPairs : btDbvt::ICollide {
     }
 };
 
+bool IsBody(const Proxy* p) { return p && (p->kind == Kind::Dynamic || p->kind == Kind::Kinematic); }
+
+int TreeOf(int layer, int trees) { return layer >= 0 && layer < trees - 1 ? layer : trees - 1; }
+
+// Whether objects on the layer of tree `t` may meet objects on `layer` (the last tree: any layer).
+bool TreeMeets(int t, int trees, int layer) { return t == trees - 1 || LayersCollide(t, layer); }
+
 }  // namespace
+
+TriggerBroadphase::~TriggerBroadphase() {
+    for (btDbvt& t : triggers_) t.clear();
+    for (btDbvt& t : bodies_) t.clear();
+}
+
+btBroadphaseProxy* TriggerBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                  btDispatcher* dispatcher) {
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                             collisionFilterMask, dispatcher);
+    Mirror(static_cast<btDbvtProxy*>(proxy));
+    return proxy;
+}
+
+void TriggerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = const_cast<Proxy*>(ProxyOfHandle(proxy));
+    if (p && p->mirrorLeaf) {
+        (p->kind == Kind::Trigger ? triggers_ : bodies_)[p->mirrorTree].remove(p->mirrorLeaf);
+        p->mirrorLeaf = nullptr;
+    }
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+// The mirror covers the object's leaf in Bullet's tree, placed in the tree of its layer as of
+// now: a change of layer takes the object out of Bullet and back in, so it comes here again. A
+// body stays among bodies when it turns kinematic or back (both kinds move and are heard).
+void TriggerBroadphase::Mirror(btDbvtProxy* proxy) {
+    auto* p = const_cast<Proxy*>(ProxyOfHandle(proxy));
+    if (!p || !proxy->leaf) return;
+    const bool trigger = IsTrigger(proxy);
+    if (!trigger && !IsBody(p) && !p->mirrorLeaf) return;
+    std::array<btDbvt, kLayerTrees>& trees = p->kind == Kind::Trigger ? triggers_ : bodies_;
+    if (!p->mirrorLeaf) {
+        p->mirrorTree = TreeOf(p->layer, kLayerTrees);
+        p->mirrorLeaf = trees[p->mirrorTree].insert(proxy->leaf->volume, proxy->m_clientObject);
+    } else {
+        btDbvtVolume v = proxy->leaf->volume;
+        trees[p->mirrorTree].update(p->mirrorLeaf, v);
+    }
+}
+
+bool TriggerBroadphase::UpdateLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax,
+                                   btDispatcher* dispatcher) {
+    // Bullet asks for a clean-up exactly when the leaf moved, and then the search is ours.
+    const bool cleanup = m_needcleanup;
+    m_needcleanup = false;
+    m_deferedcollide = true;
+    btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+    const bool moved = m_needcleanup;
+    m_needcleanup = cleanup || moved;
+    return moved;
+}
+
+// What Bullet's search of the whole tree would pair with a moved body: solids (static ones for a
+// dynamic body only: a kinematic one passes through them) and the triggers that listen to it.
+void TriggerBroadphase::FindPairsOfBody(btDbvtProxy* p) {
+    const Proxy* mine = ProxyOfHandle(p);
+    LeafPairs pairs(this, p);
+    const btDbvtVolume& box = p->leaf->volume;
+    if (mine->kind == Kind::Dynamic) solids->CollideStatics(box, pairs);
+    solids->CollideBodies(box, pairs);
+    for (int t = 0; t < kLayerTrees; ++t)
+        if (triggers_[t].m_root && TreeMeets(t, kLayerTrees, mine->layer))
+            triggers_[t].collideTVNoStackAlloc(triggers_[t].m_root, box, stack_, pairs);
+}
+
+// What Bullet's search would pair with a moved trigger: the bodies that its layer meets.
+void TriggerBroadphase::FindPairsOfTrigger(btDbvtProxy* p) {
+    const Proxy* mine = ProxyOfHandle(p);
+    LeafPairs pairs(this, p);
+    const btDbvtVolume& box = p->leaf->volume;
+    for (int t = 0; t < kLayerTrees; ++t)
+        if (bodies_[t].m_root && (!mine || TreeMeets(t, kLayerTrees, mine->layer)))
+            bodies_[t].collideTVNoStackAlloc(bodies_[t].m_root, box, stack_, pairs);
+}
 
 void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher* dispatcher) {
-    if (!solids || m_deferedcollide || !(proxy->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger)) {
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    if (!solids || m_deferedcollide) {
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        Mirror(p);
         return;
     }
-    auto* p = static_cast<btDbvtProxy*>(proxy);
+    if (!IsTrigger(proxy)) {
+        const Proxy* mine = ProxyOfHandle(proxy);
+        if (!IsBody(mine) || !mine->solidLeaf) {
+            btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+            Mirror(p);
+            return;
+        }
+        if (!UpdateLeaf(p, aabbMin, aabbMax, dispatcher)) return;
+        Mirror(p);
+        FindPairsOfBody(p);
+        return;
+    }
     // Still inside its leaf: every body it can meet there has its pair already (one that came
     // in since found it by its own move), so there is nothing to look for.
     if (p->leaf && p->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) return;
@@ -48,18 +154,9 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const btVector3 half = (aabbMax - aabbMin) * 0.5f;
     const btScalar s = btMin(kMaxSlack, kSlackFraction * btMin(half.x(), btMin(half.y(), half.z())));
     const btVector3 slack(s, s, s);
-    // Bullet's own update of the leaf with its search held back; it asks for a clean-up exactly
-    // when the leaf moved, and then the search is ours.
-    const bool cleanup = m_needcleanup;
-    m_needcleanup = false;
-    m_deferedcollide = true;
-    btDbvtBroadphase::setAabb(proxy, aabbMin - slack, aabbMax + slack, dispatcher);
-    m_deferedcollide = false;
-    const bool moved = m_needcleanup;
-    m_needcleanup = cleanup || moved;
-    if (!moved) return;
-    BodyPairs pairs(this, p);
-    solids->CollideBodies(p->leaf->volume, pairs);
+    if (!UpdateLeaf(p, aabbMin - slack, aabbMax + slack, dispatcher)) return;
+    Mirror(p);
+    FindPairsOfTrigger(p);
 }
 
 }  // namespace eng::physics_detail

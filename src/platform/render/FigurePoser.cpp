@@ -16,6 +16,13 @@ const char* const kBones[] = {"Hips",          "Spine",         "Chest",        
 
 bool Has(const std::string& s, const char* k) { return s.find(k) != std::string::npos; }
 
+// How far a dying figure has fallen (0 standing, 1 lying) at normalized time t of its state:
+// it gives way at once and gathers speed as a fall does, down by 60 % of the state.
+float DeathFall(float t) {
+    const float u = std::clamp(t / 0.6f, 0.0f, 1.0f);
+    return u * (2 - u) * 0.35f + u * u * 0.65f;
+}
+
 Transform* FindBone(Transform* t, const std::string& name) {
     for (Transform* c : t->children()) {
         if (c->gameObject()->name == name) return c;
@@ -30,6 +37,7 @@ PrimitiveFigurePoser::Stance PrimitiveFigurePoser::StanceFor(const std::string& 
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     // Most specific first: "run attack" is an attack, "dead idle" is dead.
     if (Has(s, "dead") || Has(s, "death") || Has(s, "die")) return Stance::Dead;
+    if (Has(s, "reaction") || Has(s, "recoil") || Has(s, "flinch")) return Stance::Flinch;
     if (Has(s, "kick")) return Stance::Kick;
     if (Has(s, "attack") || Has(s, "punch") || Has(s, "hit") || Has(s, "strike")) return Stance::Attack;
     if (Has(s, "block")) return Stance::Block;
@@ -137,17 +145,24 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
             if (b == "RightUpperArm") return {0, 0, 155 - 8 * wave};
             if (b == "Head") return {-15, 0, 0};
             break;
+        case Stance::Flinch:
+            // Knocked back a step: the back bends away from the blow and the arms come up.
+            if (b == "Spine") return {-14 * swing, 0, 0};
+            if (b == "Chest") return {-8 * swing, 0, 0};
+            if (b == "Head") return {-12 * swing, 0, 0};
+            if (b == "LeftUpperArm" || b == "RightUpperArm") return {-35 * swing, 0, 12 * side * swing};
+            if (b == "LeftLowerArm" || b == "RightLowerArm") return {-40 * swing, 0, 0};
+            break;
         case Stance::Dead: {
             // A fall, not a held pose: the knees give, the body tips back and the arms trail,
-            // over the first 70 % of the state; the ragdoll takes over from where it lands.
-            float k = std::clamp(t / 0.7f, 0.0f, 1.0f);
-            k = k * k * (3 - 2 * k);
+            // over the first 60 % of the state; the ragdoll takes over from where it lands.
+            const float k = DeathFall(t), bend = 4 * k * (1 - k);  // bend: 0 -> 1 -> 0 on the way down
             if (b == "Hips") return {-90 * k, 0, 0};
-            if (b == "Spine") return {-10 * k, 0, 0};
-            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-30 * k * (1 - k) * 4, 0, 0};
-            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {60 * k * (1 - k) * 4, 0, 0};
-            if (b == "LeftUpperArm") return {-20 * k, 0, -6 - 24 * k};
-            if (b == "RightUpperArm") return {-20 * k, 0, 6 + 24 * k};
+            if (b == "Spine") return {-10 * bend, 0, 0};
+            if (b == "LeftUpperLeg" || b == "RightUpperLeg") return {-30 * bend, 0, 0};
+            if (b == "LeftLowerLeg" || b == "RightLowerLeg") return {60 * bend, 0, 0};
+            if (b == "LeftUpperArm") return {-40 * bend, 0, -6 - 24 * k};
+            if (b == "RightUpperArm") return {-40 * bend, 0, 6 + 24 * k};
             break;
         }
         case Stance::Rest: break;
@@ -155,13 +170,31 @@ Vec3 PrimitiveFigurePoser::BoneAngles(Stance pose, const std::string& b, float t
     return {0, 0, 0};
 }
 
-Quat PrimitiveFigurePoser::RestOf(Transform* t) {
+bool PrimitiveFigurePoser::Drives(Stance pose, const std::string& b) {
+    const bool limb = b.find("Arm") != std::string::npos || b.find("Leg") != std::string::npos;
+    switch (pose) {
+        case Stance::Rest: return false;
+        // A death is the whole body's: a standing base layer under it must not show through.
+        case Stance::Dead: return true;
+        case Stance::Flinch: return b.find("Arm") != std::string::npos || b == "Spine" || b == "Chest" || b == "Head";
+        default: return limb;
+    }
+}
+
+float PrimitiveFigurePoser::HipsDrop(Stance pose, float t) {
+    if (pose != Stance::Dead) return 0;
+    // The hips sink as the body tips, keeping the feet near the ground; at the end the figure
+    // lies flat.
+    return 0.88f * (1 - std::cos(1.5707963f * DeathFall(t)));
+}
+
+const PrimitiveFigurePoser::Rest& PrimitiveFigurePoser::RestOf(Transform* t) {
     auto it = rest_.find(t);
     // A dead entry under this address belonged to a destroyed limb; this one is new.
-    if (it != rest_.end() && it->second.t) return it->second.rotation;
+    if (it != rest_.end() && it->second.t) return it->second;
     if (it != rest_.end()) {
-        it->second = {t, t->localRotation()};
-        return it->second.rotation;
+        it->second = {t, t->localRotation(), t->localPosition()};
+        return it->second;
     }
     // Dead limbs are dropped whenever the table has doubled since the last sweep, so the
     // sweeps cost a constant per limb seen.
@@ -169,8 +202,7 @@ Quat PrimitiveFigurePoser::RestOf(Transform* t) {
         std::erase_if(rest_, [](const auto& kv) { return !kv.second.t; });
         sweepAt_ = std::max<size_t>(64, rest_.size() * 2);
     }
-    rest_.emplace(t, Rest{t, t->localRotation()});
-    return t->localRotation();
+    return rest_.emplace(t, Rest{t, t->localRotation(), t->localPosition()}).first->second;
 }
 
 void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>& layers) {
@@ -184,19 +216,51 @@ void PrimitiveFigurePoser::Pose(Transform& root, const std::vector<FigureLayer>&
         amount = std::clamp(basePose == Stance::Run ? base.magnitude : base.magnitude * 2, 0.25f, 1.0f);
     }
     const float side = base.sideways >= 0 ? 1.0f : -1.0f;
+    const Stance baseNext = base.next.empty() ? Stance::Rest : StanceFor(base.next);
+    // Each upper layer's stances, read once per figure rather than once per bone.
+    stances_.resize(layers.size());
+    for (size_t i = 1; i < layers.size(); ++i)
+        stances_[i] = {StanceFor(layers[i].state), layers[i].next.empty() ? Stance::Rest : StanceFor(layers[i].next)};
     for (const char* bone : kBones) {
         Transform* t = FindBone(&root, bone);
         if (!t) continue;
-        Vec3 angles = BoneAngles(basePose, bone, base.time, amount, side);
-        // Upper layers (arms and legs only) blend over the base by their weight.
-        std::string name = bone;
-        bool limb = name.find("Arm") != std::string::npos || name.find("Leg") != std::string::npos;
-        for (size_t i = 1; i < layers.size() && limb; ++i) {
-            Stance p = StanceFor(layers[i].state);
-            if (p == Stance::Rest || layers[i].weight <= 0) continue;
-            angles = glm::mix(angles, BoneAngles(p, bone, layers[i].time), std::clamp(layers[i].weight, 0.0f, 1.0f));
+        const std::string name = bone;
+        Vec3 angles = BoneAngles(basePose, name, base.time, amount, side);
+        float drop = HipsDrop(basePose, base.time);
+        if (!base.next.empty()) {
+            const float f = std::clamp(base.blend, 0.0f, 1.0f);
+            angles = glm::mix(angles, BoneAngles(baseNext, name, base.nextTime, amount, side), f);
+            drop += (HipsDrop(baseNext, base.nextTime) - drop) * f;
         }
-        t->SetLocalRotation(RestOf(t) * math::Euler(angles));
+        // Upper layers blend over what lies below by their weight; a bone their pose leaves
+        // alone (or a state with no pose, such as "Empty") lets the layers below show through.
+        for (size_t i = 1; i < layers.size(); ++i) {
+            const FigureLayer& l = layers[i];
+            const float w = std::clamp(l.weight, 0.0f, 1.0f);
+            if (w <= 0) continue;
+            const Stance cur = stances_[i].first;
+            Vec3 a = Drives(cur, name) ? BoneAngles(cur, name, l.time) : angles;
+            float d = Drives(cur, name) ? HipsDrop(cur, l.time) : drop;
+            if (!l.next.empty()) {
+                const Stance nx = stances_[i].second;
+                const float f = std::clamp(l.blend, 0.0f, 1.0f);
+                if (Drives(nx, name)) {
+                    a = glm::mix(a, BoneAngles(nx, name, l.nextTime), f);
+                    d += (HipsDrop(nx, l.nextTime) - d) * f;
+                } else {
+                    a = glm::mix(a, angles, f);
+                    d += (drop - d) * f;
+                }
+            }
+            angles = glm::mix(angles, a, w);
+            drop += (d - drop) * w;
+        }
+        const Rest& rest = RestOf(t);
+        t->SetLocalRotation(rest.rotation * math::Euler(angles));
+        if (name == "Hips") {
+            const Vec3 at = rest.position - Vec3(0, rest.position.y * drop, 0);
+            if (t->localPosition() != at) t->SetLocalPosition(at);
+        }
     }
 }
 

@@ -84,6 +84,9 @@ void RenderSystem::PoseFigures() {
             l.weight = i == 0 ? 1.0f : p.weight;
             l.magnitude = -1;
             l.sideways = 0;
+            l.next.assign(p.nextState);
+            l.nextTime = p.nextTime;
+            l.blend = p.nextState.empty() ? 0.0f : p.transition;
         }
         if (!layers_.empty() && a->HasParameter(kInputMagnitude)) {
             layers_[0].magnitude = std::max(0.0f, a->GetFloat(kInputMagnitude));

@@ -56,8 +56,11 @@ public:
     // Hit flashes and landing dust of this world (drawn only through a device).
     SceneEffects& effects() { return effects_; }
 
-private:
+    // Sets every animated figure's limbs from its animator; part of Draw when a device is
+    // installed, and called by tests to see the figures as they would be drawn.
     void PoseFigures();
+
+private:
     std::unique_ptr<FigurePoser> poser_;
     DrawStats stats_;
     // Reused every frame, so the lists cost no allocation once they have grown.

@@ -171,4 +171,62 @@ TEST_F(PlayScenePowersTest, PowerFourKicksASpentCellUpOutOfTheShootingHeroOnly) 
     EXPECT_FALSE(gone) << "cleared away";
 }
 
+// The blast and the gun in the level: enemies on the cracks pay 50 each, one off them keeps its
+// health; the shot takes 50 from the enemy it is aimed at and none from the one behind it.
+TEST_F(PlayScenePowersTest, TheBlastHurtsTheEnemiesOnTheCracksAndTheShotTheFirstInLine) {
+    auto* ph = world->FindObjectOfType<game::Power_Handler>();
+    ASSERT_TRUE(ph && ph->Power_btn_1 && ph->Power_btn_4);
+    std::vector<Ref<Kestrova::v_AIController>> zoned;
+    for (auto* e : world->FindObjectsOfType<Kestrova::v_AIController>())
+        if (e->gameObject()->activeInHierarchy() && e->gameObject()->GetComponentInChildren<game::dec_health>() &&
+            zoned.size() < 3)
+            zoned.push_back(e);
+    ASSERT_EQ(zoned.size(), 3u);
+    for (auto& e : zoned) e->maxDetectDistance = 0;
+    // A clear lane ahead of the hero, for the shot.
+    bool clear = false;
+    for (float yaw = 0; yaw < 360 && !clear; yaw += 15) {
+        const Vec3 dir = math::Euler({0, yaw, 0}) * Vec3(0, 0, 1);
+        clear = !Physics::Raycast(hero->transform()->position() + Vec3(0, 1.1f, 0), dir, 12);
+        if (clear) hero->transform()->SetEulerAngles({0, yaw, 0});
+    }
+    ASSERT_TRUE(clear) << "no clear lane around the start";
+    Frames(2);
+    const Vec3 at = hero->transform()->position(), fwd = hero->transform()->forward(), side(fwd.z, 0, -fwd.x);
+    auto place = [&](const std::vector<Vec3>& spots) {
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (zoned[i]) zoned[i]->transform()->SetPosition(spots[i]);
+    };
+    auto health = [&](size_t i) { return zoned[i] ? zoned[i]->currentHealth : -1000.f; };
+
+    std::vector<Vec3> shot = {at + fwd * 5.0f, at + fwd * 8.0f, at - fwd * 6.0f};
+    place(shot);
+    Frames(5);
+    const float full = health(0);
+    ASSERT_GT(full, 50);
+    ASSERT_FLOAT_EQ(health(1), full);
+    Press("Power4");
+    for (int i = 0; i < 90; ++i) {  // 1.5 s, the enemies held where they stand
+        place(shot);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(health(0), full - 50) << "the shot takes 50 from the enemy in its way";
+    EXPECT_FLOAT_EQ(health(1), full) << "and none from the one behind";
+    EXPECT_FLOAT_EQ(health(2), full);
+
+    // The one the shot hit stands off the cracks, the other two on them.
+    std::vector<Vec3> blast = {at - fwd * 6.0f, at + side * 2.0f, at - side * 2.2f};
+    place(blast);
+    ph->Power_btn_1->SetActive(true);  // as a bottle shows it
+    Frames(5);
+    Press("Power1");
+    for (int i = 0; i < 120; ++i) {
+        place(blast);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(health(0), full - 50) << "off the cracks";
+    EXPECT_FLOAT_EQ(health(1), full - 50) << "on them";
+    EXPECT_FLOAT_EQ(health(2), full - 50) << "on them";
+}
+
 }  // namespace

@@ -7,9 +7,11 @@
 #include "game/abilities/Power_Handler.h"
 #include "game/ai/v_AIController.h"
 #include "game/objectives/dec_health.h"
+#include "game/props/PropLayers.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>
@@ -60,6 +62,22 @@ protected:
         for (auto& go : world->objects())
             if (go->name == name && !go->DestroyRequested()) return go.get();
         return nullptr;
+    }
+    // The shipped enemy standing still at `at`, with the damage zone the scenes give it.
+    Kestrova::v_AIController* ZonedEnemy(Vec3 at, int zoneLayer = game::props::kDamageZoneLayer) {
+        GameObject* enemy = Spawn("enemy", at);
+        GameObject* zone = world->CreateGameObject("Damage Zone");
+        zone->SetActive(false);
+        zone->layer = zoneLayer;
+        zone->transform()->SetParent(enemy->transform(), false);
+        zone->transform()->SetLocalPosition({0, 0.95f, 0});
+        zone->AddComponent<BoxCollider>()->isTrigger = true;
+        zone->GetComponent<BoxCollider>()->size = {1.4f, 1.9f, 1.4f};
+        zone->AddComponent<game::dec_health>();
+        zone->SetActive(true);
+        auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
+        ai->maxDetectDistance = 0;  // stands still
+        return ai;
     }
     testsupport::TempDir dir;
     std::unique_ptr<Prefs> prefs;
@@ -275,18 +293,7 @@ TEST_F(PowerHandlerTest, MissingPartsAreLoggedOnceAndTheOtherPowersStillWork) {
 
 TEST_F(PowerHandlerTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     game::Power_Handler* ph = Scene();
-    GameObject* enemy = Spawn("enemy", {0, 0, 4});
-    // Its damage zone, as the scenes give their enemies.
-    GameObject* zone = world->CreateGameObject("Damage Zone");
-    zone->SetActive(false);
-    zone->transform()->SetParent(enemy->transform(), false);
-    zone->transform()->SetLocalPosition({0, 0.95f, 0});
-    zone->AddComponent<BoxCollider>()->isTrigger = true;
-    zone->GetComponent<BoxCollider>()->size = {1.4f, 1.9f, 1.4f};
-    zone->AddComponent<game::dec_health>();
-    zone->SetActive(true);
-    auto* ai = enemy->GetComponent<Kestrova::v_AIController>();
-    ai->maxDetectDistance = 0;  // stands still
+    auto* ai = ZonedEnemy({0, 0, 4});
     Frames(5);
     ASSERT_FLOAT_EQ(ai->currentHealth, 100);
     Press("Power3");
@@ -300,6 +307,98 @@ TEST_F(PowerHandlerTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     bool dead = false;
     Until([&] { return !alive || (dead = alive->isDead && alive->currentHealth <= 0); }, 2.6);
     EXPECT_TRUE(dead);
+}
+
+// The blast under the cracks: every enemy within about 3 m pays 50 once, however long it
+// stands on them; one farther off keeps its health; nobody is pushed; and the blast body is
+// invisible to the probes (the hero stays on the ground, a ray down finds the floor).
+TEST_F(PowerHandlerTest, PowerOneTakesFiftyOnceFromEachEnemyOnTheCracksAndSparesTheRest) {
+    PlayerPrefs::SetInt(game::keys::CurrentLevel, 2);
+    game::Power_Handler* ph = Scene();
+    ASSERT_TRUE(Shown(ph->Power_btn_1));
+    struct Case {
+        Vec3 at;
+        float health;  // after the blast
+    };
+    const Case cases[] = {{{2.0f, 0, 0}, 50},
+                          {{-1.5f, 0, -2.0f}, 50},
+                          {{0, 0, 2.9f}, 50},
+                          {{0, 0, -4.5f}, 100},
+                          {{5, 0, 5}, 100}};
+    std::vector<Kestrova::v_AIController*> enemies;
+    for (const Case& c : cases) enemies.push_back(ZonedEnemy(c.at));
+    Seconds(0.5);
+    std::vector<Vec3> before;
+    for (auto* e : enemies) before.push_back(e->transform()->position());
+    const Vec3 heroAt = hero->transform()->position();
+    Press("Power1");
+    Seconds(0.55);
+    ASSERT_EQ(Count("Cracks"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(heroAt + Vec3(1.0f, 2, 0), {0, -1, 0}, hit, 5));
+    EXPECT_NEAR(hit.point.y, 0, 0.01f) << "a probe passes the blast and finds the floor";
+    EXPECT_NE(hit.gameObject()->name, "Cracks");
+    Seconds(1.5);
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "enemy at " << cases[i].at.x << ", " << cases[i].at.z);
+        EXPECT_FLOAT_EQ(enemies[i]->currentHealth, cases[i].health);
+        EXPECT_LT(glm::length(enemies[i]->transform()->position() - before[i]), 0.05f) << "not pushed";
+    }
+    EXPECT_LT(glm::length(hero->transform()->position() - heroAt), 0.05f) << "the hero is not lifted or pushed";
+}
+
+// The gun's shot flies along the hero's facing and is spent on the first enemy it meets: the
+// one behind keeps its health, a shot aimed elsewhere hurts nobody, a wall stops it, and a
+// dead body in the way does not.
+TEST_F(PowerHandlerTest, PowerFourHurtsTheFirstEnemyInLineOnly) {
+    struct Case {
+        const char* what;
+        float yaw;              // the hero's facing
+        bool wall;              // a wall between the hero and the first enemy
+        float first, second;    // health after the shot; the first is not read when dead
+        double frame = kFrame;  // seconds a frame lasts while the shot flies
+        bool dead = false;      // the first lies dead in the way
+    };
+    // At 10 frames a second the shot moves 3 m a frame, more than a zone is deep: it must
+    // still meet the first enemy.
+    const Case cases[] = {{"aimed", 0, false, 50, 100},
+                          {"aimed, at 10 frames a second", 0, false, 50, 100, 1.0 / 10},
+                          {"aimed away", 90, false, 100, 100},
+                          {"behind a wall", 0, true, 100, 100},
+                          {"past a dead one", 0, false, 0, 50, kFrame, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        game::Power_Handler* ph = Scene();
+        hero->transform()->SetEulerAngles({0, c.yaw, 0});
+        Ref<Kestrova::v_AIController> first = ZonedEnemy({0, 0, 5});
+        auto* second = ZonedEnemy({0, 0, 8});
+        if (c.dead) {
+            Frames(2);  // started: its health set to the full
+            first->currentHealth = 0;
+            ASSERT_TRUE(Until([&] { return !first || first->isDead; }, 1));
+        }
+        if (c.wall) {
+            GameObject* w = world->CreateGameObject("Wall");
+            w->transform()->SetPosition({0, 1, 2.5f});
+            w->AddComponent<BoxCollider>()->size = {4, 2, 0.3f};
+        }
+        Seconds(0.5);
+        const Vec3 at = c.dead ? Vec3(0) : first->transform()->position();
+        Press("Power4");
+        Seconds(0.5);
+        if (!c.wall) {
+            ASSERT_EQ(Count("PowerShot"), 1) << "the shot is out with the flash";
+        }
+        testsupport::StepSeconds(*world, 1.0, c.frame);
+        if (!c.dead) {
+            EXPECT_FLOAT_EQ(first->currentHealth, c.first);
+            EXPECT_LT(glm::length(first->transform()->position() - at), 0.05f) << "not pushed";
+        }
+        EXPECT_FLOAT_EQ(second->currentHealth, c.second);
+        EXPECT_EQ(Count("PowerShot"), 0) << "spent on the first hit or at the end of its range";
+        EXPECT_TRUE(Shown(ph->Power_btn_4));
+    }
 }
 
 }  // namespace

@@ -95,6 +95,48 @@ TEST_F(EnemyHealthBarTest, BarTurnsToTheMainCamera) {
     EXPECT_NEAR(facing(), 1, 1e-3) << "after a script turned the bar";
 }
 
+TEST_F(EnemyHealthBarTest, ABarNearTheCameraKeepsItsOnScreenSizeAndOneFartherOffShrinksAsBefore) {
+    Enemy e = MakeEnemy();
+    GameObject* cam = world->CreateGameObject("Camera");
+    cam->tag = "MainCamera";
+    Camera* camera = cam->AddComponent<Camera>();
+    const float nearDistance = e.bar->nearDistance;
+    ASSERT_GT(nearDistance, 1);
+    // The bar's width on screen, its ends 0.8 m apart at full size, seen from `d` metres in front.
+    auto widthOnScreen = [&](float d) {
+        const Vec3 bar = e.bar->transform()->position();
+        cam->transform()->SetPosition(bar + Vec3(0, 0, d));
+        cam->transform()->SetRotation(math::LookRotation({0, 0, -1}, math::Up()));
+        Tick();
+        const Transform* t = e.bar->transform();
+        return std::abs(camera->WorldToScreenPoint(t->TransformPoint({0.4f, 0, 0})).x -
+                        camera->WorldToScreenPoint(t->TransformPoint({-0.4f, 0, 0})).x);
+    };
+    const float atNear = widthOnScreen(nearDistance);
+    ASSERT_GT(atNear, 1);
+    struct Case {
+        float distance;
+        float share;  // of the width at nearDistance
+    };
+    const Case cases[] = {
+        {0.4f, 1},
+        {1, 1},
+        {2, 1},
+        {nearDistance, 1},  // held
+        {nearDistance * 1.5f, 1 / 1.5f},
+        {nearDistance * 4, 0.25f},
+        {40, nearDistance / 40},  // as the view has it
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(widthOnScreen(c.distance) / atNear, c.share, 0.02f) << c.distance << " m";
+        const float scale = e.bar->transform()->localScale().x;
+        EXPECT_FLOAT_EQ(scale, std::min(1.0f, c.distance / nearDistance)) << c.distance << " m";
+    }
+    // The scene may switch the hold off: then the bar is its own size however near.
+    e.bar->nearDistance = 0;
+    EXPECT_NEAR(widthOnScreen(1) / atNear, nearDistance, 0.05f);
+}
+
 TEST_F(EnemyHealthBarTest, BarGoesWithItsCharacterOrRemovesItselfWhenBroken) {
     // Dead enemy: the bar's object goes, the enemy stays.
     Enemy e = MakeEnemy();

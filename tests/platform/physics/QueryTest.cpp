@@ -54,6 +54,31 @@ TEST_F(QueryTest, LineTestIsBlockedOnlyByLayersInTheMaskAndNeverByTriggers) {
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(3, 0, 0), 1.4f));
 }
 
+// A solid on the ignore-raycast layer is passed by every query, whatever the mask, yet still
+// touches the trigger its layer meets (a power's strike body and an enemy's damage zone).
+TEST_F(QueryTest, TheIgnoreRaycastLayerIsInvisibleToQueriesButStillMeetsTriggers) {
+    GameObject* strike = Box("Strike", Vec3(1, 0, 0), 1, Vec3(1, 4, 4));
+    strike->layer = Physics::kIgnoreRaycastLayer;
+    strike->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* ears = strike->AddComponent<Recorder>();
+    for (int mask : {~0, 1 << Physics::kIgnoreRaycastLayer}) {
+        SCOPED_TRACE(mask);
+        RaycastHit hit;
+        ASSERT_EQ(Physics::Linecast(Vec3(0), Vec3(10, 0, 0), hit, mask), mask == ~0);
+        if (mask == ~0) {
+            EXPECT_EQ(hit.gameObject()->name, "Near") << "the ray passes the strike body";
+        }
+        EXPECT_FALSE(Physics::SphereCast(Vec3(1, 5, 0), 0.2f, Vec3(0, -1, 0), hit, 10, mask)) << "nor a sweep";
+        for (Collider* c : Physics::OverlapSphere(Vec3(1, 0, 0), 0.3f, mask, true)) {
+            EXPECT_NE(c->gameObject(), strike) << "nor an overlap";
+        }
+    }
+    Steps(1);
+    ASSERT_FALSE(ears->heard.empty());
+    EXPECT_EQ(ears->heard.front(), "TriggerEnter:Zone") << "the trigger it overlaps";
+    EXPECT_EQ(ears->triggerEnter, 1);
+}
+
 TEST_F(QueryTest, QueriesSeeCollidersPlacedAndMovedThisFrame) {
     GameObject* post = StaticBox("Post", Vec3(0, 0, 3), Vec3(1));
     RaycastHit hit;

@@ -453,6 +453,66 @@ TEST_F(TriggerTest, ATriggerReportsOnlyBodiesOnLayersItsLayerMeets) {
     EXPECT_EQ(crowdEars->triggerEnter, 1);
 }
 
+// A body on the move looks for triggers among those whose layer meets its own, by the layer the
+// trigger has when the body arrives: a standing trigger put on another layer is found under it.
+TEST_F(TriggerTest, ABodyWalkingIntoAStandingTriggerMeetsItByTheLayerTheTriggerHasThen) {
+    struct Case {
+        int layerOnArrival;
+        int enters;
+    };
+    for (const Case& c : {Case{10, 0}, Case{11, 1}}) {
+        SCOPED_TRACE(c.layerOnArrival);
+        GameObject* zone = Trigger("Zone", Vec3(0), Vec3(2));
+        zone->layer = 10;
+        auto* ears = zone->AddComponent<Recorder>();
+        GameObject* crowd = Walkerbox("Crowd", Vec3(-6, 0, 0), Vec3(0.1f, 0, 0));
+        crowd->layer = 9;
+        Physics::IgnoreLayerCollision(10, 9);
+        Steps(20);  // still metres short of the zone
+        EXPECT_EQ(ears->triggerEnter, 0);
+        zone->layer = c.layerOnArrival;
+        Steps(40);  // through it and well inside
+        EXPECT_EQ(ears->triggerEnter, c.enters);
+        EXPECT_EQ(ears->triggerExit, 0);
+        Destroy(zone);
+        Destroy(crowd);
+        Steps(1);
+        Physics::IgnoreLayerCollision(10, 9, false);
+    }
+}
+
+// The other way round: a trigger on the move (riding a walking body, as an enemy's sensor does)
+// looks among the bodies whose layer its own meets, by the layer a body has when it arrives.
+TEST_F(TriggerTest, ATriggerWalkingOverAStandingBodyMeetsItByTheLayerTheBodyHasThen) {
+    struct Case {
+        int layerOnArrival;
+        int enters;
+    };
+    for (const Case& c : {Case{9, 0}, Case{11, 1}}) {
+        SCOPED_TRACE(c.layerOnArrival);
+        GameObject* carrier = Walkerbox("Carrier", Vec3(-6, 0, 0), Vec3(0.1f, 0, 0));
+        carrier->layer = 8;
+        GameObject* zone = Trigger("Zone", Vec3(-6, 0, 0), Vec3(2));
+        zone->transform()->SetParent(carrier->transform());
+        zone->layer = 10;
+        auto* ears = zone->AddComponent<Recorder>();
+        GameObject* crowd = Box("Crowd", Vec3(0), 1, Vec3(0.5f));
+        crowd->GetComponent<Rigidbody>()->isKinematic = true;
+        crowd->layer = 9;
+        Physics::IgnoreLayerCollision(10, 9);
+        Steps(20);  // still metres short of the body
+        EXPECT_EQ(ears->triggerEnter, 0);
+        crowd->layer = c.layerOnArrival;
+        Steps(40);  // over it, and the body well inside
+        EXPECT_EQ(ears->triggerEnter, c.enters);
+        EXPECT_EQ(ears->triggerExit, 0);
+        Destroy(carrier);
+        Destroy(crowd);
+        Steps(1);
+        Physics::IgnoreLayerCollision(10, 9, false);
+    }
+}
+
 // A hit box is switched on and off at every strike, and the world hands a leaving collider's
 // record and Bullet object to the next one to join: each switch must still behave as a fresh
 // collider, and what joins on a recycled record must carry nothing of the one before.
