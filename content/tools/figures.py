@@ -123,11 +123,12 @@ def stats(health, damage, sprint):
             round(BASE_SPRINT * (1 + sprint - s0), 2))
 
 
-# Every hero's power parts: the eyes' laser (tag "Lazer", a box volume, hidden until power 3)
+# Every hero's power parts: the eyes' laser (tag "Lazer", a box volume, hidden until power 3,
+# on the powers' layer: it meets the damage zones only, so it pushes no one and blocks no probe)
 # with its two beams, the gun of power 4 with its muzzle, the anchors powers 1 and 2 start
 # from, the launcher of power 4's spent cells, and the foot jets shown in flight.
 POWER_PARTS = [
-    {"id": "lazer", "name": "Lazer", "tag": "Lazer", "parent": "head", "active": False, "position": [0, 0.14, 0.1], "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}, {"type": "BoxCollider", "enabled": False, "fields": {"center": [0, 0, 4.75], "size": [0.6, 0.8, 8.5]}}]},
+    {"id": "lazer", "name": "Lazer", "tag": "Lazer", "parent": "head", "active": False, "layer": 2, "position": [0, 0.14, 0.1], "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}}, {"type": "BoxCollider", "enabled": False, "fields": {"center": [0, 0, 4.75], "size": [0.6, 0.8, 8.5]}}]},
     {"id": "lazzerL", "name": "Beam L", "tag": "lazzer", "parent": "lazer", "position": [-0.06, 0, 0]},
     {"id": "lazzerLMesh", "name": "Beam Mesh", "parent": "lazzerL", "position": [0, 0, 4.5], "scale": [0.06, 0.06, 9], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ff1f3d"}}]},
     {"id": "lazzerLGlow", "name": "Beam Glow", "parent": "lazzerL", "position": [0, 0, 4.5], "scale": [0.025, 0.025, 9.02], "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "color": "#ffe4e6"}}]},

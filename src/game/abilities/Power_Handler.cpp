@@ -1,6 +1,7 @@
 #include "game/abilities/Power_Handler.h"
 
 #include "game/flow/ProgressKeys.h"
+#include "game/props/PropLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -72,6 +73,9 @@ eng::Routine Power_Handler::Collect_Power_Parts() {
     if (!particle_Prefab_3) Missing(2, "the hero's laser (tag \"Lazer\"): power 3 fires no beam");
     if (Lazzer.size() < 2) Missing(4, "two beams tagged \"lazzer\"");
     if (GameObject* laser = particle_Prefab_3.Get()) {
+        // The beam's box lies on the powers' layer, which meets the damage zones only: it may
+        // be the first power fired, so the layers are set up here too, not by a strike.
+        props::KeepPowersOnDamageZones();
         if (auto* box = laser->GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
         laser->SetActive(false);
     }

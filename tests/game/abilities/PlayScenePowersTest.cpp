@@ -16,7 +16,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
@@ -84,6 +86,52 @@ TEST_F(PlayScenePowersTest, TheEyeLasersDefeatAnEnemyThroughItsDamageZone) {
     }
     EXPECT_TRUE(defeated());
     EXPECT_EQ(shots, static_cast<int>(std::ceil(health / 50)));
+}
+
+// While the beams are on, their box is felt by the damage zones only: a loose crate in its way
+// is not shoved, and a ground probe or the camera's ray through it sees past it; the enemy in
+// front still pays 50.
+TEST_F(PlayScenePowersTest, TheBeamsPushNothingAndBlockNoRayButStillHurt) {
+    auto* ph = world->FindObjectOfType<game::Power_Handler>();
+    ASSERT_TRUE(ph && ph->Power_btn_3);
+    Ref<Kestrova::v_AIController> enemy;
+    for (auto* e : world->FindObjectsOfType<Kestrova::v_AIController>())
+        if (!enemy && e->gameObject()->GetComponentInChildren<game::dec_health>()) enemy = e;
+    ASSERT_TRUE(enemy);
+    enemy->maxDetectDistance = 0;
+    const Vec3 front = hero->transform()->position() + hero->transform()->forward() * 4.0f;
+    enemy->transform()->SetPosition(front);
+    ASSERT_TRUE(Until([&] { return ph->Power_btn_3->GetComponent<Button>()->IsInteractable(); }, 6));
+    const float before = enemy->currentHealth;
+    ASSERT_GT(before, 50);
+    Press("Power3");
+    GameObject* laser = ph->particle_Prefab_3.Get();
+    ASSERT_TRUE(laser);
+    ASSERT_TRUE(Until([&] { return laser->activeInHierarchy(); }, 1)) << "the beams come on";
+    Frames(2);
+    // A loose box, no gravity, in the beam between the hero and the enemy.
+    const Vec3 mid = laser->transform()->TransformPoint(Vec3(0, 0, 2.0f));
+    GameObject* box = world->CreateGameObject("Loose box");
+    box->transform()->SetPosition(mid);
+    box->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+    auto* rb = box->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    bool probesClear = true;
+    for (int i = 0; i < 30 && laser->activeInHierarchy(); ++i) {
+        enemy->transform()->SetPosition(front);
+        const Vec3 inBeam = laser->transform()->TransformPoint(Vec3(0, 0, 2.5f));
+        const Vec3 side = laser->transform()->TransformDirection(Vec3(1, 0, 0));
+        RaycastHit h;
+        if (Physics::Raycast(inBeam + Vec3(0, 1.5f, 0), Vec3(0, -1, 0), h, 3) && h.gameObject() == laser)
+            probesClear = false;
+        if (Physics::Raycast(inBeam - side * 2.0f, side, h, 4) && h.gameObject() == laser) probesClear = false;
+        Frames(1);
+    }
+    EXPECT_TRUE(probesClear) << "a ray met the beams' box";
+    EXPECT_LT(glm::length(box->transform()->position() - mid), 0.01f) << "the beams shoved the box";
+    EXPECT_LT(glm::length(rb->velocity()), 0.01f);
+    Seconds(1.5);
+    EXPECT_FLOAT_EQ(enemy ? enemy->currentHealth : -1000.f, before - 50) << "the beams still hurt";
 }
 
 // The orb is what the damage zones feel, as the beams are: it takes 50 from an enemy ahead.
