@@ -96,15 +96,20 @@ void SmoothCameraAdvanced::KeepClear(const Vec3& aim) {
     // The bumper only looks straight back from the target; anything else between the point
     // looked at and the camera (a wall beside it, a crate, a prop) pulls the camera in front
     // of it, so it never sits inside a solid or looks through one. The sphere is the near
-    // plane's room; what the sphere overlaps at the start (the hero) is not reported.
+    // plane's room. The sweep does not report a solid the sphere already touches at the point
+    // looked at (the hero's head beside a crate or a wall, as when jumping past one): the plain
+    // ray still meets its face, and the camera keeps its room in front of that.
     eng::Transform* cam = CameraTransform();
     Vec3 d = cam->position() - aim;
     float len = glm::length(d);
     if (len < 1e-3f) return;
     d /= len;
     eng::RaycastHit h;
-    if (!eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask)) return;
-    float keep = std::max(h.distance, 0.0f);
+    float keep = len;
+    if (eng::Physics::SphereCast(aim, kClearance, d, h, len, bumper.layerMask)) keep = std::max(h.distance, 0.0f);
+    if (eng::Physics::Raycast(aim, d, h, len, bumper.layerMask))
+        keep = std::min(keep, std::max(h.distance - kClearance, 0.0f));
+    if (keep >= len) return;
     if (keep >= kMinDistance) {
         cam->SetPosition(aim + d * keep);
         return;

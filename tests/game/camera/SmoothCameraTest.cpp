@@ -132,6 +132,43 @@ TEST_F(SmoothCameraTest, EasedMovesApproachWithoutOvershoot) {
     }
 }
 
+// A solid between the point looked at and the camera pulls the camera in front of it, also one
+// the head already brushes (a wall running past the hero's ear and across the line behind it,
+// as when the hero jumps past a crate): the camera never films the solid instead of the hero.
+TEST_F(SmoothCameraTest, TheCameraKeepsInFrontOfASolidBetweenItAndTheHero) {
+    cam->translationType = game::InterpolationType::Instant;
+    cam->bumper.collisionType = game::BumperCollision::None;  // the look-back ray alone misses these
+    cam->lookAtOffset = Vec3(0, 1.4f, 0);
+    const Vec3 aim(0, 1.4f, 0);
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float yaw;  // degrees
+        Vec3 size;
+    };
+    const Case cases[] = {
+        {"a crate 1.6 m behind", Vec3(0, 0.6f, -2.1f), 0, Vec3(1, 1.2f, 1)},
+        {"a wall brushing the head", Vec3(0, 1.5f, -2.2f), -3.9f, Vec3(0.1f, 3, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* solid = world->CreateGameObject("Solid");
+        solid->transform()->SetPosition(c.at);
+        solid->transform()->SetEulerAngles(Vec3(0, c.yaw, 0));
+        solid->AddComponent<BoxCollider>()->size = c.size;
+        ASSERT_TRUE(Physics::Linecast(aim, Vec3(0, 1, -3))) << "the solid stands in the way";
+        camGo->transform()->SetPosition(Vec3(0, 5, -9));
+        cam->FollowTarget(1.0f / 60);
+        const Vec3 at = camGo->transform()->position();
+        RaycastHit h;
+        EXPECT_FALSE(Physics::Linecast(aim, at, h))
+            << "filmed through " << (h.gameObject() ? h.gameObject()->name : "");
+        EXPECT_GE(glm::length(at - aim), game::SmoothCameraAdvanced::kMinDistance - 1e-3f);
+        world->Destroy(solid);
+        Step(*world, 1);
+    }
+}
+
 TEST_F(SmoothCameraTest, RaycastBumperFindsAWallTwoUnitsBehindButNotThree) {
     cam->translationType = game::InterpolationType::Instant;
     struct Case {
