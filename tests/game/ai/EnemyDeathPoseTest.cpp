@@ -34,8 +34,8 @@ TEST_F(EnemyDeathPoseTest, AKilledEnemyFallsFromTheBlowAndLiesDownBeforeItsRagdo
     ASSERT_NE(tmpl, nullptr);
     GameObject* enemy = Instantiate(tmpl, Vec3(0, 0, 0), math::Identity());
     aitest::Hero hero = MakeHero({0, 0, 1.2f});
-    auto* ai = enemy->GetComponent<v_AIController>();
     // Its working parts go with the ragdoll: held weakly.
+    Ref<v_AIController> ai = enemy->GetComponent<v_AIController>();
     Ref<Animator> anim = enemy->GetComponent<Animator>();
     auto posed = [&] { return anim && anim->isActiveAndEnabled(); };
     ASSERT_NE(ai, nullptr);
@@ -50,14 +50,16 @@ TEST_F(EnemyDeathPoseTest, AKilledEnemyFallsFromTheBlowAndLiesDownBeforeItsRagdo
     const float standingHead = head->position().y;
     ASSERT_GT(standingHead, 1.4f);
 
-    ai->TakeDamage(aitest::AITest::HitFrom(hero, aitest::Enemy{enemy, ai}, 500), true);
+    ai->TakeDamage(aitest::AITest::HitFrom(hero, aitest::Enemy{enemy, ai.Get()}, 500), true);
     int frame = 0;
     float lowestHead = standingHead;
     int rose = -1, upright = -1;  // the first frame that shows either, if any
+    bool dead = false;
     while (posed() && frame < 200) {
         Tick();
         ++frame;
         if (!posed()) break;  // the ragdoll has it now
+        dead = dead || (ai && ai->isDead);
         render.PoseFigures();
         const float y = head->position().y;
         // Never back up once it has started down (a few millimetres of wobble allowed).
@@ -68,7 +70,7 @@ TEST_F(EnemyDeathPoseTest, AKilledEnemyFallsFromTheBlowAndLiesDownBeforeItsRagdo
     }
     EXPECT_EQ(rose, -1) << "the head rose again on frame " << rose;
     EXPECT_EQ(upright, -1) << "still upright " << upright * 0.02 << " s after the blow";
-    EXPECT_TRUE(ai->isDead);
+    EXPECT_TRUE(dead);
     EXPECT_GT(frame, 30) << "the ragdoll came at once: the fall was never seen";
     EXPECT_LT(lowestHead, 0.5f) << "lying down by the time the ragdoll takes over";
 }
