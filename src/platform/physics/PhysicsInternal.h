@@ -44,9 +44,11 @@ inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isf
 
 inline const char* NameOf(const Component& c) { return c.gameObject() ? c.gameObject()->name.c_str() : "?"; }
 
+inline bool SameRotation(const btQuaternion& a, const btQuaternion& b) {
+    return std::abs(std::abs(a.dot(b)) - 1.0f) < 1e-7f;
+}
 inline bool SamePose(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f && SameRotation(a.getRotation(), b.getRotation());
 }
 
 // Equal, counting NaN as equal to NaN (a bad value set once is not a new change every step).

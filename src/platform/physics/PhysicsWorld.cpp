@@ -411,6 +411,12 @@ void PhysicsWorld::RebuildBodyShape(BodySlot& b) {
     } else if (b.parts.size() == 1 && SamePose(b.parts[0]->local, btTransform::getIdentity())) {
         b.body->setCollisionShape(b.parts[0]->shape.get());
         b.com = btVector3(0, 0, 0);
+    } else if (b.parts.size() == 1 && SameRotation(b.parts[0]->local.getRotation(), btQuaternion::getIdentity())) {
+        // One volume off the object's origin but not turned (a figure's capsule centred at its
+        // waist): the body's frame sits on the volume's centre instead of wrapping it in a
+        // compound, which would put every contact through a second collision algorithm.
+        b.body->setCollisionShape(b.parts[0]->shape.get());
+        b.com = b.parts[0]->local.getOrigin();
     } else {
         // The centre of mass sits at the volume-weighted middle of the parts.
         btVector3 sum(0, 0, 0);
