@@ -600,12 +600,11 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
     pendingBatch_.swap(batch);
     if (step) {
         // Settings, shapes and layers are plain fields: read them all once per step.
-        for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+        WalkPrefetched(bodies_, [this](BodySlot& b) { SyncBody(b, true); });
         FlushBroadphase(true);
-        for (size_t i = 0; i < colliders_.size(); ++i) {
-            ColliderSlot& s = *colliders_[i];
+        WalkPrefetched(colliders_, [this](ColliderSlot& s) {
             if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
-        }
+        });
         synced += bodies_.size() + colliders_.size();
         for (auto& j : joints_) SyncJoint(*j, dt_);
         // Everything is read; the moves listed meanwhile have nothing left to hand over (unless
@@ -661,9 +660,9 @@ void PhysicsWorld::FixedStep(float dt) {
     // step stayed where it was (the sync above refreshed it if a script moved it). A body falls
     // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back)
     // catches that step too.
-    for (auto& b : bodies_)
-        if (b->inBullet && (b->wasActive || b->body->isActive()))
-            bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
+    WalkPrefetched(bodies_, [this](BodySlot& b) {
+        if (b.inBullet && (b.wasActive || b.body->isActive())) bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
+    });
     bt_->solids.Tidy();
     WriteBack();
     CheckBrokenJoints();
