@@ -193,7 +193,15 @@ template <int Phase, class Call>
 inline void World::RunPhase(Call call) {
     auto& list = phases_[Phase];
     const size_t n = list.size();
+    // Each step visits every behaviour's record once, far apart in memory: with a crowd none of
+    // them is still in the cache, so ask for the ones a few places ahead while this one runs.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const Behaviour* next = list[i + kAhead]) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(&next->callable_);
+            }
         Behaviour* b = list[i];
         if (!b || !b->callable_) continue;
         STORMCAPE_ASSERT(b->slots_[Phase] == static_cast<int>(i), "a step list entry is the behaviour filed in it");

@@ -44,9 +44,11 @@ inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isf
 
 inline const char* NameOf(const Component& c) { return c.gameObject() ? c.gameObject()->name.c_str() : "?"; }
 
+inline bool SameRotation(const btQuaternion& a, const btQuaternion& b) {
+    return std::abs(std::abs(a.dot(b)) - 1.0f) < 1e-7f;
+}
 inline bool SamePose(const btTransform& a, const btTransform& b) {
-    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
-           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f && SameRotation(a.getRotation(), b.getRotation());
 }
 
 // Equal, counting NaN as equal to NaN (a bad value set once is not a new change every step).
@@ -251,6 +253,40 @@ struct Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     SolidTree solids;  // what rays and sweeps walk
 };
+
+// The step reads every body and collider, each record on its own and pointing at its
+// component, object and Transform elsewhere: with a thousand figures none of it is still in the
+// cache from the last step, and each miss would wait for the one before. These ask for a record
+// a few places ahead, and for what it points at once the record is in, so the misses overlap.
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+inline void PrefetchRecord(const BodySlot& b);
+inline void PrefetchRecord(const ColliderSlot& c) {
+    Prefetch(c.collider);
+    Prefetch(c.transform);
+    Prefetch(c.go);
+    Prefetch(c.object.get());
+}
+inline void PrefetchRecord(const BodySlot& b) {
+    Prefetch(b.rb);
+    Prefetch(b.transform);
+    Prefetch(b.go);
+    Prefetch(b.body.get());
+    if (!b.parts.empty()) Prefetch(b.parts.front());
+}
+// Calls `f` on each record of `list` (unique pointers), in order, prefetching ahead.
+template <class T, class F>
+void WalkPrefetched(const std::vector<std::unique_ptr<T>>& list, F f) {
+    constexpr size_t kRecordAhead = 8, kLinksAhead = 4;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i + kRecordAhead < list.size()) {
+            const char* r = reinterpret_cast<const char*>(list[i + kRecordAhead].get());
+            Prefetch(r);
+            Prefetch(r + 64);
+        }
+        if (i + kLinksAhead < list.size()) PrefetchRecord(*list[i + kLinksAhead]);
+        f(*list[i]);
+    }
+}
 
 inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }
 inline BodySlot* SlotOf(const Rigidbody& r) { return static_cast<BodySlot*>(r.physicsSlot); }

@@ -171,53 +171,54 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
 
 void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
     auto* self = static_cast<PhysicsWorld*>(w->getWorldUserInfo());
-    for (auto& b : self->bodies_) b->preVelocity = b->body->getLinearVelocity();
+    WalkPrefetched(self->bodies_, [](BodySlot& b) { b.preVelocity = b.body->getLinearVelocity(); });
 }
 
 void PhysicsWorld::WriteBack() {
-    for (auto& bp : bodies_) {
-        BodySlot& b = *bp;
-        // The pose before this step (a script's teleport included): drawing starts from here.
-        b.prevPosition = b.lastGoodPosition;
-        b.prevRotation = b.lastGoodRotation;
-        if (!b.inBullet) continue;
-        if (b.applied.isKinematic) {
-            if (!b.wroteMove) continue;
-        } else {
-            bool active = b.body->isActive();
-            bool write = active || b.wasActive;
-            b.wasActive = active;
-            if (!write) continue;
-        }
-        btTransform pose = b.ObjectPoseOf(b.body->getWorldTransform());
-        Vec3 p = ToVec(pose.getOrigin());
-        Quat q = ToQuat(pose.getRotation());
-        Transform* t = b.transform;
-        if (!Finite(p) || !Finite(q) || !Finite(b.body->getLinearVelocity())) {
-            if (!b.warnedNaN)
-                Log::Warning(
-                    "Physics: the body of '{}' left the finite world; it is put back where it last was - fix "
-                    "the scene",
-                    NameOf(*b.rb));
-            b.warnedNaN = true;
-            b.body->setLinearVelocity(btVector3(0, 0, 0));
-            b.body->setAngularVelocity(btVector3(0, 0, 0));
-            btTransform back = b.BodyPose(Pose(b.lastGoodPosition, b.lastGoodRotation));
-            b.body->setWorldTransform(back);
-            b.body->setInterpolationWorldTransform(back);
-            p = b.lastGoodPosition;
-            q = b.lastGoodRotation;
-        }
-        // A body resting in place comes back with the very pose it had: its object (and the
-        // whole tree below it) is not marked moved for nothing.
-        if (t->position() != p || t->rotation() != q) t->SetPositionAndRotation(p, q);
-        b.seenChange = t->changeCount();
-        // Parts on child objects moved with it; they sit where they were on the body.
-        for (ColliderSlot* part : b.parts)
-            if (part->transform != t) part->seenChange = part->transform->changeCount();
-        b.lastGoodPosition = p;
-        b.lastGoodRotation = q;
+    WalkPrefetched(bodies_, [this](BodySlot& b) { WriteBackBody(b); });
+}
+
+void PhysicsWorld::WriteBackBody(BodySlot& b) {
+    // The pose before this step (a script's teleport included): drawing starts from here.
+    b.prevPosition = b.lastGoodPosition;
+    b.prevRotation = b.lastGoodRotation;
+    if (!b.inBullet) return;
+    if (b.applied.isKinematic) {
+        if (!b.wroteMove) return;
+    } else {
+        bool active = b.body->isActive();
+        bool write = active || b.wasActive;
+        b.wasActive = active;
+        if (!write) return;
     }
+    btTransform pose = b.ObjectPoseOf(b.body->getWorldTransform());
+    Vec3 p = ToVec(pose.getOrigin());
+    Quat q = ToQuat(pose.getRotation());
+    Transform* t = b.transform;
+    if (!Finite(p) || !Finite(q) || !Finite(b.body->getLinearVelocity())) {
+        if (!b.warnedNaN)
+            Log::Warning(
+                "Physics: the body of '{}' left the finite world; it is put back where it last was - fix "
+                "the scene",
+                NameOf(*b.rb));
+        b.warnedNaN = true;
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        btTransform back = b.BodyPose(Pose(b.lastGoodPosition, b.lastGoodRotation));
+        b.body->setWorldTransform(back);
+        b.body->setInterpolationWorldTransform(back);
+        p = b.lastGoodPosition;
+        q = b.lastGoodRotation;
+    }
+    // A body resting in place comes back with the very pose it had: its object (and the
+    // whole tree below it) is not marked moved for nothing.
+    if (t->position() != p || t->rotation() != q) t->SetPositionAndRotation(p, q);
+    b.seenChange = t->changeCount();
+    // Parts on child objects moved with it; they sit where they were on the body.
+    for (ColliderSlot* part : b.parts)
+        if (part->transform != t) part->seenChange = part->transform->changeCount();
+    b.lastGoodPosition = p;
+    b.lastGoodRotation = q;
 }
 
 }  // namespace eng

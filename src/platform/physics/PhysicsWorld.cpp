@@ -411,6 +411,12 @@ void PhysicsWorld::RebuildBodyShape(BodySlot& b) {
     } else if (b.parts.size() == 1 && SamePose(b.parts[0]->local, btTransform::getIdentity())) {
         b.body->setCollisionShape(b.parts[0]->shape.get());
         b.com = btVector3(0, 0, 0);
+    } else if (b.parts.size() == 1 && SameRotation(b.parts[0]->local.getRotation(), btQuaternion::getIdentity())) {
+        // One volume off the object's origin but not turned (a figure's capsule centred at its
+        // waist): the body's frame sits on the volume's centre instead of wrapping it in a
+        // compound, which would put every contact through a second collision algorithm.
+        b.body->setCollisionShape(b.parts[0]->shape.get());
+        b.com = b.parts[0]->local.getOrigin();
     } else {
         // The centre of mass sits at the volume-weighted middle of the parts.
         btVector3 sum(0, 0, 0);
@@ -601,12 +607,11 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
     pendingBatch_.swap(batch);
     if (step) {
         // Settings, shapes and layers are plain fields: read them all once per step.
-        for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], true);
+        WalkPrefetched(bodies_, [this](BodySlot& b) { SyncBody(b, true); });
         FlushBroadphase(true);
-        for (size_t i = 0; i < colliders_.size(); ++i) {
-            ColliderSlot& s = *colliders_[i];
+        WalkPrefetched(colliders_, [this](ColliderSlot& s) {
             if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
-        }
+        });
         synced += bodies_.size() + colliders_.size();
         for (auto& j : joints_) SyncJoint(*j, dt_);
         // Everything is read; the moves listed meanwhile have nothing left to hand over (unless
@@ -662,9 +667,9 @@ void PhysicsWorld::FixedStep(float dt) {
     // step stayed where it was (the sync above refreshed it if a script moved it). A body falls
     // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back)
     // catches that step too.
-    for (auto& b : bodies_)
-        if (b->inBullet && (b->wasActive || b->body->isActive()))
-            bt_->solids.Refresh(*b->body, b->proxy.solidLeaf, false);
+    WalkPrefetched(bodies_, [this](BodySlot& b) {
+        if (b.inBullet && (b.wasActive || b.body->isActive())) bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
+    });
     bt_->solids.Tidy();
     WriteBack();
     CheckBrokenJoints();

@@ -158,6 +158,7 @@ private:
     void SyncMovedTriggers(size_t& synced);
     void SyncJoint(JointSlot& j, float dt);
     void WriteBack();
+    void WriteBackBody(BodySlot& b);
     void CheckBrokenJoints();
 
     // Contacts and notifications (PhysicsEvents.cpp).

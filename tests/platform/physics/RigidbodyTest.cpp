@@ -1,5 +1,8 @@
 #include "PhysicsFixture.h"
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 namespace physics_test {
 namespace {
 
@@ -288,6 +291,65 @@ TEST_F(RigidbodyTest, ColliderTurnedIntoATriggerStopsHoldingTheBodyUp) {
     enemy->GetComponent<Rigidbody>()->SetVelocity(Vec3(0));
     Steps(100);
     EXPECT_NEAR(enemy->transform()->position().y, 0.5f, 0.02f);
+}
+
+// A figure's body: one upright capsule whose centre sits off the object's origin. It stands on
+// its bottom, rays find its collider where the volume is, and only a body of several volumes
+// goes through a compound shape.
+TEST_F(RigidbodyTest, ABodyOfOneVolumeOffItsOriginStandsOnItAndIsHitWhereItIs) {
+    struct Case {
+        const char* what;
+        Vec3 center;
+        bool secondVolume;  // a box on a child object too
+        bool compound;
+    };
+    const Case cases[] = {
+        {"centred on the origin", {0, 0, 0}, false, false},
+        {"centred at the waist", {0, 0.9f, 0}, false, false},
+        {"off to the side too", {0.5f, 0.9f, 0}, false, false},
+        {"with a second volume", {0, 0.9f, 0}, true, true},
+    };
+    Ground();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float x = 4.0f * static_cast<float>(n++);  // side by side, a body apart
+        GameObject* go = world->CreateGameObject(std::string("Figure ") + c.what);
+        go->transform()->SetPosition(Vec3(x, 0.5f, 0));
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        capsule->radius = 0.3f;
+        capsule->height = 1.8f;
+        capsule->center = c.center;
+        if (c.secondVolume) {
+            GameObject* pack = world->CreateGameObject("Pack");
+            pack->transform()->SetParent(go->transform(), false);
+            pack->transform()->SetLocalPosition(Vec3(0, 1.2f, -0.4f));
+            pack->AddComponent<BoxCollider>()->size = Vec3(0.3f);
+        }
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->mass = 70;
+        rb->constraints = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ;
+        Steps(90);
+        // The capsule's bottom (centre less half its height) rests on the ground at y = 0.
+        EXPECT_NEAR(go->transform()->position().y + c.center.y - 0.9f, 0.0f, 0.02f);
+        EXPECT_NEAR(go->transform()->position().x, x, 0.01f);
+        EXPECT_LT(glm::length(rb->position() - go->transform()->position()), 1e-4f);
+        btRigidBody* body = world->GetSystem<PhysicsWorld>().BulletBody(*rb);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getCollisionShape()->isCompound(), c.compound);
+        // A ray from the side at knee height meets the capsule's surface.
+        const Vec3 knee = go->transform()->position() + Vec3(c.center.x, c.center.y - 0.5f, 0);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(knee - Vec3(2, 0, 0), Vec3(1, 0, 0), hit, 3));
+        EXPECT_EQ(hit.collider, capsule);
+        EXPECT_EQ(hit.rigidbody, rb);
+        EXPECT_NEAR(hit.point.x, knee.x - 0.3f, 0.01f);
+        // Moving the volume on the object reaches the body.
+        capsule->center.x += 0.25f;
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast(knee - Vec3(2, 0, 0), Vec3(1, 0, 0), hit, 3));
+        EXPECT_NEAR(hit.point.x, knee.x - 0.05f, 0.02f);
+    }
 }
 
 }  // namespace
