@@ -17,8 +17,14 @@ std::vector<std::string>& v_AISphereSensor::Tags() {
     return tagsToDetect;
 }
 
+const std::vector<std::string>& v_AISphereSensor::Tags() const {
+    if (const v_AIMotor* m = tagOwner_.Get()) return m->tagsToDetect;
+    return tagsToDetect;
+}
+
 void v_AISphereSensor::ShareTags(v_AIMotor* owner) {
     tagOwner_ = owner;
+    eng::PhysicsListener::ReactionsChanged();
     MeetOnlyTargets();
 }
 
@@ -35,14 +41,16 @@ void v_AISphereSensor::MeetOnlyTargets() {
         eng::Physics::IgnoreLayerCollision(own, crowd, !wanted);
 }
 
-bool v_AISphereSensor::Tracks(const std::string& tag) {
-    auto& tags = Tags();
+bool v_AISphereSensor::Tracks(const std::string& tag) const {
+    const auto& tags = Tags();
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 bool v_AISphereSensor::Lists(const eng::Transform* t) const {
     return std::any_of(targetsInArea.begin(), targetsInArea.end(), [t](const auto& r) { return r.Get() == t; });
 }
+
+bool v_AISphereSensor::ReactsToTrigger(const eng::Collider& other) const { return Tracks(other.tag()); }
 
 void v_AISphereSensor::OnTriggerEnter(eng::Collider& other) {
     eng::Transform* t = other.transform();
@@ -58,6 +66,7 @@ void v_AISphereSensor::SetTagToDetect(eng::Transform* t) {
     if (!t || Tracks(t->tag())) return;
     Tags().push_back(t->tag());
     targetsInArea.emplace_back(t);
+    eng::PhysicsListener::ReactionsChanged();  // its Exit must be heard
     // A target on a layer this sensor was keeping away from must be met again.
     const int own = gameObject()->layer, theirs = t->gameObject()->layer;
     if (eng::Physics::GetIgnoreLayerCollision(own, theirs)) eng::Physics::IgnoreLayerCollision(own, theirs, false);
@@ -66,6 +75,7 @@ void v_AISphereSensor::SetTagToDetect(eng::Transform* t) {
 void v_AISphereSensor::RemoveTag(eng::Transform* t) {
     if (!t || !Tracks(t->tag())) return;
     std::erase(Tags(), t->tag());
+    eng::PhysicsListener::ReactionsChanged();
     std::erase_if(targetsInArea, [t](const auto& r) { return r.Get() == t; });
 }
 

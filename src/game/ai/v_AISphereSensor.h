@@ -28,6 +28,7 @@ public:
 
     // The tracked tags: the enemy's list once shared, else this sensor's own.
     std::vector<std::string>& Tags();
+    const std::vector<std::string>& Tags() const;
     void ShareTags(v_AIMotor* owner);
 
     // Tracks t's tag and lists t, unless its tag is tracked already. Null does nothing.
@@ -45,10 +46,13 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
     uint8_t physicsEvents() const override { return kTriggerEnter | kTriggerExit; }
+    // Only bodies with a tracked tag. SetTagToDetect, RemoveTag and ShareTags tell the world; a
+    // tag pushed on the list directly reaches bodies already in reach once any listener changes.
+    bool ReactsToTrigger(const eng::Collider& other) const override;
 
 private:
     void MeetOnlyTargets();
-    bool Tracks(const std::string& tag);
+    bool Tracks(const std::string& tag) const;
     bool Lists(const eng::Transform* t) const;
     void SortByDistance();
     eng::Ref<v_AIMotor> tagOwner_;

@@ -32,18 +32,27 @@ void vBreakableObject::OnCollisionEnter(const eng::Collision& /*collision*/) {
     if (speed > maxVelocityToBreak) Break();
 }
 
+namespace {
+
+const std::string kBreakerTag = "Player";
+
+// The hero's body is the volume's own object or one above it: anything else in the trigger
+// (enemies crowding round the prop, every step) is turned away on the tags alone.
+bool HeroOrOnHero(const eng::Collider& other) {
+    for (const eng::Transform* t = other.transform(); t; t = t->parent())
+        if (t->gameObject()->CompareTag(kBreakerTag)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool vBreakableObject::ReactsToTrigger(const eng::Collider& other) const { return HeroOrOnHero(other); }
+
 void vBreakableObject::OnTriggerStay(eng::Collider& other) {
-    if (!breakOnPlayerRoll) return;
-    // The hero's body is the volume's own object or one above it: anything else in the trigger
-    // (enemies crowding round the prop, every step) is turned away on the tags alone.
-    static const std::string kPlayer = "Player";
-    bool heroAbove = false;
-    for (const eng::Transform* t = other.transform(); t && !heroAbove; t = t->parent())
-        heroAbove = t->gameObject()->CompareTag(kPlayer);
-    if (!heroAbove) return;
+    if (!breakOnPlayerRoll || !HeroOrOnHero(other)) return;
     eng::Rigidbody* rb = other.attachedRigidbody();
     eng::GameObject* go = rb ? rb->gameObject() : other.gameObject();
-    if (!go || !go->CompareTag(kPlayer)) return;
+    if (!go || !go->CompareTag(kBreakerTag)) return;
     vThirdPersonMotor* hero = go->GetComponent<vThirdPersonMotor>();
     if (hero && hero->isRolling) Break();
 }

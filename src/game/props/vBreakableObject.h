@@ -35,6 +35,7 @@ public:
     void OnCollisionEnter(const eng::Collision& collision) override;
     void OnTriggerStay(eng::Collider& other) override;
     uint8_t physicsEvents() const override { return kCollisionEnter | kTriggerStay; }
+    bool ReactsToTrigger(const eng::Collider& other) const override;  // the hero only
 
 private:
     void Break();

@@ -123,6 +123,21 @@ bool PhysicsWorld::ProxyListens(const Proxy& p) {
     return lc.any;
 }
 
+bool PhysicsWorld::ReactsToTrigger(const ColliderSlot& self, const Collider& other) {
+    constexpr uint8_t kTrigger =
+        PhysicsListener::kTriggerEnter | PhysicsListener::kTriggerStay | PhysicsListener::kTriggerExit;
+    GameObject* own = self.collider->gameObject();
+    GameObject* bo = self.body ? self.body->rb->gameObject() : nullptr;
+    for (GameObject* go : {own, bo == own ? nullptr : bo}) {
+        if (!go || !(EventsOf(go) & kTrigger)) continue;
+        for (auto& c : go->components()) {
+            const PhysicsListener* l = AsListener(c.get());
+            if (l && (l->physicsEvents() & kTrigger) && l->ReactsToTrigger(other)) return true;
+        }
+    }
+    return false;
+}
+
 bool PhysicsWorld::HasListeners(ColliderSlot& s) { return ListenerEvents(s) != 0 || s.listeners.any; }
 
 uint8_t PhysicsWorld::ListenerEvents(ColliderSlot& s) {

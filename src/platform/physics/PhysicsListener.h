@@ -84,6 +84,15 @@ public:
     };
     virtual uint8_t physicsEvents() const { return kAllEvents; }
 
+    // Whether this listener could do anything with trigger notices about `other` (on either side
+    // of the pair). A hint: when every trigger listener on both sides says no, the world neither
+    // tests that pair's overlap nor reports it. Asked when the pair is first met and again after
+    // any listener is made or dies or ReactionsChanged() is called; a listener whose answer can
+    // turn to yes later must call that then (it hears Enter on the next step if they overlap).
+    // Handlers still check what they are handed.
+    virtual bool ReactsToTrigger(const Collider& /*other*/) const { return true; }
+    static void ReactionsChanged() { ++generation_; }
+
     // Bumped whenever a listener is made or dies; lets the physics world cache who listens.
     static uint64_t generation() { return generation_; }
 

@@ -23,7 +23,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     const Proxy* p0 = ProxyOf(o0);
     const Proxy* p1 = ProxyOf(o1);
     if (p0 && p1 && (p0->kind == Kind::Trigger || p1->kind == Kind::Trigger) && !pair.m_algorithm &&
-        static_cast<Dispatcher&>(d).owner->TriggerPairNear(o0, o1))
+        static_cast<Dispatcher&>(d).owner->TriggerPairNear(o0, o1, pair.m_internalInfo1))
         return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
@@ -135,7 +135,7 @@ Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher
     setNearCallback(&NearCallback);
 }
 
-bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisionObject* o1) {
+bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisionObject* o1, void*& pairMark) {
     const bool firstIsTrigger = ProxyOf(o0)->kind == Kind::Trigger;
     const btCollisionObject* to = firstIsTrigger ? o0 : o1;
     const btCollisionObject* oo = firstIsTrigger ? o1 : o0;
@@ -155,6 +155,20 @@ bool PhysicsWorld::TriggerPairNear(const btCollisionObject* o0, const btCollisio
     if (!ProxyListens(tp) && !ProxyListens(op)) return true;  // nobody would hear it
     ColliderSlot* t = tp.collider;
     if (!t) return true;
+    // Whether anyone on either side could react to the other, asked once per pair and listener
+    // generation and kept on the pair: an enemy's sensor and the crate it stands by (neither
+    // cares for the other) then cost no overlap test and no notices at each step.
+    const uint64_t g = PhysicsListener::generation();
+    auto mark = reinterpret_cast<uintptr_t>(pairMark);
+    if ((mark >> 1) != (g & (UINTPTR_MAX >> 1))) {
+        bool matters = false;
+        for (int i = 0; i < parts && !matters; ++i)
+            if (ColliderSlot* o = ResolveCollider(op, compound ? i : -1))
+                matters = ReactsToTrigger(*t, *o->collider) || ReactsToTrigger(*o, *t->collider);
+        mark = static_cast<uintptr_t>(g << 1) | (matters ? 1 : 0);
+        pairMark = reinterpret_cast<void*>(mark);
+    }
+    if (!(mark & 1)) return true;
     const auto* tc = static_cast<const btConvexShape*>(ts);
     const btTransform& tt = to->getWorldTransform();
     const btTransform& ot = oo->getWorldTransform();

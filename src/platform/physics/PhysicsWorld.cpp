@@ -89,6 +89,10 @@ PhysicsWorld::PhysicsWorld()
     // Static objects are moved only by us, and we refresh their boxes when we do.
     bt_->world.setForceUpdateAllAabbs(false);
     layerGeneration_ = LayerGeneration();
+    // Room for a busy step's overlaps and notices up front: steady frames must not allocate, and
+    // pairs nobody reacts to no longer fill these during the first frames.
+    triggerHits_.reserve(256);
+    for (auto& bucket : stepEvents_) bucket.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -112,7 +112,8 @@ public:
 
     // Internal, from the dispatcher during the step: a pair with a trigger volume on one side.
     // Tests the overlap itself (no contact manifold); false hands the pair back to Bullet.
-    bool TriggerPairNear(const btCollisionObject* a, const btCollisionObject* b);
+    // `pairMark` is Bullet's spare word on the broadphase pair: it keeps whether the pair matters.
+    bool TriggerPairNear(const btCollisionObject* a, const btCollisionObject* b, void*& pairMark);
 
     // Internal, for the pair filter: whether every collider pair between the two objects is ignored.
     bool ProxiesIgnored(const physics_detail::Proxy& a, const physics_detail::Proxy& b) const;
@@ -179,6 +180,8 @@ private:
     bool HasListeners(ColliderSlot& s);
     uint8_t ListenerEvents(ColliderSlot& s);  // PhysicsListener::Events taken on its side
     bool ProxyListens(const physics_detail::Proxy& p);
+    // Whether a listener on `self`'s side takes trigger notices and could react to `other`.
+    static bool ReactsToTrigger(const ColliderSlot& self, const Collider& other);
 
     struct RemovalScope;
     friend struct RemovalScope;

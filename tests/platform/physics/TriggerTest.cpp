@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace physics_test {
@@ -149,6 +150,61 @@ TEST_F(TriggerTest, AListenerJoiningOrLeavingASideMidOverlapIsHeardFromTheNextSt
     EXPECT_EQ(second->triggerStay, 2);
     EXPECT_EQ(zoneEars->triggerStay, 10);
     EXPECT_EQ(zoneEars->triggerExit, 0);
+}
+
+// A listener that reacts to the colliders of some objects only (by name).
+class Choosy : public Recorder {
+public:
+    std::vector<std::string> reactsTo;
+    bool ReactsToTrigger(const Collider& other) const override {
+        return std::find(reactsTo.begin(), reactsTo.end(), other.gameObject()->name) != reactsTo.end();
+    }
+};
+
+// A sensor sphere over a crate and the hero: a pair that neither side could react to is not
+// heard at all (not even by a side that takes every notice), and once one side says it reacts
+// the pair enters on the next step and exits on the exact step it ends, whichever side spoke.
+TEST_F(TriggerTest, APairNeitherSideReactsToIsSilentUntilOneSideDoes) {
+    for (bool zoneSpeaks : {true, false}) {
+        SCOPED_TRACE(zoneSpeaks ? "the sensor starts reacting to the crate"
+                                : "the crate starts reacting to the sensor");
+        const float z = zoneSpeaks ? 0.f : 10.f;
+        GameObject* zone = world->CreateGameObject("Sensor");
+        zone->transform()->SetPosition(Vec3(0, 0, z));
+        auto* sphere = zone->AddComponent<SphereCollider>();
+        sphere->radius = 1;
+        sphere->isTrigger = true;
+        auto* zoneEars = zone->AddComponent<Choosy>();
+        zoneEars->reactsTo = {"Hero"};
+        Walkerbox("Hero", Vec3(-0.3f, 0, z), Vec3(0));
+        GameObject* crate = Walkerbox("Crate", Vec3(0.53f, 0, z), Vec3(0));
+        auto* crateEars = crate->AddComponent<Choosy>();  // takes everything, reacts to nothing yet
+        Steps(4);
+        EXPECT_EQ(zoneEars->heard.front(), "TriggerEnter:Hero");
+        EXPECT_EQ(zoneEars->triggerStay, 4);  // the hero's only
+        EXPECT_EQ(zoneEars->triggerEnter, 1);
+        EXPECT_TRUE(crateEars->heard.empty());
+        (zoneSpeaks ? zoneEars->reactsTo : crateEars->reactsTo).push_back(zoneSpeaks ? "Crate" : "Sensor");
+        PhysicsListener::ReactionsChanged();
+        zoneEars->heard.clear();
+        Steps(1);
+        EXPECT_EQ(zoneEars->heard,
+                  (std::vector<std::string>{"TriggerEnter:Crate", "TriggerStay:Hero", "TriggerStay:Crate"}));
+        EXPECT_EQ(crateEars->heard, (std::vector<std::string>{"TriggerEnter:Sensor", "TriggerStay:Sensor"}));
+        // The crate walks out: closest point at x - 0.25, so it overlaps while x <= 1.25.
+        crate->GetComponent<Walker>()->stepMove = Vec3(0.1f, 0, 0);
+        int lastInside = -1, exitStep = -1;
+        for (int i = 0; i < 12; ++i) {
+            const int exits = crateEars->triggerExit;
+            Steps(1);
+            if (crate->transform()->position().x < 1.25f) lastInside = i;
+            if (crateEars->triggerExit > exits) exitStep = i;
+        }
+        EXPECT_EQ(exitStep, lastInside + 1);
+        EXPECT_EQ(crateEars->triggerExit, 1);
+        EXPECT_EQ(zoneEars->triggerExit, 1);
+        EXPECT_EQ(zoneEars->heard.back(), "TriggerStay:Hero");
+    }
 }
 
 TEST_F(TriggerTest, SecondBodyLeavingWhileTheFirstStaysIsReportedAfterTheStays) {
