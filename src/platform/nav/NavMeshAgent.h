@@ -84,6 +84,18 @@ private:
     bool registered_ = false;
     bool parked_ = false;     // left out of the crowd's steps while nothing could move it
     uint8_t stillSteps_ = 0;  // crowd steps in a row it could have been parked, up to 2
+    // What the crowd's parameters and the followed position were made from, the last frame a
+    // parked agent was checked: while none of it changes, checking again would change nothing.
+    struct ParkedInputs {
+        Vec3 position{0};
+        float speed = 0, speedScale = 0, acceleration = 0, stoppingDistance = 0, radius = 0, height = 0;
+        float widestRadius = 0;
+        bool autoBraking = false, updatePosition = false, stopped = false, heldAtGoal = false;
+        bool hasDestination = false;
+        bool operator==(const ParkedInputs&) const = default;
+    };
+    ParkedInputs parkedInputs_;
+    bool parkedInputsKnown_ = false;
     bool stopped_ = false;
     bool heldAtGoal_ = false;
     bool hasDestination_ = false;

@@ -507,6 +507,7 @@ bool NavMeshSystem::Parkable(const dtCrowdAgent& ag) {
 
 void NavMeshSystem::Wake(NavMeshAgent* a) {
     a->stillSteps_ = 0;
+    a->parkedInputsKnown_ = false;
     if (!a->parked_) return;
     a->parked_ = false;
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = true;
@@ -548,12 +549,24 @@ void NavMeshSystem::AfterRoutines(float dt) {
     for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
         const Vec3 p = a->transform()->position();
+        NavMeshAgent::ParkedInputs in;
+        if (a->parked_) {
+            in = {p,           a->speed,       a->speedScale,     a->acceleration, a->stoppingDistance,
+                  a->radius,   a->height,      widestRadius_,     a->autoBraking,  a->updatePosition,
+                  a->stopped_, a->heldAtGoal_, a->hasDestination_};
+            // A parked agent is not stepped, so its crowd state is as it was when last checked.
+            if (a->parkedInputsKnown_ && in == a->parkedInputs_) continue;
+        }
         if (a->crowdIndex_ < 0) {
             if (!a->placeTried_ || glm::length(p - a->lastPlaceTry_) > 1e-3f) Place(a, true);
         } else if (!a->updatePosition || glm::length(p - a->lastWritten_) > 1e-4f) {
             FollowObject(a, p);
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
+        if (a->parked_) {
+            a->parkedInputs_ = in;
+            a->parkedInputsKnown_ = true;
+        }
     }
     WakeNeighbours();
     if (dt > 0) {
@@ -580,6 +593,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
         a->stillSteps_ = Parkable(*ag) ? static_cast<uint8_t>(std::min(a->stillSteps_ + 1, 2)) : 0;
         if (!a->parked_ && a->stillSteps_ >= 2) {
             a->parked_ = true;
+            a->parkedInputsKnown_ = false;
             crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = false;
         }
         parkedCount_ += a->parked_;

@@ -329,4 +329,46 @@ TEST_F(NavMeshAgentTest, StandingAgentsSitOutTheCrowdsStepsUntilSomethingCouldMo
     EXPECT_LE(Flat(mover->transform()->position(), {12, 0, 12}), 0.1f);
 }
 
+// A parked agent is left alone while nothing it steers by changes; settings written straight
+// to it (no call that wakes it) must still be seen: each case holds a stander still, parks it,
+// then lets it go by a plain write.
+TEST_F(NavMeshAgentTest, ParkedAgentsSeeSettingsWrittenWithoutACall) {
+    ASSERT_TRUE(Nav().Bake());
+    struct Case {
+        const char* name;
+        float z;
+        void (*hold)(NavMeshAgent*);
+        void (*release)(NavMeshAgent*);
+    };
+    const Case cases[] = {
+        {"stopped", 8, [](NavMeshAgent* a) { a->SetIsStopped(true); }, [](NavMeshAgent* a) { a->SetIsStopped(false); }},
+        {"speed", -8, [](NavMeshAgent* a) { a->speed = 0; }, [](NavMeshAgent* a) { a->speed = 3.5f; }},
+        {"held", -12, [](NavMeshAgent* a) { a->SetHeldAtGoal(true); },
+         [](NavMeshAgent* a) { a->SetHeldAtGoal(false); }},
+    };
+    std::vector<NavMeshAgent*> agents;
+    for (const Case& c : cases) {
+        NavMeshAgent* a = Agent({-8, 0, c.z}, c.name);
+        c.hold(a);
+        agents.push_back(a);
+    }
+    // One that follows its object rather than moving it, moved by someone else while parked.
+    NavMeshAgent* follower = Agent({-8, 0, 12}, "follower");
+    follower->updatePosition = false;
+    Step(*world, 1);
+    for (size_t k = 0; k < agents.size(); ++k) ASSERT_TRUE(agents[k]->SetDestination({8, 0, cases[k].z}));
+    Step(*world, 30);
+    ASSERT_EQ(Nav().parkedAgentCount(), agents.size() + 1);
+    for (size_t k = 0; k < agents.size(); ++k)
+        EXPECT_LT(Flat(agents[k]->transform()->position(), {-8, 0, cases[k].z}), 0.01f) << cases[k].name;
+
+    for (size_t k = 0; k < agents.size(); ++k) cases[k].release(agents[k]);
+    follower->transform()->SetPosition({-6, 0, 12});
+    Step(*world, 2);
+    EXPECT_LT(Flat(follower->nextPosition(), {-6, 0, 12}), 0.05f) << "the follower went with its object";
+    Step(*world, 600);
+    for (size_t k = 0; k < agents.size(); ++k)
+        EXPECT_LE(Flat(agents[k]->transform()->position(), {8, 0, cases[k].z}), 0.25f) << cases[k].name;
+}
+
 }  // namespace
