@@ -13,6 +13,9 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace eng {
 
 class NavMeshSystem;
@@ -94,8 +97,7 @@ private:
         bool hasDestination = false;
         bool operator==(const ParkedInputs&) const = default;
     };
-    ParkedInputs parkedInputs_;
-    bool parkedInputsKnown_ = false;
+    std::optional<ParkedInputs> parkedInputs_;  // none until checked while parked
     bool stopped_ = false;
     bool heldAtGoal_ = false;
     bool hasDestination_ = false;

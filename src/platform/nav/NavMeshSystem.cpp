@@ -507,7 +507,7 @@ bool NavMeshSystem::Parkable(const dtCrowdAgent& ag) {
 
 void NavMeshSystem::Wake(NavMeshAgent* a) {
     a->stillSteps_ = 0;
-    a->parkedInputsKnown_ = false;
+    a->parkedInputs_.reset();
     if (!a->parked_) return;
     a->parked_ = false;
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = true;
@@ -555,7 +555,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
                   a->radius,   a->height,      widestRadius_,     a->autoBraking,  a->updatePosition,
                   a->stopped_, a->heldAtGoal_, a->hasDestination_};
             // A parked agent is not stepped, so its crowd state is as it was when last checked.
-            if (a->parkedInputsKnown_ && in == a->parkedInputs_) continue;
+            if (a->parkedInputs_ == in) continue;
         }
         if (a->crowdIndex_ < 0) {
             if (!a->placeTried_ || glm::length(p - a->lastPlaceTry_) > 1e-3f) Place(a, true);
@@ -563,10 +563,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
             FollowObject(a, p);
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
-        if (a->parked_) {
-            a->parkedInputs_ = in;
-            a->parkedInputsKnown_ = true;
-        }
+        if (a->parked_) a->parkedInputs_ = in;
     }
     WakeNeighbours();
     if (dt > 0) {
@@ -593,7 +590,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
         a->stillSteps_ = Parkable(*ag) ? static_cast<uint8_t>(std::min(a->stillSteps_ + 1, 2)) : 0;
         if (!a->parked_ && a->stillSteps_ >= 2) {
             a->parked_ = true;
-            a->parkedInputsKnown_ = false;
+            a->parkedInputs_.reset();
             crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = false;
         }
         parkedCount_ += a->parked_;
