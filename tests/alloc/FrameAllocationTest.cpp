@@ -243,6 +243,7 @@ protected:
 // every Update is seen once per frame, at its call site.
 class Allocating final : public Behaviour {
 public:
+    static constexpr int kLine = __LINE__ + 1;
     void Update() override { made = std::string(64, 'x').size(); }
     size_t made = 0;
 };
@@ -251,7 +252,11 @@ TEST_F(FrameAllocationTest, TheCounterSeesAnAllocationInEveryFrameAndNamesItsSit
     world->CreateGameObject("allocating")->AddComponent<Allocating>();
     const Tally t = CountSteadyFrames(*world);
     EXPECT_EQ(t.count, kCountedFrames);
-    EXPECT_NE(t.report.find("Allocating::Update"), std::string::npos) << t.report;
+    // Symbols alone name it "Allocating::Update"; with debug info the inlined frame reads
+    // "Update at .../FrameAllocationTest.cpp:LINE". Either way the site is found.
+    const std::string line = "FrameAllocationTest.cpp:" + std::to_string(Allocating::kLine);
+    EXPECT_TRUE(t.report.find("Allocating::Update") != std::string::npos || t.report.find(line) != std::string::npos)
+        << t.report;
 }
 
 // Starts a routine pass every few frames, as the enemies will, that waits on a condition holding
