@@ -107,18 +107,15 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
     }
 }
 
-bool PhysicsWorld::ProxyListens(const Proxy& p) {
+bool PhysicsWorld::ProxyListensAfresh(const Proxy& p) {
     ListenerCache& lc = const_cast<Proxy&>(p).listeners;
-    const uint64_t g = PhysicsListener::generation();
-    if (lc.generation != g) {
-        lc.generation = g;
-        if (p.collider) {
-            lc.any = HasListeners(*p.collider);
-        } else {
-            lc.any = p.body && AnyListener(p.body->rb->gameObject());
-            if (p.body)
-                for (ColliderSlot* s : p.body->parts) lc.any = lc.any || HasListeners(*s);
-        }
+    lc.generation = PhysicsListener::generation();
+    if (p.collider) {
+        lc.any = HasListeners(*p.collider);
+    } else {
+        lc.any = p.body && AnyListener(p.body->rb->gameObject());
+        if (p.body)
+            for (ColliderSlot* s : p.body->parts) lc.any = lc.any || HasListeners(*s);
     }
     return lc.any;
 }

@@ -125,6 +125,7 @@ struct ColliderSlot {
     Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
     Quat lastGoodRotation{1, 0, 0, 0};
     bool warnedNaN = false;
+    bool stepDirty = false;  // static: its Transform moved since it was last read (see Sync)
 };
 
 // Settings last handed to Bullet, to notice script changes.
@@ -166,6 +167,7 @@ struct BodySlot {
     bool wasActive = false;        // awake after the previous step (one more write-back once asleep)
     bool wroteMove = false;        // a kinematic move was handed to Bullet for this step
     bool broadphaseStale = false;  // moved between steps; Bullet's box waits (staleBroadphase_)
+    bool stepDirty = false;        // its Transform or a part's moved since it was last read (see Sync)
     Vec3 lastGoodPosition{0};
     Quat lastGoodRotation{1, 0, 0, 0};
     std::vector<ColliderSlot*> childToPart;  // compound child index -> part
@@ -277,26 +279,45 @@ inline void PrefetchRecord(const BodySlot& b) {
 template <class T, class F>
 void WalkPrefetched(const std::vector<std::unique_ptr<T>>& list, F f) {
     constexpr size_t kRecordAhead = 8, kLinksAhead = 4;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i + kRecordAhead < list.size()) {
-            const char* r = reinterpret_cast<const char*>(list[i + kRecordAhead].get());
-            Prefetch(r);
-            Prefetch(r + 64);
-        }
-        if (i + kLinksAhead < list.size()) PrefetchRecord(*list[i + kLinksAhead]);
+    const size_t n = list.size();
+    size_t i = 0;
+    // The bulk, with both look-aheads inside the list; then the last few, with what is left.
+    for (; i + kRecordAhead < n; ++i) {
+        const char* r = reinterpret_cast<const char*>(list[i + kRecordAhead].get());
+        Prefetch(r);
+        Prefetch(r + 64);
+        PrefetchRecord(*list[i + kLinksAhead]);
         f(*list[i]);
     }
+    for (; i < n; ++i) {
+        if (i + kLinksAhead < n) PrefetchRecord(*list[i + kLinksAhead]);
+        f(*list[i]);
+    }
+}
+
+// Whether Bullet already has the body's settings (the Rigidbody's fields, the world's gravity).
+inline bool SettingsCurrent(const BodySlot& b) {
+    const Rigidbody& rb = *b.rb;
+    const AppliedSettings& a = b.applied;
+    return a.valid && Same(a.mass, rb.mass) && Same(a.drag, rb.drag) && Same(a.angularDrag, rb.angularDrag) &&
+           a.useGravity == rb.useGravity && a.isKinematic == rb.isKinematic && a.constraints == rb.constraints &&
+           a.gravity == Physics::gravity;
 }
 
 inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }
 inline BodySlot* SlotOf(const Rigidbody& r) { return static_cast<BodySlot*>(r.physicsSlot); }
 inline JointSlot* SlotOf(const HingeJoint& j) { return static_cast<JointSlot*>(j.physicsSlot); }
 
-// The global layer matrix (Physics::IgnoreLayerCollision); bumped generation on every change.
+// The global layer matrix (Physics::IgnoreLayerCollision); LayerGeneration() moves on at every change.
 bool LayersCollide(int a, int b);
-uint64_t LayerGeneration();
 
 // Smallest size used in place of zero, negative or NaN sizes (metres).
 constexpr float kMinSize = 0.01f;
 
 }  // namespace eng::physics_detail
+
+namespace eng {
+inline bool PhysicsWorld::ProxyListens(const physics_detail::Proxy& p) {
+    return p.listeners.generation == PhysicsListener::generation() ? p.listeners.any : ProxyListensAfresh(p);
+}
+}  // namespace eng
