@@ -82,6 +82,17 @@ enum class Role : uint8_t { Unbuilt, Static, Trigger, Part };
 struct BodySlot;
 struct ColliderSlot;
 
+// The plain fields that shape a box, sphere or capsule, as they were when the shape was made:
+// the step compares them bit for bit with the collider's instead of hashing them again (its
+// shape key takes the same bits). Other kinds (meshes) compare their shape keys.
+enum class ShapeKind : uint8_t { Other, Box, Sphere, Capsule };
+struct ShapeSeen {
+    Vec3 center{0};
+    Vec3 extra{0};  // box: size; sphere: radius; capsule: radius, height, direction (bits)
+    bool isTrigger = false;
+    ShapeKind kind = ShapeKind::Other;
+};
+
 // Whether the behaviours of one side listen, cached until listeners change.
 struct ListenerCache {
     uint64_t generation = ~uint64_t{0};
@@ -118,6 +129,7 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity();  // Part: volume pose in the body object's frame
     uint64_t seenChange = ~uint64_t{0};
     uint64_t shapeKey = 0;
+    ShapeSeen shapeSeen;  // what shapeKey was taken from
     Vec3 scale{1};
     int layer = 0;
     int pairCount = 0;  // tracked pairs that involve this collider
@@ -302,6 +314,49 @@ inline bool SettingsCurrent(const BodySlot& b) {
     return a.valid && Same(a.mass, rb.mass) && Same(a.drag, rb.drag) && Same(a.angularDrag, rb.angularDrag) &&
            a.useGravity == rb.useGravity && a.isKinematic == rb.isKinematic && a.constraints == rb.constraints &&
            a.gravity == Physics::gravity;
+}
+
+template <class A, class B>
+bool SameBits(const A& a, const B& b) {
+    static_assert(sizeof(A) == sizeof(B));
+    return std::memcmp(&a, &b, sizeof(A)) == 0;
+}
+
+// Notes the collider's shape key, and the fields it was taken from, after making its shape.
+inline void KeepShape(ColliderSlot& s) {
+    const Collider& c = *s.collider;
+    ShapeSeen& w = s.shapeSeen;
+    s.shapeKey = c.ShapeKey();
+    w.center = c.center;
+    w.isTrigger = c.isTrigger;
+    w.extra = Vec3(0);
+    if (w.kind == ShapeKind::Box) {
+        w.extra = static_cast<const BoxCollider&>(c).size;
+    } else if (w.kind == ShapeKind::Sphere) {
+        w.extra.x = static_cast<const SphereCollider&>(c).radius;
+    } else if (w.kind == ShapeKind::Capsule) {
+        const auto& k = static_cast<const CapsuleCollider&>(c);
+        w.extra.x = k.radius;
+        w.extra.y = k.height;
+        std::memcpy(&w.extra.z, &k.direction, sizeof(float));
+    }
+}
+
+// Whether the collider's shape fields are the ones its shape was made from (KeepShape).
+inline bool SameShape(const ColliderSlot& s) {
+    const Collider& c = *s.collider;
+    const ShapeSeen& w = s.shapeSeen;
+    if (!SameBits(c.center, w.center) || c.isTrigger != w.isTrigger) return false;
+    switch (w.kind) {
+        case ShapeKind::Box: return SameBits(static_cast<const BoxCollider&>(c).size, w.extra);
+        case ShapeKind::Sphere: return SameBits(static_cast<const SphereCollider&>(c).radius, w.extra.x);
+        case ShapeKind::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return SameBits(k.radius, w.extra.x) && SameBits(k.height, w.extra.y) && SameBits(k.direction, w.extra.z);
+        }
+        case ShapeKind::Other: break;
+    }
+    return c.ShapeKey() == s.shapeKey;
 }
 
 inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }

@@ -17,7 +17,7 @@ bool BodyChanged(BodySlot& b) {
     if (!SettingsCurrent(b) || b.go->layer != b.layer) return true;
     for (ColliderSlot* p : b.parts) {
         const Collider& c = *p->collider;
-        if (c.isTrigger || c.ShapeKey() != p->shapeKey) return true;
+        if (c.isTrigger || !SameShape(*p)) return true;
         p->layer = p->go->layer;  // read by queries only, nothing to hand to Bullet
     }
     return false;
@@ -25,7 +25,7 @@ bool BodyChanged(BodySlot& b) {
 
 // The same for a static or trigger collider: shape, trigger flag, layer, or a move.
 bool ColliderChanged(const ColliderSlot& s) {
-    if (s.stepDirty || s.go->layer != s.layer || s.collider->ShapeKey() != s.shapeKey) return true;
+    if (s.stepDirty || s.go->layer != s.layer || !SameShape(s)) return true;
     // Trigger volumes are not followed (see RebuildWatches): their Transforms are asked.
     return s.role == Role::Trigger && s.transform->changeCount() != s.seenChange;
 }
@@ -59,7 +59,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
             b.graveyard.push_back(std::move(p.shape));
             p.scale = c.SafeScale();
             p.shape.reset(c.CreateShape(p.scale, true));
-            p.shapeKey = c.ShapeKey();
+            KeepShape(p);
             b.shapeDirty = true;
         }
         p.layer = p.go->layer;
@@ -135,7 +135,7 @@ void PhysicsWorld::ReshapeCollider(ColliderSlot& s) {
     RemoveObjectFromBullet(s);
     s.scale = c.SafeScale();
     s.shape.reset(c.CreateShape(s.scale, s.body != nullptr));
-    s.shapeKey = c.ShapeKey();
+    KeepShape(s);
     s.object->setCollisionShape(s.shape.get());
     Transform* t = c.transform();
     if (Finite(t->position()) && Finite(t->rotation())) s.object->setWorldTransform(VolumePose(c));

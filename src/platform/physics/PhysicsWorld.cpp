@@ -264,7 +264,11 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
     Transform* t = c.transform();
     s.scale = c.SafeScale();
     s.shape.reset(c.CreateShape(s.scale, b != nullptr));
-    s.shapeKey = c.ShapeKey();
+    s.shapeSeen.kind = dynamic_cast<const BoxCollider*>(&c)       ? ShapeKind::Box
+                       : dynamic_cast<const SphereCollider*>(&c)  ? ShapeKind::Sphere
+                       : dynamic_cast<const CapsuleCollider*>(&c) ? ShapeKind::Capsule
+                                                                  : ShapeKind::Other;
+    KeepShape(s);
     s.layer = c.gameObject()->layer;
     s.seenChange = t->changeCount();
     s.parentSeen = t->parent();

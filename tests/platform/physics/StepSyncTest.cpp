@@ -3,6 +3,7 @@
 // thing on an otherwise still scene (nothing moving, so nothing else brings the record up to
 // date) and reads Bullet's own objects after a single step, without a query in between.
 #include "PhysicsFixture.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -24,6 +25,7 @@ struct Scene {
     GameObject* zone;    // static trigger box
     GameObject* ball;    // static sphere
     GameObject* weight;  // dynamic body under gravity, held by frozen axes: never moves either
+    GameObject* slab;    // static mesh of one triangle
 };
 
 btRigidBody& BodyOf(GameObject* go) { return *SlotOf(*go->GetComponent<Rigidbody>())->body; }
@@ -71,6 +73,9 @@ protected:
         s.ball->AddComponent<SphereCollider>();
         s.weight = Box("Weight", Vec3(0, 4, 8));
         s.weight->GetComponent<Rigidbody>()->constraints = kFreezeAll;
+        s.slab = world->CreateGameObject("Slab");
+        s.slab->transform()->SetPosition(Vec3(0, 0.5f, -8));
+        s.slab->AddComponent<MeshCollider>()->SetMesh({Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)}, {0, 1, 2});
         return s;
     }
     PhysicsWorld& Physics() { return world->GetSystem<PhysicsWorld>(); }
@@ -145,6 +150,11 @@ std::vector<Case> Cases() {
          }},
         {"static switched off", [](Scene& s) { s.post->GetComponent<Collider>()->SetEnabled(false); },
          [](Scene& s, PhysicsWorld&) { return !SlotOf(*s.post->GetComponent<Collider>()); }},
+        {"mesh replaced",
+         [](Scene& s) {
+             s.slab->GetComponent<MeshCollider>()->SetMesh({Vec3(0), Vec3(4, 0, 0), Vec3(0, 0, 4)}, {0, 1, 2});
+         },
+         [](Scene& s, PhysicsWorld&) { return ShapeExtent(ObjectOf(s.slab)).x() > 3.9f; }},
         {"sphere radius", [](Scene& s) { s.ball->GetComponent<SphereCollider>()->radius = 2; },
          [](Scene& s, PhysicsWorld&) { return ShapeExtent(ObjectOf(s.ball)).x() > 3.9f; }},
         {"trigger size", [](Scene& s) { s.zone->GetComponent<BoxCollider>()->size = Vec3(4, 1, 1); },
