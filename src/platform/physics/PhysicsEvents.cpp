@@ -195,8 +195,9 @@ void PhysicsWorld::GatherContacts() {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
         if (np == 0) continue;
-        const Proxy* p0 = ProxyOf(m->getBody0());
-        const Proxy* p1 = ProxyOf(m->getBody1());
+        // A manifold always has both its objects.
+        const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+        const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if (!p0 || !p1) continue;
         const bool t0 = p0->kind == Kind::Trigger, t1 = p1->kind == Kind::Trigger;
         if (t0 && t1) continue;

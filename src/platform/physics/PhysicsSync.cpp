@@ -12,7 +12,7 @@ namespace {
 // Whether the step must sync the body in full: a field that Bullet was given differs from the
 // component's (settings, layer, its parts' shapes and trigger flags), it or a part moved, or a
 // move, a shape or Bullet membership waits.
-bool BodyChanged(BodySlot& b) {
+[[gnu::always_inline]] inline bool BodyChanged(BodySlot& b) {
     if (b.stepDirty || b.movePending || b.rotatePending || b.wroteMove || b.shapeDirty || !b.inBullet) return true;
     if (!SettingsCurrent(b) || b.go->layer != b.layer) return true;
     for (ColliderSlot* p : b.parts) {
@@ -24,7 +24,7 @@ bool BodyChanged(BodySlot& b) {
 }
 
 // The same for a static or trigger collider: shape, trigger flag, layer, or a move.
-bool ColliderChanged(const ColliderSlot& s) {
+[[gnu::always_inline]] inline bool ColliderChanged(const ColliderSlot& s) {
     if (s.stepDirty || s.go->layer != s.layer || !SameShape(s)) return true;
     // Trigger volumes are not followed (see RebuildWatches): their Transforms are asked.
     return s.role == Role::Trigger && s.transform->changeCount() != s.seenChange;
@@ -243,23 +243,23 @@ void PhysicsWorld::WriteBack() {
         // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back,
         // just below) catches that step too.
         if (b.inBullet && (b.wasActive || b.body->isActive())) bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
-        WriteBackBody(b);
+        // The pose before this step (a script's teleport included): drawing starts from here.
+        b.prevPosition = b.lastGoodPosition;
+        b.prevRotation = b.lastGoodRotation;
+        if (!b.inBullet) return;
+        if (b.applied.isKinematic) {
+            if (!b.wroteMove) return;
+        } else {
+            bool active = b.body->isActive();
+            bool write = active || b.wasActive;
+            b.wasActive = active;
+            if (!write) return;
+        }
+        WriteBackPose(b);
     });
 }
 
-void PhysicsWorld::WriteBackBody(BodySlot& b) {
-    // The pose before this step (a script's teleport included): drawing starts from here.
-    b.prevPosition = b.lastGoodPosition;
-    b.prevRotation = b.lastGoodRotation;
-    if (!b.inBullet) return;
-    if (b.applied.isKinematic) {
-        if (!b.wroteMove) return;
-    } else {
-        bool active = b.body->isActive();
-        bool write = active || b.wasActive;
-        b.wasActive = active;
-        if (!write) return;
-    }
+void PhysicsWorld::WriteBackPose(BodySlot& b) {
     btTransform pose = b.ObjectPoseOf(b.body->getWorldTransform());
     Vec3 p = ToVec(pose.getOrigin());
     Quat q = ToQuat(pose.getRotation());

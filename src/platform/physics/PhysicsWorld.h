@@ -181,7 +181,7 @@ private:
     void SyncJoint(JointSlot& j, float dt);
     // Poses back to the Transforms, and the solid tree's boxes of the bodies Bullet moved.
     void WriteBack();
-    void WriteBackBody(BodySlot& b);
+    void WriteBackPose(BodySlot& b);  // one that Bullet moved, or a kinematic one moved for this step
     void CheckBrokenJoints();
 
     // Contacts and notifications (PhysicsEvents.cpp).
