@@ -17,7 +17,6 @@ std::array<uint32_t, 32> g_layerMasks = [] {
     m.fill(~0u);
     return m;
 }();
-uint64_t g_layerGeneration = 0;
 bool ValidLayer(int l) { return l >= 0 && l < 32; }
 }  // namespace
 
@@ -26,7 +25,7 @@ bool LayersCollide(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return true;
     return (g_layerMasks[static_cast<size_t>(a)] >> b) & 1u;
 }
-uint64_t LayerGeneration() { return g_layerGeneration; }
+uint64_t g_layerGeneration = 0;
 }  // namespace physics_detail
 
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
@@ -129,7 +128,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     uint32_t before = g_layerMasks[static_cast<size_t>(layerA)];
     set(layerA, layerB);
     set(layerB, layerA);
-    if (before != g_layerMasks[static_cast<size_t>(layerA)]) ++g_layerGeneration;
+    if (before != g_layerMasks[static_cast<size_t>(layerA)]) ++physics_detail::g_layerGeneration;
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !physics_detail::LayersCollide(layerA, layerB); }

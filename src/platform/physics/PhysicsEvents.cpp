@@ -107,18 +107,15 @@ void PhysicsWorld::Receive(const ContactEvent& e, const Side& self, const Side& 
     }
 }
 
-bool PhysicsWorld::ProxyListens(const Proxy& p) {
+bool PhysicsWorld::ProxyListensAfresh(const Proxy& p) {
     ListenerCache& lc = const_cast<Proxy&>(p).listeners;
-    const uint64_t g = PhysicsListener::generation();
-    if (lc.generation != g) {
-        lc.generation = g;
-        if (p.collider) {
-            lc.any = HasListeners(*p.collider);
-        } else {
-            lc.any = p.body && AnyListener(p.body->rb->gameObject());
-            if (p.body)
-                for (ColliderSlot* s : p.body->parts) lc.any = lc.any || HasListeners(*s);
-        }
+    lc.generation = PhysicsListener::generation();
+    if (p.collider) {
+        lc.any = HasListeners(*p.collider);
+    } else {
+        lc.any = p.body && AnyListener(p.body->rb->gameObject());
+        if (p.body)
+            for (ColliderSlot* s : p.body->parts) lc.any = lc.any || HasListeners(*s);
     }
     return lc.any;
 }
@@ -198,8 +195,9 @@ void PhysicsWorld::GatherContacts() {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         const int np = m->getNumContacts();
         if (np == 0) continue;
-        const Proxy* p0 = ProxyOf(m->getBody0());
-        const Proxy* p1 = ProxyOf(m->getBody1());
+        // A manifold always has both its objects.
+        const auto* p0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+        const auto* p1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
         if (!p0 || !p1) continue;
         const bool t0 = p0->kind == Kind::Trigger, t1 = p1->kind == Kind::Trigger;
         if (t0 && t1) continue;

@@ -82,6 +82,17 @@ enum class Role : uint8_t { Unbuilt, Static, Trigger, Part };
 struct BodySlot;
 struct ColliderSlot;
 
+// The plain fields that shape a box, sphere or capsule, as they were when the shape was made:
+// the step compares them bit for bit with the collider's instead of hashing them again (its
+// shape key takes the same bits). Other kinds (meshes) compare their shape keys.
+enum class ShapeKind : uint8_t { Other, Box, Sphere, Capsule };
+struct ShapeSeen {
+    Vec3 center{0};
+    Vec3 extra{0};  // box: size; sphere: radius; capsule: radius, height, direction (bits)
+    bool isTrigger = false;
+    ShapeKind kind = ShapeKind::Other;
+};
+
 // Whether the behaviours of one side listen, cached until listeners change.
 struct ListenerCache {
     uint64_t generation = ~uint64_t{0};
@@ -118,6 +129,7 @@ struct ColliderSlot {
     btTransform local = btTransform::getIdentity();  // Part: volume pose in the body object's frame
     uint64_t seenChange = ~uint64_t{0};
     uint64_t shapeKey = 0;
+    ShapeSeen shapeSeen;  // what shapeKey was taken from
     Vec3 scale{1};
     int layer = 0;
     int pairCount = 0;  // tracked pairs that involve this collider
@@ -125,6 +137,7 @@ struct ColliderSlot {
     Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
     Quat lastGoodRotation{1, 0, 0, 0};
     bool warnedNaN = false;
+    bool stepDirty = false;  // static: its Transform moved since it was last read (see Sync)
 };
 
 // Settings last handed to Bullet, to notice script changes.
@@ -166,6 +179,7 @@ struct BodySlot {
     bool wasActive = false;        // awake after the previous step (one more write-back once asleep)
     bool wroteMove = false;        // a kinematic move was handed to Bullet for this step
     bool broadphaseStale = false;  // moved between steps; Bullet's box waits (staleBroadphase_)
+    bool stepDirty = false;        // its Transform or a part's moved since it was last read (see Sync)
     Vec3 lastGoodPosition{0};
     Quat lastGoodRotation{1, 0, 0, 0};
     std::vector<ColliderSlot*> childToPart;  // compound child index -> part
@@ -277,26 +291,88 @@ inline void PrefetchRecord(const BodySlot& b) {
 template <class T, class F>
 void WalkPrefetched(const std::vector<std::unique_ptr<T>>& list, F f) {
     constexpr size_t kRecordAhead = 8, kLinksAhead = 4;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i + kRecordAhead < list.size()) {
-            const char* r = reinterpret_cast<const char*>(list[i + kRecordAhead].get());
-            Prefetch(r);
-            Prefetch(r + 64);
-        }
-        if (i + kLinksAhead < list.size()) PrefetchRecord(*list[i + kLinksAhead]);
+    const size_t n = list.size();
+    size_t i = 0;
+    // The bulk, with both look-aheads inside the list; then the last few, with what is left.
+    for (; i + kRecordAhead < n; ++i) {
+        const char* r = reinterpret_cast<const char*>(list[i + kRecordAhead].get());
+        Prefetch(r);
+        Prefetch(r + 64);
+        PrefetchRecord(*list[i + kLinksAhead]);
         f(*list[i]);
     }
+    for (; i < n; ++i) {
+        if (i + kLinksAhead < n) PrefetchRecord(*list[i + kLinksAhead]);
+        f(*list[i]);
+    }
+}
+
+// Whether Bullet already has the body's settings (the Rigidbody's fields, the world's gravity).
+inline bool SettingsCurrent(const BodySlot& b) {
+    const Rigidbody& rb = *b.rb;
+    const AppliedSettings& a = b.applied;
+    return a.valid && Same(a.mass, rb.mass) && Same(a.drag, rb.drag) && Same(a.angularDrag, rb.angularDrag) &&
+           a.useGravity == rb.useGravity && a.isKinematic == rb.isKinematic && a.constraints == rb.constraints &&
+           a.gravity == Physics::gravity;
+}
+
+template <class A, class B>
+bool SameBits(const A& a, const B& b) {
+    static_assert(sizeof(A) == sizeof(B));
+    return std::memcmp(&a, &b, sizeof(A)) == 0;
+}
+
+// Notes the collider's shape key, and the fields it was taken from, after making its shape.
+inline void KeepShape(ColliderSlot& s) {
+    const Collider& c = *s.collider;
+    ShapeSeen& w = s.shapeSeen;
+    s.shapeKey = c.ShapeKey();
+    w.center = c.center;
+    w.isTrigger = c.isTrigger;
+    w.extra = Vec3(0);
+    if (w.kind == ShapeKind::Box) {
+        w.extra = static_cast<const BoxCollider&>(c).size;
+    } else if (w.kind == ShapeKind::Sphere) {
+        w.extra.x = static_cast<const SphereCollider&>(c).radius;
+    } else if (w.kind == ShapeKind::Capsule) {
+        const auto& k = static_cast<const CapsuleCollider&>(c);
+        w.extra.x = k.radius;
+        w.extra.y = k.height;
+        std::memcpy(&w.extra.z, &k.direction, sizeof(float));
+    }
+}
+
+// Whether the collider's shape fields are the ones its shape was made from (KeepShape).
+inline bool SameShape(const ColliderSlot& s) {
+    const Collider& c = *s.collider;
+    const ShapeSeen& w = s.shapeSeen;
+    if (!SameBits(c.center, w.center) || c.isTrigger != w.isTrigger) return false;
+    switch (w.kind) {
+        case ShapeKind::Box: return SameBits(static_cast<const BoxCollider&>(c).size, w.extra);
+        case ShapeKind::Sphere: return SameBits(static_cast<const SphereCollider&>(c).radius, w.extra.x);
+        case ShapeKind::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return SameBits(k.radius, w.extra.x) && SameBits(k.height, w.extra.y) && SameBits(k.direction, w.extra.z);
+        }
+        case ShapeKind::Other: break;
+    }
+    return c.ShapeKey() == s.shapeKey;
 }
 
 inline ColliderSlot* SlotOf(const Collider& c) { return static_cast<ColliderSlot*>(c.physicsSlot); }
 inline BodySlot* SlotOf(const Rigidbody& r) { return static_cast<BodySlot*>(r.physicsSlot); }
 inline JointSlot* SlotOf(const HingeJoint& j) { return static_cast<JointSlot*>(j.physicsSlot); }
 
-// The global layer matrix (Physics::IgnoreLayerCollision); bumped generation on every change.
+// The global layer matrix (Physics::IgnoreLayerCollision); LayerGeneration() moves on at every change.
 bool LayersCollide(int a, int b);
-uint64_t LayerGeneration();
 
 // Smallest size used in place of zero, negative or NaN sizes (metres).
 constexpr float kMinSize = 0.01f;
 
 }  // namespace eng::physics_detail
+
+namespace eng {
+inline bool PhysicsWorld::ProxyListens(const physics_detail::Proxy& p) {
+    return p.listeners.generation == PhysicsListener::generation() ? p.listeners.any : ProxyListensAfresh(p);
+}
+}  // namespace eng

@@ -158,7 +158,7 @@ bool RayEnds(const Vec3& origin, const Vec3& dir, float maxDistance, btVector3& 
 
 }  // namespace
 
-void PhysicsWorld::SyncTransforms() { SyncForQuery(false); }
+void PhysicsWorld::Flush() { SyncForQuery(true); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit,
                            QueryIgnore ignore) {

@@ -7,6 +7,31 @@ namespace eng {
 
 using namespace physics_detail;
 
+namespace {
+
+// Whether the step must sync the body in full: a field that Bullet was given differs from the
+// component's (settings, layer, its parts' shapes and trigger flags), it or a part moved, or a
+// move, a shape or Bullet membership waits.
+[[gnu::always_inline]] inline bool BodyChanged(BodySlot& b) {
+    if (b.stepDirty || b.movePending || b.rotatePending || b.wroteMove || b.shapeDirty || !b.inBullet) return true;
+    if (!SettingsCurrent(b) || b.go->layer != b.layer) return true;
+    for (ColliderSlot* p : b.parts) {
+        const Collider& c = *p->collider;
+        if (c.isTrigger || !SameShape(*p)) return true;
+        p->layer = p->go->layer;  // read by queries only, nothing to hand to Bullet
+    }
+    return false;
+}
+
+// The same for a static or trigger collider: shape, trigger flag, layer, or a move.
+[[gnu::always_inline]] inline bool ColliderChanged(const ColliderSlot& s) {
+    if (s.stepDirty || s.go->layer != s.layer || !SameShape(s)) return true;
+    // Trigger volumes are not followed (see RebuildWatches): their Transforms are asked.
+    return s.role == Role::Trigger && s.transform->changeCount() != s.seenChange;
+}
+
+}  // namespace
+
 void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
     Rigidbody& rb = *b.rb;
     Transform* t = b.transform;
@@ -34,7 +59,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
             b.graveyard.push_back(std::move(p.shape));
             p.scale = c.SafeScale();
             p.shape.reset(c.CreateShape(p.scale, true));
-            p.shapeKey = c.ShapeKey();
+            KeepShape(p);
             b.shapeDirty = true;
         }
         p.layer = p.go->layer;
@@ -110,7 +135,7 @@ void PhysicsWorld::ReshapeCollider(ColliderSlot& s) {
     RemoveObjectFromBullet(s);
     s.scale = c.SafeScale();
     s.shape.reset(c.CreateShape(s.scale, s.body != nullptr));
-    s.shapeKey = c.ShapeKey();
+    KeepShape(s);
     s.object->setCollisionShape(s.shape.get());
     Transform* t = c.transform();
     if (Finite(t->position()) && Finite(t->rotation())) s.object->setWorldTransform(VolumePose(c));
@@ -169,28 +194,72 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     RefreshAabb(*s.object);
 }
 
+void PhysicsWorld::SyncChanged(bool readAll, size_t& synced) {
+    // Settings, shapes and layers are plain fields that scripts write without telling anyone:
+    // each record compares them with what Bullet was given (a few loads), and only one where
+    // something differs, or whose Transform moved, or with a move asked for, is synced in full.
+    // Moves come from the followed Transforms' list; while the members change (watchesDirty_)
+    // that list may miss some, and a new gravity reaches every body, so then every record is
+    // synced in full.
+    if (!readAll) MarkMoved();
+    WalkPrefetched(bodies_, [this, readAll, &synced](BodySlot& b) {
+        if (readAll || BodyChanged(b)) SyncBody(b, true), ++synced;
+        b.stepDirty = false;
+    });
+    FlushBroadphase(true);
+    WalkPrefetched(colliders_, [this, readAll, &synced](ColliderSlot& s) {
+        if ((s.role == Role::Static || s.role == Role::Trigger) && (readAll || ColliderChanged(s)))
+            SyncCollider(s), ++synced;
+        s.stepDirty = false;
+    });
+}
+
+void PhysicsWorld::MarkMoved() {
+    for (Transform* t : moves_->moved) {
+        if (!t) continue;  // destroyed since it moved
+        size_t w = t->moveTag();
+        if (w >= watches_.size() || watches_[w].t != t) continue;  // followed once, no longer
+        const uint64_t now = t->changeCount();
+        for (; w < watches_.size() && watches_[w].t == t; ++w) {
+            const Watch& e = watches_[w];
+            if (e.body) {
+                if (now != (e.collider ? e.collider->seenChange : e.body->seenChange)) e.body->stepDirty = true;
+            } else if (e.collider->role == Role::Static && now != e.collider->seenChange) {
+                e.collider->stepDirty = true;
+            }
+        }
+    }
+}
+
 void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
     auto* self = static_cast<PhysicsWorld*>(w->getWorldUserInfo());
     WalkPrefetched(self->bodies_, [](BodySlot& b) { b.preVelocity = b.body->getLinearVelocity(); });
 }
 
 void PhysicsWorld::WriteBack() {
-    WalkPrefetched(bodies_, [this](BodySlot& b) { WriteBackBody(b); });
+    WalkPrefetched(bodies_, [this](BodySlot& b) {
+        // Bullet moved the bodies that were awake, and their boxes; one asleep before and after
+        // the step stayed where it was (the sync refreshed it if a script moved it). A body falls
+        // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back,
+        // just below) catches that step too.
+        if (b.inBullet && (b.wasActive || b.body->isActive())) bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
+        // The pose before this step (a script's teleport included): drawing starts from here.
+        b.prevPosition = b.lastGoodPosition;
+        b.prevRotation = b.lastGoodRotation;
+        if (!b.inBullet) return;
+        if (b.applied.isKinematic) {
+            if (!b.wroteMove) return;
+        } else {
+            bool active = b.body->isActive();
+            bool write = active || b.wasActive;
+            b.wasActive = active;
+            if (!write) return;
+        }
+        WriteBackPose(b);
+    });
 }
 
-void PhysicsWorld::WriteBackBody(BodySlot& b) {
-    // The pose before this step (a script's teleport included): drawing starts from here.
-    b.prevPosition = b.lastGoodPosition;
-    b.prevRotation = b.lastGoodRotation;
-    if (!b.inBullet) return;
-    if (b.applied.isKinematic) {
-        if (!b.wroteMove) return;
-    } else {
-        bool active = b.body->isActive();
-        bool write = active || b.wasActive;
-        b.wasActive = active;
-        if (!write) return;
-    }
+void PhysicsWorld::WriteBackPose(BodySlot& b) {
     btTransform pose = b.ObjectPoseOf(b.body->getWorldTransform());
     Vec3 p = ToVec(pose.getOrigin());
     Quat q = ToQuat(pose.getRotation());

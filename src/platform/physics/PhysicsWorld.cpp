@@ -27,6 +27,14 @@ constexpr float kFriction = 0.7746f;
 // Below these speeds (m/s, rad/s) for Bullet's deactivation time (2 s) a body falls asleep.
 constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.15f;
 
+// The current World's physics, as last looked up: every ground probe of a crowd asks for it, and
+// finding a system compares type names. Cleared when that physics goes (it dies with its World,
+// so a World made later at the same address starts with a fresh lookup).
+struct CurrentPhysics {
+    const World* world = nullptr;
+    PhysicsWorld* physics = nullptr;
+} g_currentPhysics;
+
 template <class T>
 void SwapRemove(std::vector<std::unique_ptr<T>>& v, T* p) {
     for (size_t i = 0; i < v.size(); ++i)
@@ -96,6 +104,7 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (g_currentPhysics.physics == this) g_currentPhysics = {};
     // Bullet must let go of everything before the records go.
     for (auto& j : joints_) {
         if (j->constraint) bt_->world.removeConstraint(j->constraint.get());
@@ -118,7 +127,9 @@ PhysicsWorld* PhysicsWorld::For(const Component& c) {
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* w = World::Current();
-    return w ? &w->GetSystem<PhysicsWorld>() : nullptr;
+    if (!w) return nullptr;
+    if (w != g_currentPhysics.world) g_currentPhysics = {w, &w->GetSystem<PhysicsWorld>()};
+    return g_currentPhysics.physics;
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
@@ -253,7 +264,11 @@ void PhysicsWorld::BuildCollider(ColliderSlot& s) {
     Transform* t = c.transform();
     s.scale = c.SafeScale();
     s.shape.reset(c.CreateShape(s.scale, b != nullptr));
-    s.shapeKey = c.ShapeKey();
+    s.shapeSeen.kind = dynamic_cast<const BoxCollider*>(&c)       ? ShapeKind::Box
+                       : dynamic_cast<const SphereCollider*>(&c)  ? ShapeKind::Sphere
+                       : dynamic_cast<const CapsuleCollider*>(&c) ? ShapeKind::Capsule
+                                                                  : ShapeKind::Other;
+    KeepShape(s);
     s.layer = c.gameObject()->layer;
     s.seenChange = t->changeCount();
     s.parentSeen = t->parent();
@@ -457,10 +472,7 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b, bool force) {
     Rigidbody& rb = *b.rb;
     AppliedSettings& a = b.applied;
     const Vec3 g = Physics::gravity;
-    if (!force && a.valid && Same(a.mass, rb.mass) && Same(a.drag, rb.drag) && Same(a.angularDrag, rb.angularDrag) &&
-        a.useGravity == rb.useGravity && a.isKinematic == rb.isKinematic && a.constraints == rb.constraints &&
-        a.gravity == g)
-        return;
+    if (!force && SettingsCurrent(b)) return;
     btRigidBody& body = *b.body;
     const bool kinematic = rb.isKinematic;
     const bool kindChanged = a.valid && a.isKinematic != kinematic;
@@ -580,10 +592,8 @@ void PhysicsWorld::SyncMovedTriggers(size_t& synced) {
 }
 
 void PhysicsWorld::Sync(bool step, bool triggers) {
-    // A query between steps with nothing moved, made, changed or waiting to be told (every
-    // standing enemy probes its ground each step): nothing below would do anything.
-    if (!step && !triggers && pendingColliders_.empty() && !watchesDirty_ && moves_->moved.empty() && !filtersDirty_ &&
-        refresh_.empty() && queued_.empty() && layerGeneration_ == LayerGeneration()) {
+    // A query between steps with nothing to sync (SyncForQuery looks first; this is for the rest).
+    if (!step && !triggers && NothingToSync()) {
         lastSyncCount_ = 0;
         return;
     }
@@ -593,10 +603,12 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
         layerGeneration_ = LayerGeneration();
         filtersDirty_ = true;
     }
+    bool newGravity = false;
     if (step && (!gravitySet_ || gravity_ != Physics::gravity)) {
         gravity_ = Physics::gravity;
         gravitySet_ = true;
         bt_->world.setGravity(ToBt(gravity_));
+        newGravity = true;
     }
     // The two lists trade buffers, so both keep their capacity (a hit box joins at every strike).
     std::vector<ColliderSlot*> batch;
@@ -609,14 +621,9 @@ void PhysicsWorld::Sync(bool step, bool triggers) {
     }
     batch.clear();
     pendingBatch_.swap(batch);
+    const bool readAll = newGravity || watchesDirty_;
     if (step) {
-        // Settings, shapes and layers are plain fields: read them all once per step.
-        WalkPrefetched(bodies_, [this](BodySlot& b) { SyncBody(b, true); });
-        FlushBroadphase(true);
-        WalkPrefetched(colliders_, [this](ColliderSlot& s) {
-            if (s.role == Role::Static || s.role == Role::Trigger) SyncCollider(s);
-        });
-        synced += bodies_.size() + colliders_.size();
+        SyncChanged(readAll, synced);
         for (auto& j : joints_) SyncJoint(*j, dt_);
         // Everything is read; the moves listed meanwhile have nothing left to hand over (unless
         // a pose put back above moved something already read).
@@ -667,15 +674,8 @@ void PhysicsWorld::FixedStep(float dt) {
         static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-9;
     ++bulletSteps_;
     ++step_;
-    // Bullet moved the bodies that were awake, and their boxes; one asleep before and after the
-    // step stayed where it was (the sync above refreshed it if a script moved it). A body falls
-    // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back)
-    // catches that step too.
-    WalkPrefetched(bodies_, [this](BodySlot& b) {
-        if (b.inBullet && (b.wasActive || b.body->isActive())) bt_->solids.Refresh(*b.body, b.proxy.solidLeaf, false);
-    });
-    bt_->solids.Tidy();
     WriteBack();
+    bt_->solids.Tidy();
     CheckBrokenJoints();
     GatherContacts();
     DeliverStepEvents();

@@ -39,6 +39,9 @@ struct PairState;
 struct ContactEvent;
 struct Side;
 struct Bullet;
+// Moves on at every change of the layer matrix (Physics::IgnoreLayerCollision).
+extern uint64_t g_layerGeneration;
+inline uint64_t LayerGeneration() { return g_layerGeneration; }
 }  // namespace physics_detail
 
 class PhysicsWorld final : public WorldSystem {
@@ -71,7 +74,7 @@ public:
     // of static volumes are not counted; whoever keeps a bake watches its volumes for those.
     uint64_t staticGeometryChanges() const { return staticChanges_; }
     // What a query does before it looks (Physics::SyncTransforms).
-    void SyncTransforms();
+    void SyncTransforms() { SyncForQuery(false); }
     void NoteStaticGeometryChange() { ++staticChanges_; }
 
     // Brings Bullet up to date with what changed since the last sync: new and removed members,
@@ -79,11 +82,11 @@ public:
     // layers). Every query does this first (trigger volumes only for queries that report them);
     // the followed Transforms list themselves when they change, so on an unchanged world a query
     // looks at nothing and hands nothing to Bullet, however many objects there are. The step
-    // also reads every body's settings and every collider's shape and layer (scripts change
-    // those fields without telling anyone).
-    void Flush() { SyncForQuery(true); }
-    // Objects whose Bullet state the last Flush (or step's sync) looked at again; 0 when a query
-    // found nothing changed.
+    // also compares every body's settings and every collider's shape and layer with what Bullet
+    // was given (scripts change those fields without telling anyone).
+    void Flush();
+    // Objects whose Bullet state the last Flush (or step's sync) handed over again; 0 when
+    // nothing had changed.
     size_t lastSyncCount() const { return lastSyncCount_; }
 
     // The Bullet body of a Rigidbody in this world (null when out of it), with the settings
@@ -148,9 +151,27 @@ private:
 
     // Sync. `step`: the full pass before a step (settings, moves asked for); else a query's.
     void Sync(bool step, bool triggers = true);
-    void SyncForQuery(bool triggers) { Sync(false, triggers); }
+    // Here first, not in Sync: every standing enemy probes its ground each step, and on a world
+    // where nothing moved, was made, changed or waits to be told, the sync would do nothing.
+    void SyncForQuery(bool triggers) {
+        if (!triggers && NothingToSync()) {
+            lastSyncCount_ = 0;
+            return;
+        }
+        Sync(false, triggers);
+    }
+    bool NothingToSync() const {
+        return pendingColliders_.empty() && !watchesDirty_ && moves_->moved.empty() && !filtersDirty_ &&
+               refresh_.empty() && queued_.empty() && layerGeneration_ == physics_detail::LayerGeneration();
+    }
     void SyncBody(BodySlot& b, bool step);
     void SyncCollider(ColliderSlot& s);
+    // The step's pass over every body and collider: syncs those that changed (all with
+    // `readAll`), adding them to `synced`.
+    void SyncChanged(bool readAll, size_t& synced);
+    // Before a step: marks the bodies and static colliders whose followed Transforms moved
+    // since they were last read (the list itself is taken by ReadMoves).
+    void MarkMoved();
     void RebuildWatches();
     // Syncs the bodies and static colliders whose Transforms listed themselves as moved. Adds
     // what it synced to `synced`.
@@ -158,8 +179,9 @@ private:
     // Syncs every trigger volume whose Transform changed since it was last read.
     void SyncMovedTriggers(size_t& synced);
     void SyncJoint(JointSlot& j, float dt);
+    // Poses back to the Transforms, and the solid tree's boxes of the bodies Bullet moved.
     void WriteBack();
-    void WriteBackBody(BodySlot& b);
+    void WriteBackPose(BodySlot& b);  // one that Bullet moved, or a kinematic one moved for this step
     void CheckBrokenJoints();
 
     // Contacts and notifications (PhysicsEvents.cpp).
@@ -179,7 +201,10 @@ private:
     void DropIgnoreCount(const Collider* c);
     bool HasListeners(ColliderSlot& s);
     uint8_t ListenerEvents(ColliderSlot& s);  // PhysicsListener::Events taken on its side
-    bool ProxyListens(const physics_detail::Proxy& p);
+    // Asked for both sides of every contact manifold at each step: the cached answer is inline
+    // (PhysicsInternal.h), the walk over the listeners is not.
+    inline bool ProxyListens(const physics_detail::Proxy& p);
+    bool ProxyListensAfresh(const physics_detail::Proxy& p);
     // Whether a listener on `self`'s side takes trigger notices and could react to `other`.
     static bool ReactsToTrigger(const ColliderSlot& self, const Collider& other);
 
