@@ -46,6 +46,10 @@ public:
     static bool GetButtonUp(std::string_view name) { return GetButtonUp(Find(name)); }
     static float GetAxis(std::string_view name) { return GetAxis(Find(name)); }  // "Horizontal", "Mouse X", ...
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+    // Whether any button, key or pointer button went down or up this frame. False means every
+    // GetButtonDown and GetButtonUp reads false until a device or script sets a button (the
+    // only writer of those edges) or the next NewFrame, so a reader of many controls may skip them.
+    static bool anyEdges() { return !edges_.empty(); }
 
     // Physical keys by name: "a", "space", "escape", "left shift", "return", "up", "f1", ...
     static bool GetKey(std::string_view key);
