@@ -4,14 +4,24 @@
 
 namespace game {
 
-float CameraControl::Value(float dt) const {
-    float axis = 0;
-    switch (mouseCode) {
-        case MouseAxis::ScrollWheel: axis = -eng::Input::GetAxis("Mouse ScrollWheel"); break;
-        case MouseAxis::X: axis = eng::Input::GetAxis("Mouse X"); break;
-        case MouseAxis::Y: axis = eng::Input::GetAxis("Mouse Y"); break;
+namespace {
+// The pointer's axes, interned once: ids stay valid for the whole run, and a name no device
+// has set reads 0 as it would unknown.
+float PointerAxis(MouseAxis m) {
+    static const eng::InputId scroll = eng::Input::Id("Mouse ScrollWheel"), x = eng::Input::Id("Mouse X"),
+                              y = eng::Input::Id("Mouse Y");
+    switch (m) {
+        case MouseAxis::ScrollWheel: return -eng::Input::GetAxis(scroll);
+        case MouseAxis::X: return eng::Input::GetAxis(x);
+        case MouseAxis::Y: return eng::Input::GetAxis(y);
         case MouseAxis::None: break;
     }
+    return 0;
+}
+}  // namespace
+
+float CameraControl::Value(float dt) const {
+    float axis = PointerAxis(mouseCode);
     if (mouseCode != MouseAxis::None) {
         float v = dt * (axis * stepSize * 100.0f);
         if (v != 0) return v;
@@ -19,7 +29,14 @@ float CameraControl::Value(float dt) const {
     return IsPressed() ? stepSize * dt : 0.0f;
 }
 
-bool CameraControl::IsPressed() const { return !keyCode.empty() && eng::Input::GetButton(keyCode); }
+bool CameraControl::IsPressed() const {
+    if (keyCode.empty()) return false;
+    if (!keyId_.valid() || keyFrom_ != keyCode) {
+        keyFrom_ = keyCode;
+        keyId_ = eng::Input::Id(keyCode);
+    }
+    return eng::Input::GetButton(keyId_);
+}
 
 void CameraControl::Describe(eng::StructBuilder<CameraControl>& b) {
     b.Field("target", &CameraControl::target);

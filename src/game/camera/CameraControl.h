@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/input/Input.h"
 #include "platform/scene/Registry.h"
 
 #include <string>
@@ -25,6 +26,13 @@ struct CameraControl {
     bool IsPressed() const;
 
     static void Describe(eng::StructBuilder<CameraControl>& b);
+
+private:
+    // keyCode's input, interned once per name (a name never set reads released, as before):
+    // read every frame, it costs no string lookup. Kept with the name it was made from, so a
+    // changed keyCode is looked up again.
+    mutable std::string keyFrom_;
+    mutable eng::InputId keyId_;
 };
 
 }  // namespace game

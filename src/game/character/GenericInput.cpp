@@ -63,12 +63,16 @@ bool AnyDevice(const std::array<eng::InputId, 3>& ids, F test) {
 }  // namespace
 
 bool GenericInput::GetButtonDown() const {
+    // Nothing went down or up this frame: no device can read pressed (the hero reads a dozen
+    // controls a frame). Any SetButton that presses or releases wakes the full read.
+    if (!eng::Input::anyEdges()) return false;
     return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButtonDown(id); });
 }
 bool GenericInput::GetButton() const {
     return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButton(id); });
 }
 bool GenericInput::GetButtonUp() const {
+    if (!eng::Input::anyEdges()) return false;
     return AnyDevice(Ids(), [](eng::InputId id) { return eng::Input::GetButtonUp(id); });
 }
 

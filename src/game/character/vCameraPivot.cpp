@@ -40,7 +40,8 @@ void vCameraPivot::LateUpdate() {
         if (f.x != 0 || f.z != 0) yaw = glm::degrees(std::atan2(f.x, f.z));
         facePending_ = false;
     }
-    float turn = eng::Input::GetAxis(eng::inputs::kMouseX) * turnSpeed;
+    static const eng::InputId mouseX = eng::Input::Id(eng::inputs::kMouseX);  // read every frame: by id
+    float turn = eng::Input::GetAxis(mouseX) * turnSpeed;
     if (std::isfinite(turn)) yaw = std::fmod(yaw + turn, 360.0f);
     Snap();
 }

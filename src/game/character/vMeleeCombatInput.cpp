@@ -68,10 +68,16 @@ void vMeleeCombatInput::UpdateMeleeAnimations() {
     vMeleeManager* mm = MeleeManager();
     eng::Animator* a = AnimatorOf(controller.Get());
     if (!a || !mm) return;
-    a->SetInteger("AttackID", mm->GetAttackID());
-    a->SetInteger("DefenseID", mm->GetDefenseID());
-    a->SetBool("IsBlocking", isBlocking);
-    a->SetFloat("MoveSet_ID", static_cast<float>(mm->GetMoveSetID()), 0.2f, eng::Time::deltaTime());
+    const MeleeTargets in{mm->GetAttackID(), mm->GetDefenseID(), isBlocking, static_cast<float>(mm->GetMoveSetID())};
+    if (a == meleeSettled_.Get() && in == meleeTargets_ && a->parameterChanges() == meleeChanges_) return;
+    const uint64_t before = a->parameterChanges();
+    a->SetInteger("AttackID", in.attackID);
+    a->SetInteger("DefenseID", in.defenseID);
+    a->SetBool("IsBlocking", in.blocking);
+    a->SetFloat("MoveSet_ID", in.moveSet, 0.2f, eng::Time::deltaTime());
+    meleeSettled_ = a->parameterChanges() == before ? a : nullptr;
+    meleeTargets_ = in;
+    meleeChanges_ = a->parameterChanges();
 }
 
 void vMeleeCombatInput::OnEnableAttack() {

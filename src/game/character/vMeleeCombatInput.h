@@ -7,6 +7,10 @@
 #include "game/combat/vFighter.h"
 #include "platform/core/Event.h"
 
+namespace eng {
+class Animator;
+}
+
 namespace Kestrova {
 
 class vMeleeManager;
@@ -47,6 +51,20 @@ protected:
     // The melee parameters of the animator (not while an attack runs).
     void UpdateMeleeAnimations();
     bool MeleeAttackConditions();
+
+private:
+    // What UpdateMeleeAnimations last wrote, kept while every write of that pass was a no-op:
+    // the same values into the same animator with no parameter changed since would be no-ops
+    // again. Another value, animator or parameter change (any writer, a controller load) wakes it.
+    struct MeleeTargets {
+        int attackID, defenseID;
+        bool blocking;
+        float moveSet;
+        bool operator==(const MeleeTargets&) const = default;
+    };
+    eng::Ref<eng::Animator> meleeSettled_;
+    MeleeTargets meleeTargets_{};
+    uint64_t meleeChanges_ = 0;
 };
 
 }  // namespace Kestrova

@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 
 namespace eng {
+class Animator;
 class CapsuleCollider;
 class Rigidbody;
 class Transform;
@@ -158,6 +159,18 @@ protected:
         eng::Ref<vRagdoll> ragdoll;
     };
     Links links_;
+    // What UpdateAnimator last wrote, kept while every write of that pass was a no-op (each
+    // parameter already held its value, damped ones at rest on it): the same values into the
+    // same animator with no parameter changed since (a script's write, a controller load) would
+    // be no-ops again. Any other value, animator or change wakes the writes.
+    struct AnimatorTargets {
+        bool grounded, crouching, strafing, sprinting;
+        float groundDistance, verticalVelocity, magnitude, vertical, horizontal;
+        bool operator==(const AnimatorTargets&) const = default;
+    };
+    eng::Ref<eng::Animator> animatorSettled_;
+    AnimatorTargets animatorTargets_{};
+    uint64_t animatorChanges_ = 0;
     float rollTimeLeft_ = 0;     // roll length when the animator cannot time it
     bool rollStarting_ = false;  // asked for, not yet shown by the animator
     bool deathRagdollDone_ = false;

@@ -213,16 +213,30 @@ void vThirdPersonMotor::UpdateAnimator() {
     eng::Animator* a = animator.Get();
     if (!a || !a->isActiveAndEnabled() || !a->hasController()) return;
     float dt = eng::Time::deltaTime();
-    a->SetBool("IsGrounded", isGrounded);
-    a->SetBool("IsCrouching", isCrouching);
-    a->SetBool("IsStrafing", isStrafing);
-    a->SetBool("IsSprinting", isSprinting);
-    a->SetFloat("GroundDistance", groundDistance);
-    a->SetFloat("VerticalVelocity", verticalVelocity);
-    float magnitude = isSprinting ? 1.5f : speed;
-    a->SetFloat("InputMagnitude", lockMovement ? 0.0f : magnitude, 0.1f, dt);
-    a->SetFloat("InputVertical", lockMovement ? 0.0f : (isStrafing ? speed : magnitude), 0.1f, dt);
-    a->SetFloat("InputHorizontal", lockMovement ? 0.0f : direction, 0.1f, dt);
+    const float magnitude = isSprinting ? 1.5f : speed;
+    const AnimatorTargets in{isGrounded,
+                             isCrouching,
+                             isStrafing,
+                             isSprinting,
+                             groundDistance,
+                             verticalVelocity,
+                             lockMovement ? 0.0f : magnitude,
+                             lockMovement ? 0.0f : (isStrafing ? speed : magnitude),
+                             lockMovement ? 0.0f : direction};
+    if (a == animatorSettled_.Get() && in == animatorTargets_ && a->parameterChanges() == animatorChanges_) return;
+    const uint64_t before = a->parameterChanges();
+    a->SetBool("IsGrounded", in.grounded);
+    a->SetBool("IsCrouching", in.crouching);
+    a->SetBool("IsStrafing", in.strafing);
+    a->SetBool("IsSprinting", in.sprinting);
+    a->SetFloat("GroundDistance", in.groundDistance);
+    a->SetFloat("VerticalVelocity", in.verticalVelocity);
+    a->SetFloat("InputMagnitude", in.magnitude, 0.1f, dt);
+    a->SetFloat("InputVertical", in.vertical, 0.1f, dt);
+    a->SetFloat("InputHorizontal", in.horizontal, 0.1f, dt);
+    animatorSettled_ = a->parameterChanges() == before ? a : nullptr;
+    animatorTargets_ = in;
+    animatorChanges_ = a->parameterChanges();
 }
 
 }  // namespace Kestrova

@@ -66,8 +66,8 @@ bool Input::GetButtonUp(InputId id) {
 }
 
 bool Input::GetKey(std::string_view key) { return GetButton(KeySlot(key).view()); }
-bool Input::GetKeyDown(std::string_view key) { return GetButtonDown(KeySlot(key).view()); }
-bool Input::GetKeyUp(std::string_view key) { return GetButtonUp(KeySlot(key).view()); }
+bool Input::GetKeyDown(std::string_view key) { return anyEdges() && GetButtonDown(KeySlot(key).view()); }
+bool Input::GetKeyUp(std::string_view key) { return anyEdges() && GetButtonUp(KeySlot(key).view()); }
 void Input::SetKey(std::string_view key, bool down) {
     if (down) keyPressed_.assign(key);
     SetButton(KeySlot(key).view(), down, "keyboard");
@@ -77,8 +77,8 @@ void Input::SetPadButton(std::string_view button, bool down) {
 }
 
 bool Input::GetMouseButton(int b) { return GetButton(MouseSlot(b).view()); }
-bool Input::GetMouseButtonDown(int b) { return GetButtonDown(MouseSlot(b).view()); }
-bool Input::GetMouseButtonUp(int b) { return GetButtonUp(MouseSlot(b).view()); }
+bool Input::GetMouseButtonDown(int b) { return anyEdges() && GetButtonDown(MouseSlot(b).view()); }
+bool Input::GetMouseButtonUp(int b) { return anyEdges() && GetButtonUp(MouseSlot(b).view()); }
 void Input::SetMouseButton(int b, bool down, std::string_view source) { SetButton(MouseSlot(b).view(), down, source); }
 
 float Input::GetAxis(InputId id) {

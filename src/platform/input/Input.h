@@ -42,10 +42,16 @@ public:
     static bool GetButtonUp(InputId id);    // released this frame
     static float GetAxis(InputId id);
     static bool GetButton(std::string_view name) { return GetButton(Find(name)); }
-    static bool GetButtonDown(std::string_view name) { return GetButtonDown(Find(name)); }
-    static bool GetButtonUp(std::string_view name) { return GetButtonUp(Find(name)); }
+    // By name, a frame without presses or releases answers without looking the name up.
+    static bool GetButtonDown(std::string_view name) { return anyEdges() && GetButtonDown(Find(name)); }
+    static bool GetButtonUp(std::string_view name) { return anyEdges() && GetButtonUp(Find(name)); }
     static float GetAxis(std::string_view name) { return GetAxis(Find(name)); }  // "Horizontal", "Mouse X", ...
     static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
+    // Whether any button, key or pointer button went down or up this frame. False means every
+    // GetButtonDown, GetButtonUp, GetKeyDown/Up and GetMouseButtonDown/Up reads false until a
+    // device or script sets a button (a slot reads pressed or released only while it is listed
+    // as an edge of this frame), so a reader of many controls may skip them.
+    static bool anyEdges() { return !edges_.empty(); }
 
     // Physical keys by name: "a", "space", "escape", "left shift", "return", "up", "f1", ...
     static bool GetKey(std::string_view key);

@@ -92,6 +92,44 @@ TEST_F(SmoothCameraTest, ArrowKeysPanOnePerSecondAndMoveCameraAndAimSideways) {
     EXPECT_NEAR(f.x, 0, 1e-4);
 }
 
+// A control keeps its key's input once looked up: a key changed after a read, or a copy given
+// another key, must read the key it now names.
+TEST(CameraControlTest, AKeyChangedAfterAReadReadsItsNewKey) {
+    Input::Reset();
+    Input::NewFrame();
+    game::CameraControl c{game::ControlTarget::PanX, 1, game::MouseAxis::None, "LeftArrow"};
+    EXPECT_FALSE(c.IsPressed());
+    Input::SetButton("LeftArrow", true);
+    EXPECT_TRUE(c.IsPressed());
+    EXPECT_FLOAT_EQ(c.Value(0.5f), 0.5f);
+    c.keyCode = "PageUp";
+    EXPECT_FALSE(c.IsPressed()) << "still reading the old key";
+    Input::SetButton("PageUp", true);
+    EXPECT_TRUE(c.IsPressed());
+    game::CameraControl copy = c;
+    copy.keyCode = "RightArrow";
+    EXPECT_FALSE(copy.IsPressed());
+    EXPECT_TRUE(c.IsPressed()) << "the original keeps its own key";
+    copy.keyCode.clear();
+    EXPECT_FALSE(copy.IsPressed());
+    Input::SetButton("LeftArrow", false);
+    Input::SetButton("PageUp", false);
+    Input::NewFrame();  // a press released in its own frame still reads held
+    EXPECT_FALSE(c.IsPressed());
+    // The pointer's axes, read before any device set them, follow them once set.
+    game::CameraControl wheel{game::ControlTarget::Distance, 2, game::MouseAxis::ScrollWheel};
+    game::CameraControl x{game::ControlTarget::PanX, 1, game::MouseAxis::X};
+    game::CameraControl y{game::ControlTarget::PanY, 1, game::MouseAxis::Y};
+    EXPECT_FLOAT_EQ(wheel.Value(1), 0);
+    Input::SetAxis("Mouse ScrollWheel", 0.5f);
+    Input::SetAxis("Mouse X", 0.25f);
+    Input::SetAxis("Mouse Y", -0.75f);
+    EXPECT_NEAR(wheel.Value(0.01f), -1.0f, 1e-5);
+    EXPECT_NEAR(x.Value(0.01f), 0.25f, 1e-5);
+    EXPECT_NEAR(y.Value(0.01f), -0.75f, 1e-5);
+    Input::Reset();
+}
+
 TEST_F(SmoothCameraTest, InstantModesPutTheCameraAtTheWantedPointLookingAtTheAimPoint) {
     cam->translationType = game::InterpolationType::Instant;
     cam->rotationType = game::InterpolationType::Instant;

@@ -74,6 +74,57 @@ TEST(GenericInputTest, ANameChangedAfterAReadReadsItsNewInput) {
     EXPECT_FLOAT_EQ(axis.GetAxis(), 0.5f);
 }
 
+// A frame in which nothing was pressed or released reads no press and no release without
+// looking at the devices; whatever presses or releases later in the frame must still be read,
+// by every device name and whichever source sets it.
+TEST(GenericInputTest, APressOrReleaseAfterAQuietReadIsReadAtOnce) {
+    struct Case {
+        GenericInput control;
+        const char* input;   // platform input set
+        const char* source;  // who sets it
+    };
+    const Case cases[] = {
+        {{"Space", "A", "Jump"}, "Jump", "keyboard"},
+        {{"Mouse0", "RB", "RB"}, "Fire1", "pad0"},
+        {{"", "", "FlyUp"}, "FlyUp", "touch"},
+        {{"Tab", "", ""}, "LockOn", "script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Input::Reset();
+        Input::NewFrame();
+        EXPECT_FALSE(Input::anyEdges());
+        EXPECT_FALSE(c.control.GetButtonDown());
+        EXPECT_FALSE(c.control.GetButtonUp());
+        Input::SetButton(c.input, true, c.source);  // later in the same frame
+        EXPECT_TRUE(Input::anyEdges());
+        EXPECT_TRUE(c.control.GetButtonDown());
+        EXPECT_FALSE(c.control.GetButtonUp());
+        Input::NewFrame();
+        EXPECT_FALSE(Input::anyEdges()) << "held: no edge in the next frame";
+        EXPECT_FALSE(c.control.GetButtonDown());
+        EXPECT_TRUE(c.control.GetButton());
+        Input::SetButton(c.input, false, c.source);
+        EXPECT_TRUE(c.control.GetButtonUp());
+        EXPECT_FALSE(c.control.GetButtonDown());
+        // A second holder letting go of a button still held is no release.
+        Input::NewFrame();
+        Input::SetButton(c.input, true, c.source);
+        Input::SetButton(c.input, true, "other");
+        Input::NewFrame();
+        Input::SetButton(c.input, false, "other");
+        EXPECT_FALSE(Input::anyEdges());
+        EXPECT_FALSE(c.control.GetButtonUp());
+        // An edge of another input wakes the read, which still finds nothing of its own.
+        Input::SetButton("Some Other Button", true, c.source);
+        EXPECT_TRUE(Input::anyEdges());
+        EXPECT_FALSE(c.control.GetButtonDown());
+        EXPECT_FALSE(c.control.GetButtonUp());
+    }
+    Input::Reset();
+    EXPECT_FALSE(Input::anyEdges()) << "a reset leaves no edge behind";
+}
+
 TEST(GenericInputTest, AnAxisReadsTheStrongestDevice) {
     Input::Reset();
     GenericInput h{"Horizontal", "LeftAnalogHorizontal", "Horizontal"};

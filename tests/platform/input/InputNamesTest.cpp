@@ -104,4 +104,44 @@ TEST_F(InputNamesTest, KeysAndPointerButtonsOfAnyNameLengthAreTheirOwnInputs) {
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
 }
 
+// A frame with no press or release answers the pressed and released reads without looking
+// anything up; every writer that presses or releases must still be read in the same frame,
+// through every reader.
+TEST_F(InputNamesTest, APressOrReleaseAfterAQuietReadIsSeenByEveryReader) {
+    struct Case {
+        const char* what;
+        void (*set)(bool down);
+        bool (*down)();
+        bool (*up)();
+    };
+    const Case cases[] = {
+        {"a named button", [](bool d) { Input::SetButton("Quiet Jump", d, "pad0"); },
+         [] { return Input::GetButtonDown("Quiet Jump"); }, [] { return Input::GetButtonUp("Quiet Jump"); }},
+        {"a named button by id", [](bool d) { Input::SetButton(Input::Id("Quiet Fire"), d, Input::Id("touch")); },
+         [] { return Input::GetButtonDown(Input::Id("Quiet Fire")); },
+         [] { return Input::GetButtonUp(Input::Id("Quiet Fire")); }},
+        {"a key", [](bool d) { Input::SetKey("q", d); }, [] { return Input::GetKeyDown("q"); },
+         [] { return Input::GetKeyUp("q"); }},
+        {"a pointer button", [](bool d) { Input::SetMouseButton(2, d); }, [] { return Input::GetMouseButtonDown(2); },
+         [] { return Input::GetMouseButtonUp(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::Reset();
+        NextFrame();
+        EXPECT_FALSE(Input::anyEdges());
+        EXPECT_FALSE(c.down());
+        EXPECT_FALSE(c.up());
+        c.set(true);
+        EXPECT_TRUE(c.down());
+        EXPECT_FALSE(c.up());
+        NextFrame();
+        EXPECT_FALSE(c.down()) << "held, not pressed again";
+        c.set(false);
+        EXPECT_TRUE(c.up());
+        NextFrame();
+        EXPECT_FALSE(c.up());
+    }
+}
+
 }  // namespace
