@@ -24,8 +24,9 @@ public:
     int cullingMask = -1;                          // bit n set: objects on layer n are drawn (default: every layer)
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera (or null).
-    // A tagged answer is kept until a camera is enabled, disabled or destroyed, or the kept
-    // one loses its tag: health bars and the like ask every frame.
+    // A tagged answer is kept until a camera is enabled, disabled or destroyed (each counts in
+    // generation_), the kept one loses its tag or is marked for destruction, or an enabled
+    // camera found before it takes the tag: health bars and the like ask every frame.
     static Camera* main();
 
     void OnEnable() override { ++generation_; }
