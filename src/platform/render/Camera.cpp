@@ -16,7 +16,7 @@ namespace eng {
 
 namespace {
 // Asked every frame by every health bar: a fixed-length compare the compiler does in two loads.
-bool TaggedMain(const GameObject* go) {
+inline bool TaggedMain(const GameObject* go) {
     constexpr char kTag[] = "MainCamera";
     const std::string& t = go->tag;
     return t.size() == sizeof(kTag) - 1 && std::memcmp(t.data(), kTag, sizeof(kTag) - 1) == 0;
@@ -36,7 +36,7 @@ MainCameraCache g_main;
 Camera* Camera::main() {
     World* w = World::Current();
     if (!w) return nullptr;
-    MainCameraCache& kept = g_main;
+    const MainCameraCache& kept = g_main;
     if (kept.world == w && kept.generation == generation_)
         if (Camera* c = kept.kept.Get(); c && c->isActiveAndEnabled() && !c->DestroyRequested() &&
                                          !c->gameObject()->DestroyRequested() && TaggedMain(c->gameObject())) {
@@ -45,6 +45,11 @@ Camera* Camera::main() {
                 if (const Camera* pc = p.Get(); pc && TaggedMain(pc->gameObject())) passedStillUntagged = false;
             if (passedStillUntagged) return c;
         }
+    return SearchMain(w);
+}
+
+Camera* Camera::SearchMain(World* w) {
+    MainCameraCache& kept = g_main;
     kept.kept.Reset();
     kept.passed.clear();
     Camera* first = nullptr;

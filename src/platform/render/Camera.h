@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class World;
+
 struct Ray {
     Vec3 origin{0};
     Vec3 direction{0, 0, 1};  // unit length
@@ -46,6 +48,9 @@ public:
     Ray ViewportPointToRay(const Vec3& viewport) const;
 
 private:
+    // The search behind main() when the kept answer no longer holds (kept out of line so the
+    // every-frame check stays a few loads).
+    [[gnu::noinline]] static Camera* SearchMain(World* w);
     static inline uint64_t generation_ = 0;
 };
 
