@@ -47,13 +47,22 @@ void v_SpriteHealth::Start() {
 void v_SpriteHealth::Update() {
     if (eng::Camera* cam = eng::Camera::main()) {
         eng::Transform* self = transform();
-        const eng::Vec3 to = cam->transform()->position();
-        if (to != facedTo_ || self->changeCount() != facedChange_) {
-            const eng::Vec3 scale = ownScale_ * ScaleAt(glm::length(to - self->position()));
-            if (scale != self->localScale()) self->SetLocalScale(scale);
-            self->LookAt(to, eng::math::Up());
-            facedTo_ = to;
-            facedChange_ = self->changeCount();
+        eng::Transform* eye = cam->transform();
+        // The camera's position is read again only once its transform changed (stamps are
+        // unique, so a camera made where another was freed never matches the kept one).
+        const uint64_t eyeChange = eye->changeCount();
+        const uint64_t selfChange = self->changeCount();
+        if (eye != eye_ || eyeChange != eyeChange_ || selfChange != facedChange_) {
+            eye_ = eye;
+            eyeChange_ = eyeChange;
+            const eng::Vec3 to = eye->position();
+            if (to != facedTo_ || selfChange != facedChange_) {
+                const eng::Vec3 scale = ownScale_ * ScaleAt(glm::length(to - self->position()));
+                if (scale != self->localScale()) self->SetLocalScale(scale);
+                self->LookAt(to, eng::math::Up());
+                facedTo_ = to;
+                facedChange_ = self->changeCount();
+            }
         }
     }
     vCharacter* c = iChar.Get();

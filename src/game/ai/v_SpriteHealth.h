@@ -62,6 +62,9 @@ private:
     // no transform reaches stands for "not turned yet".
     eng::Vec3 facedTo_{0};
     uint64_t facedChange_ = UINT64_MAX;
+    // The camera transform facedTo_ was read from, and its change count then.
+    const eng::Transform* eye_ = nullptr;
+    uint64_t eyeChange_ = UINT64_MAX;
     eng::Vec3 ownScale_{1};  // the bar's local scale as the scene gave it
 };
 

@@ -13,7 +13,11 @@ Behaviour::~Behaviour() {
 
 void Behaviour::RefreshCallable() {
     // A behaviour added to an object already marked for destruction must not step either.
-    callable_ = live_ && started_ && !DestroyRequested() && !(gameObject() && gameObject()->DestroyRequested());
+    const bool callable =
+        live_ && started_ && !DestroyRequested() && !(gameObject() && gameObject()->DestroyRequested());
+    if (callable == callable_) return;
+    callable_ = callable;
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->CallableChanged(this);
 }
 
 void Behaviour::SetEnabled(bool e) {
@@ -21,8 +25,6 @@ void Behaviour::SetEnabled(bool e) {
     enabled_ = e;
     UpdateLiveState();
 }
-
-bool Behaviour::isActiveAndEnabled() const { return live_; }
 
 void Behaviour::OnHierarchyActiveChanged(bool active) {
     if (!active) StopAllCoroutines();
@@ -34,13 +36,11 @@ void Behaviour::UpdateLiveState() {
     bool should = enabled_ && awoken_ && go && go->activeInHierarchy() && !DestroyRequested();
     if (should == live_) return;
     live_ = should;
-    RefreshCallable();
     World* w = go ? go->world() : nullptr;
+    if (live_ && w) w->Register(this);
+    RefreshCallable();
     if (live_) {
-        if (w) {
-            w->Register(this);
-            if (!started_) w->QueueStart(this);
-        }
+        if (w && !started_) w->QueueStart(this);
         OnEnable();
     } else {
         OnDisable();

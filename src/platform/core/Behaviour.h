@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return live_; }
 
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -50,9 +51,13 @@ private:
     bool enabled_ = true;
     bool live_ = false;  // OnEnable delivered and no OnDisable since
     bool started_ = false;
-    int slots_[3] = {-1, -1, -1};  // places in the world's frame-step lists
+    // Places in the world's frame-step lists (-1: not filed). A behaviour is filed exactly while
+    // it is callable, in the place its first enabling gave it (`order_`, 0 until then).
+    int slots_[3] = {-1, -1, -1};
+    uint64_t order_ = 0;
     unsigned char skips_ = 0;
     bool callable_ = false;  // live, started and neither it nor its object being destroyed
+    // Recomputes callable_ and files or unfiles the behaviour when it changed.
     void RefreshCallable();
 };
 

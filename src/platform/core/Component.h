@@ -20,7 +20,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return ownerTransform_; }
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
 
@@ -62,6 +62,7 @@ private:
     friend class World;
     const ComponentType& LearnType() const;
     GameObject* gameObject_ = nullptr;
+    Transform* ownerTransform_ = nullptr;  // the object's transform, kept here: asked all the time
     const char* typeName_ = "";
     // Set by AddComponent, else found on first use; not copied (a copy may be of another type).
     mutable const ComponentType* type_ = nullptr;

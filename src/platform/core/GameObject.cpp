@@ -12,6 +12,7 @@ GameObject::GameObject(std::string n) {
     t->SetTypeName("Transform");
     transform_ = t.get();
     t->gameObject_ = this;
+    t->ownerTransform_ = transform_;
     components_.push_back(std::move(t));
 }
 
@@ -33,6 +34,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     STORMCAPE_ASSERT(raw && !raw->gameObject_, "a component belongs to one object only");
     raw->gameObject_ = this;
+    raw->ownerTransform_ = transform_;
     components_.push_back(std::move(c));
     if (activeInHierarchy_) {
         raw->awoken_ = true;

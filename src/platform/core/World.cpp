@@ -102,12 +102,12 @@ void World::Destroy(Object* o, float delay) {
                 stack.pop_back();
                 t->gameObject()->MarkDestroyRequested();
                 for (auto& c : t->gameObject()->components())
-                    if (auto* b = AsBehaviour(c.get())) b->callable_ = false;
+                    if (auto* b = AsBehaviour(c.get())) b->RefreshCallable();
                 for (Transform* c : t->children()) stack.push_back(c);
             }
         } else if (!dynamic_cast<Transform*>(o)) {
             o->MarkDestroyRequested();
-            if (auto* b = dynamic_cast<Behaviour*>(o)) b->callable_ = false;
+            if (auto* b = dynamic_cast<Behaviour*>(o)) b->RefreshCallable();
         }
     }
 }
@@ -146,28 +146,64 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 }
 
 void World::Register(Behaviour* b) {
-    for (int ph = 0; ph < 3; ++ph) {
-        if (b->slots_[ph] >= 0 || (b->skips_ & (1 << ph))) continue;
-        b->slots_[ph] = static_cast<int>(phases_[ph].size());
-        phases_[ph].push_back(b);
-    }
+    if (b->order_ == 0) b->order_ = nextOrder_++;
 }
+
 void World::Unregister(Behaviour* b) {
-    for (int ph = 0; ph < 3; ++ph) {
-        if (b->slots_[ph] < 0) continue;
-        STORMCAPE_ASSERT(phases_[ph][static_cast<size_t>(b->slots_[ph])] == b, "a behaviour's step list slot holds it");
-        phases_[ph][static_cast<size_t>(b->slots_[ph])] = nullptr;
-        b->slots_[ph] = -1;
-        ++deadSlots_[ph];
+    for (int ph = 0; ph < 3; ++ph) UnfilePhase(b, ph);
+}
+
+void World::CallableChanged(Behaviour* b) {
+    for (int ph = 0; ph < 3; ++ph)
+        if (b->callable_)
+            FilePhase(b, ph);
+        else
+            UnfilePhase(b, ph);
+}
+
+void World::FilePhase(Behaviour* b, int ph) {
+    if (b->slots_[ph] >= 0 || (b->skips_ & (1 << ph))) return;
+    STORMCAPE_ASSERT(b->order_ != 0, "a callable behaviour has been enabled before");
+    auto& list = phases_[ph];
+    size_t at = list.size();
+    if (list.empty() || list.back().order < b->order_) {
+        list.push_back({b->order_, b});
+    } else {
+        auto it = std::lower_bound(list.begin(), list.end(), b->order_,
+                                   [](const PhaseEntry& e, uint64_t order) { return e.order < order; });
+        at = static_cast<size_t>(it - list.begin());
+        if (it->order == b->order_) {
+            // Its own place, left when it stopped being callable and not compacted away since.
+            STORMCAPE_ASSERT(!it->b, "a behaviour is filed once");
+            it->b = b;
+            --deadSlots_[ph];
+        } else {
+            list.insert(it, {b->order_, b});
+            for (size_t i = at + 1; i < list.size(); ++i)
+                if (list[i].b) list[i].b->slots_[ph] = static_cast<int>(i);
+            // The entry being called moved one place on with everything after the new one.
+            if (walkAt_[ph] != kNoWalk && at <= walkAt_[ph]) ++walkAt_[ph];
+        }
     }
+    b->slots_[ph] = static_cast<int>(at);
+}
+
+void World::UnfilePhase(Behaviour* b, int ph) {
+    if (b->slots_[ph] < 0) return;
+    PhaseEntry& e = phases_[ph][static_cast<size_t>(b->slots_[ph])];
+    STORMCAPE_ASSERT(e.b == b, "a behaviour's step list slot holds it");
+    e.b = nullptr;
+    b->slots_[ph] = -1;
+    ++deadSlots_[ph];
 }
 
 void World::CompactPhases() {
     for (int ph = 0; ph < 3; ++ph) {
         auto& list = phases_[ph];
-        if (deadSlots_[ph] <= 64 || deadSlots_[ph] * 4 <= list.size()) continue;
-        std::erase(list, nullptr);
-        for (size_t i = 0; i < list.size(); ++i) list[i]->slots_[ph] = static_cast<int>(i);
+        // Left places are kept a while: one enabled again soon takes its own back cheaply.
+        if (deadSlots_[ph] == 0 || (deadSlots_[ph] <= 64 && deadSlots_[ph] * 4 <= list.size())) continue;
+        std::erase_if(list, [](const PhaseEntry& e) { return !e.b; });
+        for (size_t i = 0; i < list.size(); ++i) list[i].b->slots_[ph] = static_cast<int>(i);
         deadSlots_[ph] = 0;
     }
 }
@@ -187,33 +223,32 @@ void World::RunStarts() {
     }
 }
 
-// Walks one step list; entries added meanwhile wait for the next frame, and a behaviour
-// that keeps the default step leaves the list.
+// Walks one step list; a behaviour enabled for the first time meanwhile waits for the next
+// frame, and one that keeps the default step leaves the list.
 template <int Phase, class Call>
 inline void World::RunPhase(Call call) {
     auto& list = phases_[Phase];
-    const size_t n = list.size();
+    size_t& i = walkAt_[Phase];
+    const uint64_t end = nextOrder_;  // later orders were first enabled during this walk
     // Each step visits every behaviour's record once, far apart in memory: with a crowd none of
     // them is still in the cache, so ask for the ones a few places ahead while this one runs.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            if (const Behaviour* next = list[i + kAhead]) {
-                __builtin_prefetch(next);
-                __builtin_prefetch(&next->callable_);
-            }
-        Behaviour* b = list[i];
-        if (!b || !b->callable_) continue;
+    // The list may grow during a call (a behaviour enabled again takes its place): read it afresh.
+    for (i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size())
+            if (const Behaviour* next = list[i + kAhead].b) __builtin_prefetch(next);
+        const PhaseEntry e = list[i];
+        if (e.order >= end) break;
+        Behaviour* b = e.b;
+        if (!b) continue;
         STORMCAPE_ASSERT(b->slots_[Phase] == static_cast<int>(i), "a step list entry is the behaviour filed in it");
-        STORMCAPE_ASSERT(b->live_ && !b->DestroyRequested() && b->gameObject() && !b->gameObject()->DestroyRequested(),
+        STORMCAPE_ASSERT(b->callable_ && b->live_ && !b->DestroyRequested() && b->gameObject() &&
+                             !b->gameObject()->DestroyRequested(),
                          "a destroyed or inactive behaviour is not stepped");
         call(b);
-        if ((b->skips_ & (1 << Phase)) && b->slots_[Phase] == static_cast<int>(i)) {
-            list[i] = nullptr;
-            b->slots_[Phase] = -1;
-            ++deadSlots_[Phase];
-        }
+        if (b->skips_ & (1 << Phase)) UnfilePhase(b, Phase);
     }
+    i = kNoWalk;
 }
 
 void World::Frame(double realDelta) {

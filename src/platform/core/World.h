@@ -112,8 +112,14 @@ public:
     Event<> onFrameEnd;  // the very last step of each frame
 
     // Lifecycle plumbing for Behaviour and GameObject.
+    // Gives a behaviour its place in the step order the first time it is enabled.
     void Register(Behaviour* b);
+    // Takes a behaviour off the step lists for good (it is being destroyed).
     void Unregister(Behaviour* b);
+    // Files or unfiles a behaviour whose callable state changed.
+    void CallableChanged(Behaviour* b);
+    // Entries walked by the last frame's steps (tests check that only callable ones are visited).
+    size_t PhaseEntries(int phase) const { return phases_[phase].size(); }
     void QueueStart(Behaviour* b) { startQueue_.push_back(b->Life()); }
 
 private:
@@ -158,10 +164,23 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t adoptions_ = 0;
-    // One list per frame step; a behaviour leaves a list the first time it turns out to keep
-    // the default (empty) step, so only real work is visited.
-    std::vector<Behaviour*> phases_[3];
+    // One list per frame step holding only the behaviours that can be called now, in the order
+    // of their first enabling (so one disabled and enabled again gets its old place back). A
+    // behaviour leaves a list when it stops being callable, and for good the first time it
+    // turns out to keep the default (empty) step, so a frame visits only real work. A leaving
+    // entry keeps its order with a null behaviour until the list is compacted between frames.
+    struct PhaseEntry {
+        uint64_t order;
+        Behaviour* b;
+    };
+    std::vector<PhaseEntry> phases_[3];
     size_t deadSlots_[3] = {0, 0, 0};
+    // The entry each step is calling (kNoWalk outside a walk).
+    static constexpr size_t kNoWalk = ~size_t{0};
+    size_t walkAt_[3] = {kNoWalk, kNoWalk, kNoWalk};
+    uint64_t nextOrder_ = 1;
+    void FilePhase(Behaviour* b, int ph);
+    void UnfilePhase(Behaviour* b, int ph);
     void CompactPhases();
     template <int Phase, class Call>
     void RunPhase(Call call);

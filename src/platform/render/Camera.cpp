@@ -8,31 +8,63 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace eng {
 
+namespace {
+// Asked every frame by every health bar: a fixed-length compare the compiler does in two loads.
+inline bool TaggedMain(const GameObject* go) {
+    constexpr char kTag[] = "MainCamera";
+    const std::string& t = go->tag;
+    return t.size() == sizeof(kTag) - 1 && std::memcmp(t.data(), kTag, sizeof(kTag) - 1) == 0;
+}
+// The last tagged answer, the world and camera generation it holds for, and the enabled
+// untagged cameras the search passed before reaching it (any of them taking the tag would
+// come first).
+struct MainCameraCache {
+    Ref<Camera> kept;
+    std::vector<Ref<Camera>> passed;
+    const World* world = nullptr;
+    uint64_t generation = 0;
+};
+MainCameraCache g_main;
+}  // namespace
+
 Camera* Camera::main() {
-    static Ref<Camera> kept;
-    static const World* keptWorld = nullptr;
-    static uint64_t keptGeneration = 0;
     World* w = World::Current();
     if (!w) return nullptr;
-    if (Camera* c = kept.Get(); c && keptWorld == w && keptGeneration == generation_ && c->isActiveAndEnabled() &&
-                                !c->DestroyRequested() && !c->gameObject()->DestroyRequested() &&
-                                c->CompareTag("MainCamera"))
-        return c;
-    kept.Reset();
+    const MainCameraCache& kept = g_main;
+    if (kept.world == w && kept.generation == generation_)
+        if (Camera* c = kept.kept.Get(); c && c->isActiveAndEnabled() && !c->DestroyRequested() &&
+                                         !c->gameObject()->DestroyRequested() && TaggedMain(c->gameObject())) {
+            bool passedStillUntagged = true;
+            for (const Ref<Camera>& p : kept.passed)
+                if (const Camera* pc = p.Get(); pc && TaggedMain(pc->gameObject())) passedStillUntagged = false;
+            if (passedStillUntagged) return c;
+        }
+    return SearchMain(w);
+}
+
+Camera* Camera::SearchMain(World* w) {
+    MainCameraCache& kept = g_main;
+    kept.kept.Reset();
+    kept.passed.clear();
     Camera* first = nullptr;
     for (Camera* c : w->FindObjectsOfType<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (c->CompareTag("MainCamera")) {
-            kept = c;
-            keptWorld = w;
-            keptGeneration = generation_;
+        if (TaggedMain(c->gameObject())) {
+            kept.kept = c;
+            kept.world = w;
+            kept.generation = generation_;
             return c;
         }
         if (!first) first = c;
+        kept.passed.emplace_back(c);
     }
+    kept.passed.clear();
     return first;
 }
 

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class World;
+
 struct Ray {
     Vec3 origin{0};
     Vec3 direction{0, 0, 1};  // unit length
@@ -24,8 +26,9 @@ public:
     int cullingMask = -1;                          // bit n set: objects on layer n are drawn (default: every layer)
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera (or null).
-    // A tagged answer is kept until a camera is enabled, disabled or destroyed, or the kept
-    // one loses its tag: health bars and the like ask every frame.
+    // A tagged answer is kept until a camera is enabled, disabled or destroyed (each counts in
+    // generation_), the kept one loses its tag or is marked for destruction, or an enabled
+    // camera found before it takes the tag: health bars and the like ask every frame.
     static Camera* main();
 
     void OnEnable() override { ++generation_; }
@@ -45,6 +48,9 @@ public:
     Ray ViewportPointToRay(const Vec3& viewport) const;
 
 private:
+    // The search behind main() when the kept answer no longer holds (kept out of line so the
+    // every-frame check stays a few loads).
+    [[gnu::noinline]] static Camera* SearchMain(World* w);
     static inline uint64_t generation_ = 0;
 };
 

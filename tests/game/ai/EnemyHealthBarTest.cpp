@@ -3,6 +3,8 @@
 #include "AITestSupport.h"
 #include "platform/render/Camera.h"
 
+#include <functional>
+
 using namespace eng;
 using namespace Kestrova;
 using aitest::AITest;
@@ -93,6 +95,67 @@ TEST_F(EnemyHealthBarTest, BarTurnsToTheMainCamera) {
     e.bar->transform()->SetRotation(math::Euler(0, 180, 0));
     Tick();
     EXPECT_NEAR(facing(), 1, 1e-3) << "after a script turned the bar";
+}
+
+TEST_F(EnemyHealthBarTest, TheBarTurnsAgainAfterEveryChangeThatMovesWhatItFaces) {
+    // Two cameras on one rig, so their change counts can come from the rig alone.
+    struct Scene {
+        GameObject *rig, *left, *right;
+        Enemy e;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&, Scene&)> change;
+    };
+    const Case cases[] = {
+        {"the main camera becomes the other one on the rig",
+         [](World&, Scene& s) { s.left->tag = "Untagged", s.right->tag = "MainCamera"; }},
+        {"the rig moves",
+         [](World&, Scene& s) {
+             s.rig->transform()->SetPosition({3, 2.3f, 6});
+         }},
+        {"the camera moves on the rig",
+         [](World&, Scene& s) {
+             s.left->transform()->SetLocalPosition({0, 0, -5});
+         }},
+        {"the enemy moves",
+         [](World&, Scene& s) {
+             s.e.go->transform()->SetPosition({2, 0, -3});
+         }},
+        {"a script turns the bar", [](World&, Scene& s) { s.e.bar->transform()->SetRotation(math::Euler(0, 70, 0)); }},
+        {"the main camera is replaced by a new one elsewhere",
+         [](World& w, Scene& s) {
+             w.Destroy(s.left);
+             GameObject* go = w.CreateGameObject("new", s.rig->transform());
+             go->tag = "MainCamera";
+             go->AddComponent<Camera>();
+             go->transform()->SetLocalPosition({0, 0, 7});
+         }},
+    };
+    for (const Case& c : cases) {
+        world->DestroyScene();
+        Tick();
+        MakeGround();
+        Scene s{world->CreateGameObject("Rig"), nullptr, nullptr, MakeEnemy()};
+        s.e.go->GetComponent<Rigidbody>()->isKinematic = true;  // only the cases move it
+        s.left = world->CreateGameObject("Left", s.rig->transform());
+        s.right = world->CreateGameObject("Right", s.rig->transform());
+        s.left->transform()->SetLocalPosition({-4, 0, 0});
+        s.right->transform()->SetLocalPosition({4, 0, 0});
+        s.rig->transform()->SetPosition({0, 2.3f, 0});  // last: the rig's stamp is both cameras' count
+        s.left->AddComponent<Camera>();
+        s.right->AddComponent<Camera>();
+        s.left->tag = "MainCamera";
+        Tick(2);
+        c.change(*world, s);
+        Tick(2);
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr) << c.name;
+        Vec3 to = cam->transform()->position() - s.e.bar->transform()->position();
+        Vec3 fwd = s.e.bar->transform()->forward();
+        to.y = fwd.y = 0;
+        EXPECT_NEAR(glm::dot(glm::normalize(to), glm::normalize(fwd)), 1, 1e-3) << c.name;
+    }
 }
 
 TEST_F(EnemyHealthBarTest, ABarNearTheCameraKeepsItsOnScreenSizeAndOneFartherOffShrinksAsBefore) {

@@ -6,6 +6,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 
+#include <functional>
+
 using namespace eng;
 using testsupport::Step;
 
@@ -89,6 +91,66 @@ TEST_F(CameraTest, MainIsTheTaggedEnabledCameraElseTheFirstEnabledOne) {
     EXPECT_EQ(Camera::main(), c) << "one being destroyed is no longer main";
     Step(*world, 1);
     EXPECT_EQ(Camera::main(), c);
+}
+
+// The rule main() keeps an answer for, searched afresh.
+Camera* SearchMain(const World& w) {
+    Camera* first = nullptr;
+    for (auto& go : w.objects()) {
+        if (!go->activeInHierarchy() || go->DestroyRequested()) continue;
+        for (Camera* c : go->GetComponents<Camera>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (c->CompareTag("MainCamera")) return c;
+            if (!first) first = c;
+        }
+    }
+    return first;
+}
+
+TEST_F(CameraTest, TheKeptMainCameraGivesWayToEveryChangeThatMovesTheAnswer) {
+    struct Cams {
+        Camera *off, *plain, *a, *b;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&, Cams&)> change;
+        const char* expected;  // object name of the answer
+    };
+    const Case cases[] = {
+        {"nothing changed", [](World&, Cams&) {}, "a"},
+        {"an untagged camera found before it takes the tag",
+         [](World&, Cams& c) { c.plain->gameObject()->tag = "MainCamera"; }, "plain"},
+        {"it loses its tag", [](World&, Cams& c) { c.a->gameObject()->tag = "Untagged"; }, "b"},
+        {"it is disabled", [](World&, Cams& c) { c.a->SetEnabled(false); }, "b"},
+        {"its object is switched off", [](World&, Cams& c) { c.a->gameObject()->SetActive(false); }, "b"},
+        {"its object is destroyed", [](World& w, Cams& c) { w.Destroy(c.a->gameObject()); }, "b"},
+        {"an earlier tagged camera is enabled", [](World&, Cams& c) { c.off->SetEnabled(true); }, "off"},
+        {"a camera before it is destroyed", [](World& w, Cams& c) { w.Destroy(c.plain->gameObject()); }, "a"},
+        {"a later tagged camera is added",
+         [](World& w, Cams&) {
+             GameObject* go = w.CreateGameObject("late");
+             go->tag = "MainCamera";
+             go->AddComponent<Camera>();
+         },
+         "a"},
+    };
+    for (const Case& c : cases) {
+        world->DestroyScene();
+        Step(*world, 1);
+        Cams cams{MakeCamera("off", {}, {}), MakeCamera("plain", {}, {}), MakeCamera("a", {}, {}),
+                  MakeCamera("b", {}, {})};
+        for (const char* n : {"off", "a", "b"}) world->Find(n)->tag = "MainCamera";
+        cams.off->SetEnabled(false);
+        ASSERT_EQ(Camera::main(), cams.a) << c.name;
+        ASSERT_EQ(Camera::main(), cams.a) << c.name;  // kept from the first ask
+        c.change(*world, cams);
+        Camera* got = Camera::main();
+        EXPECT_EQ(got, SearchMain(*world)) << c.name;
+        ASSERT_NE(got, nullptr) << c.name;
+        EXPECT_EQ(got->gameObject()->name, c.expected) << c.name;
+        Step(*world, 1);
+        EXPECT_EQ(Camera::main(), SearchMain(*world)) << c.name << ", a frame later";
+    }
 }
 
 TEST_F(CameraTest, RendererBoundsFollowScaleAndRotation) {
