@@ -148,9 +148,19 @@ public:
     // The state being faded into; empty when no cross-fade runs.
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
+    // Whether the layer's next update would only move its time (settled in a state without
+    // behaviours or exit times, nothing asked or changed since): such an update is the cheap one.
+    bool IsLayerResting(int layer) const { return ValidLayer(layer) && Resting(layers_[static_cast<size_t>(layer)]); }
     // GetCurrentAnimatorStateInfo(layer).IsName(name) and GetNextAnimatorStateInfo(layer).IsName(name)
     // without building the infos (checked per enemy per frame). False for an invalid layer.
-    bool IsInState(int layer, std::string_view name) const;
+    // Names whose hash is neither the state's short nor its full one cannot be it: most asks end
+    // on an integer compare (a literal's hash is folded where the call is inlined).
+    bool IsInState(int layer, std::string_view name) const {
+        if (!ValidLayer(layer)) return false;
+        const AnimatorStateDef& s = StateDef(layer, layers_[static_cast<size_t>(layer)].current);
+        const int h = static_cast<int>(AnimatorParam::Hash(name));
+        return (h == s.shortNameHash || h == s.fullPathHash) && StateNameIs(name, LayerDef(layer).name, s.name);
+    }
     bool IsFadingInto(int layer, std::string_view name) const;
     bool HasState(int layer, const std::string& stateName) const;
 
@@ -214,6 +224,10 @@ private:
         // either moves, only a transition waiting for an exit time can fire.
         uint64_t settledChanges = ~uint64_t{0};
         int settledState = -1;
+        // settledState again when that state also has no exit-time transitions (nor the Any
+        // State) and no behaviours, else -1: while it holds, with no request and no fade, an
+        // update only moves the time (what keeps it: see Resting).
+        int restingState = -1;
     };
     struct ParamValue {
         float f = 0;
@@ -241,6 +255,13 @@ private:
     void NotifyBehaviours(Notice n, int layer, int state, double time);
 
     // Update steps (AnimatorStep.cpp).
+    // A layer whose update would only move its time: settled in a quiet state (restingState),
+    // with no parameter changed since (any Set* that changes a value, a consumed trigger, a
+    // load), no request (Play, CrossFade) and no cross-fade running. Checked afresh each update.
+    bool Resting(const LayerRun& L) const {
+        return L.restingState == L.current && L.settledChanges == paramChanges_ &&
+               L.request.kind == Request::Kind::None && L.next < 0;
+    }
     void StepLayer(int layer, float dt);
     void ApplyRequest(int layer);
     void TryTransitions(int layer, double prev, bool fresh);

@@ -19,6 +19,13 @@ void Animator::Advance(float seconds) {
     updating_ = true;
     const float dt = seconds * std::max(0.0f, speed);
     for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
+        LayerRun& L = layers_[static_cast<size_t>(l)];
+        if (Resting(L)) {
+            // What StepLayer would do here, without its calls: no notice, so nothing else changes.
+            L.fresh = false;
+            L.time = Advanced(StateDef(l, L.current), L.time, dt);
+            continue;
+        }
         StepLayer(l, dt);
         if (!isActiveAndEnabled()) break;  // a notice switched the animator off
     }
@@ -184,6 +191,9 @@ void Animator::TryTransitions(int layer, double prev, bool fresh) {
     if (!fire) {
         L.settledChanges = paramChanges_;
         L.settledState = L.current;
+        const bool quiet = !def.timedAnyState && !cur.timedTransitions &&
+                           behaviours_[static_cast<size_t>(stateBase_[static_cast<size_t>(layer)] + L.current)].empty();
+        L.restingState = quiet ? L.current : -1;
         return;
     }
     for (const AnimatorConditionDef& c : fire->conditions)

@@ -90,7 +90,7 @@ bool NavMeshSystem::Bake(const NavMeshSettings& s) {
     return hasNavMesh();
 }
 
-void NavMeshSystem::EnsureCurrent() {
+void NavMeshSystem::Refresh() {
     if (geometryCheck_) {
         geometryCheck_ = false;
         if (StaticWorldChanged()) geometryDirty_ = true;
@@ -140,6 +140,7 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
         a->crowdIndex_ = -1;
         a->parked_ = false;
     }
+    parkedDirty_ = true;
     crowd_.reset();
     inputHash_ = key;
     haveInput_ = true;
@@ -228,6 +229,7 @@ void NavMeshSystem::Unregister(NavMeshAgent* a) {
     Detach(a);
     a->registered_ = false;
     std::erase(agents_, a);
+    parkedDirty_ = true;  // it may still be listed
 }
 
 void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
@@ -519,25 +521,53 @@ void NavMeshSystem::WakeAll() {
     parkedCount_ = 0;
 }
 
+void NavMeshSystem::ListParked() {
+    parkedDirty_ = false;
+    parkedByX_.clear();
+    parkedQueryRange_ = parkedRadius_ = 0;
+    for (NavMeshAgent* a : agents_) {
+        if (!a->parked_) continue;
+        const dtCrowdAgent* p = crowd_->crowd().getAgent(a->crowdIndex_);
+        // No distance to a position that is not a number passes the test below.
+        if (std::isnan(p->npos[0])) continue;
+        parkedByX_.push_back({p->npos[0], a});
+        parkedQueryRange_ = std::max(parkedQueryRange_, p->params.collisionQueryRange);
+        parkedRadius_ = std::max(parkedRadius_, p->params.radius);
+    }
+    std::sort(parkedByX_.begin(), parkedByX_.end(),
+              [](const ParkedEntry& a, const ParkedEntry& b) { return a.x < b.x; });
+}
+
 // Wakes every parked agent that an agent still stepped may reach or see this frame: within
-// either one's neighbour range, and the distance a walker covers in a frame or two.
+// either one's neighbour range, and the distance a walker covers in a frame or two. Only the
+// parked agents within the largest such reach along x are tested.
 void NavMeshSystem::WakeNeighbours() {
     movingScratch_.clear();
     for (NavMeshAgent* a : agents_)
         if (a->crowdIndex_ >= 0 && !a->parked_) movingScratch_.push_back(crowd_->crowd().getAgent(a->crowdIndex_));
-    if (movingScratch_.empty()) return;
-    for (NavMeshAgent* a : agents_) {
-        if (!a->parked_) continue;
+    if (movingScratch_.empty() || parkedCount_ == 0) return;
+    if (parkedDirty_) ListParked();
+    auto test = [this](const dtCrowdAgent* m, NavMeshAgent* a) {
+        if (!a->parked_) return;
         const dtCrowdAgent* p = crowd_->crowd().getAgent(a->crowdIndex_);
-        for (const dtCrowdAgent* m : movingScratch_) {
-            const float reach = std::max(m->params.collisionQueryRange, p->params.collisionQueryRange) +
-                                p->params.radius + m->params.maxSpeed * kWakeLookAhead;
-            const float dx = m->npos[0] - p->npos[0], dz = m->npos[2] - p->npos[2];
-            if (dx * dx + dz * dz <= reach * reach) {
-                Wake(a);
-                break;
-            }
+        const float reach = std::max(m->params.collisionQueryRange, p->params.collisionQueryRange) + p->params.radius +
+                            m->params.maxSpeed * kWakeLookAhead;
+        const float dx = m->npos[0] - p->npos[0], dz = m->npos[2] - p->npos[2];
+        if (dx * dx + dz * dz <= reach * reach) Wake(a);
+    };
+    for (const dtCrowdAgent* m : movingScratch_) {
+        const float reach = std::max(m->params.collisionQueryRange, parkedQueryRange_) + parkedRadius_ +
+                            m->params.maxSpeed * kWakeLookAhead;
+        // A little wider than the reach, so that rounding cannot leave out one the test takes.
+        const float span = reach * 1.001f + 0.01f + std::abs(m->npos[0]) * 1e-5f;
+        const float lo = m->npos[0] - span, hi = m->npos[0] + span;
+        if (!std::isfinite(lo) || !std::isfinite(hi)) {
+            for (const ParkedEntry& e : parkedByX_) test(m, e.agent);
+            continue;
         }
+        auto it = std::lower_bound(parkedByX_.begin(), parkedByX_.end(), lo,
+                                   [](const ParkedEntry& e, float x) { return e.x < x; });
+        for (; it != parkedByX_.end() && it->x <= hi; ++it) test(m, it->agent);
     }
 }
 
@@ -548,22 +578,21 @@ void NavMeshSystem::AfterRoutines(float dt) {
     widestRadius_ = 0;
     for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
-        const Vec3 p = a->transform()->position();
-        NavMeshAgent::ParkedInputs in;
+        Transform* t = a->gameObject()->transform();
+        uint64_t stamp = 0;
         if (a->parked_) {
-            in = {p,           a->speed,       a->speedScale,     a->acceleration, a->stoppingDistance,
-                  a->radius,   a->height,      widestRadius_,     a->autoBraking,  a->updatePosition,
-                  a->stopped_, a->heldAtGoal_, a->hasDestination_};
+            stamp = t->changeCount();
             // A parked agent is not stepped, so its crowd state is as it was when last checked.
-            if (a->parkedInputs_ == in) continue;
+            if (a->parkedInputs_ && a->parkedInputs_->Matches(*a, stamp, widestRadius_)) continue;
         }
+        const Vec3 p = t->position();
         if (a->crowdIndex_ < 0) {
             if (!a->placeTried_ || glm::length(p - a->lastPlaceTry_) > 1e-3f) Place(a, true);
         } else if (!a->updatePosition || glm::length(p - a->lastWritten_) > 1e-4f) {
             FollowObject(a, p);
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
-        if (a->parked_) a->parkedInputs_ = in;
+        if (a->parked_) a->parkedInputs_ = NavMeshAgent::ParkedInputs::Of(*a, stamp, widestRadius_);
     }
     WakeNeighbours();
     if (dt > 0) {
@@ -578,6 +607,20 @@ void NavMeshSystem::AfterRoutines(float dt) {
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         a->remainingFrame_ = -1;
+        if (a->parked_) {
+            // Still parked: not stepped, and nothing changed its crowd state since it parked (all
+            // that would wakes it first), so it stays parkable and has no velocity to turn to.
+            ++parkedCount_;
+            if (a->updatePosition) {
+                Transform* t = a->transform();
+                t->SetPosition(V(crowd_->crowd().getAgent(a->crowdIndex_)->npos));
+                a->lastWritten_ = t->position();
+                // Standing where it was just put, with the settings it was checked with, the next
+                // check would find nothing to do either.
+                if (a->parkedInputs_) a->parkedInputs_->poseStamp = t->changeCount();
+            }
+            continue;
+        }
         const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
         if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
             const Vec3 p = a->transform()->position();
@@ -588,9 +631,10 @@ void NavMeshSystem::AfterRoutines(float dt) {
         }
         // Two steps standing first: one woken for a neighbour stays for the neighbour to see.
         a->stillSteps_ = Parkable(*ag) ? static_cast<uint8_t>(std::min(a->stillSteps_ + 1, 2)) : 0;
-        if (!a->parked_ && a->stillSteps_ >= 2) {
+        if (a->stillSteps_ >= 2) {
             a->parked_ = true;
             a->parkedInputs_.reset();
+            parkedDirty_ = true;
             crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = false;
         }
         parkedCount_ += a->parked_;
