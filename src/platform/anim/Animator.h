@@ -25,6 +25,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -228,6 +229,7 @@ private:
         // State) and no behaviours, else -1: while it holds, with no request and no fade, an
         // update only moves the time (what keeps it: see Resting).
         int restingState = -1;
+        const AnimatorStateDef* restingDef = nullptr;  // that state's, when not -1
     };
     struct ParamValue {
         float f = 0;
@@ -269,7 +271,14 @@ private:
                bool fresh) const;
     void Begin(int layer, int target, double offset, double seconds);
     void EndFade(int layer);
-    double Advanced(const AnimatorStateDef& s, double time, float dt) const;
+    // The time `dt` animator seconds after `time` in state `s` (inline: every layer, every update).
+    double Advanced(const AnimatorStateDef& s, double time, float dt) const {
+        float pace = s.speed;
+        if (s.speedParameter >= 0 && static_cast<size_t>(s.speedParameter) < params_.size())
+            pace *= std::max(0.0f, params_[static_cast<size_t>(s.speedParameter)].f);
+        double t = time + static_cast<double>(dt) * pace / s.length;
+        return s.loop ? t : std::min(t, 1.0);
+    }
 
     // Lookups shared by the public calls; log once per name and return -1 on a miss.
     int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const;
