@@ -44,6 +44,9 @@ class AnimatorRestTest : public AnimTest {};
 TEST_F(AnimatorRestTest, ALayerAtRestSeesEveryChangeThatCouldMoveItOnTheNextUpdate) {
     Write("rest", kRest);
     Write("other", kOther);
+    Write("resx", kOther);
+    Write("rest_long_name", kRest);
+    Write("rest_long_namx", kOther);
     struct Case {
         const char* name;
         std::function<void(Animator*)> setup;  // before settling
@@ -97,6 +100,11 @@ TEST_F(AnimatorRestTest, ALayerAtRestSeesEveryChangeThatCouldMoveItOnTheNextUpda
          10, [&](Animator* a) { EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, paced + 0.6, 1e-4); }},
         {"the controller written", nullptr, [](Animator* a) { a->controller = "other"; }, 1,
          [&](Animator* a) { in(a, 0, "Elsewhere"); }},
+        // Names of the same length, differing in their last letter only.
+        {"the controller's last letter written", nullptr, [](Animator* a) { a->controller.back() = 'x'; }, 1,
+         [&](Animator* a) { in(a, 0, "Elsewhere"); }},
+        {"a long controller name's last letter written", [](Animator* a) { a->SetController("rest_long_name"); },
+         [](Animator* a) { a->controller.back() = 'x'; }, 1, [&](Animator* a) { in(a, 0, "Elsewhere"); }},
         {"disabled", nullptr, [](Animator* a) { a->SetEnabled(false); }, 10,
          [&](Animator* a) { EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 3.0f, 1e-4f); }},
     };
