@@ -154,13 +154,16 @@ public:
     bool IsLayerResting(int layer) const { return ValidLayer(layer) && Resting(layers_[static_cast<size_t>(layer)]); }
     // GetCurrentAnimatorStateInfo(layer).IsName(name) and GetNextAnimatorStateInfo(layer).IsName(name)
     // without building the infos (checked per enemy per frame). False for an invalid layer.
-    // Names whose hash is neither the state's short nor its full one cannot be it: most asks end
-    // on an integer compare (a literal's hash is folded where the call is inlined).
+    // A name of neither the state's length nor its full path's cannot be it, nor one of the
+    // state's length that differs in its first letter: most asks end there, before any string
+    // compare.
     bool IsInState(int layer, std::string_view name) const {
         if (!ValidLayer(layer)) return false;
-        const AnimatorStateDef& s = StateDef(layer, layers_[static_cast<size_t>(layer)].current);
-        const int h = static_cast<int>(AnimatorParam::Hash(name));
-        return (h == s.shortNameHash || h == s.fullPathHash) && StateNameIs(name, LayerDef(layer).name, s.name);
+        const std::string& state = StateDef(layer, layers_[static_cast<size_t>(layer)].current).name;
+        const size_t n = name.size();
+        if (n == state.size()) return n == 0 || (name[0] == state[0] && name == state);
+        const std::string& layerName = LayerDef(layer).name;
+        return n == layerName.size() + 1 + state.size() && StateNameIs(name, layerName, state);
     }
     bool IsFadingInto(int layer, std::string_view name) const;
     bool HasState(int layer, const std::string& stateName) const;
