@@ -36,11 +36,12 @@ TEST_F(NavMeshParkTest, AParkedAgentSeesEachPlainWriteAndMoveOnTheNextFrame) {
     NavMeshAgent* wide = nullptr;  // the widest agent sets everyone's neighbour range when standing
     Transform* parent = nullptr;
     const Case cases[] = {
+        // Narrower: the widest radius, which every standing agent's range depends on, stays.
         {"radius",
          {-12, 0, -12},
          nullptr,
-         [](NavMeshAgent* a) { a->radius = 0.8f; },
-         [&](NavMeshAgent* a) { EXPECT_FLOAT_EQ(Params(a).radius, 0.8f); }},
+         [](NavMeshAgent* a) { a->radius = 0.3f; },
+         [&](NavMeshAgent* a) { EXPECT_FLOAT_EQ(Params(a).radius, 0.3f); }},
         {"height",
          {-6, 0, -12},
          nullptr,
