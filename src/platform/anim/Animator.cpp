@@ -388,12 +388,6 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     return L.next >= 0 ? Info(layer, L.next, L.nextTime) : AnimatorStateInfo{};
 }
 
-bool Animator::IsInState(int layer, std::string_view name) const {
-    if (!ValidLayer(layer)) return false;
-    const LayerRun& L = layers_[static_cast<size_t>(layer)];
-    return StateNameIs(name, LayerDef(layer).name, StateDef(layer, L.current).name);
-}
-
 bool Animator::IsFadingInto(int layer, std::string_view name) const {
     if (!ValidLayer(layer)) return false;
     const LayerRun& L = layers_[static_cast<size_t>(layer)];

@@ -25,6 +25,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -148,9 +149,22 @@ public:
     // The state being faded into; empty when no cross-fade runs.
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
+    // Whether the layer's next update would only move its time (settled in a state without
+    // behaviours or exit times, nothing asked or changed since): such an update is the cheap one.
+    bool IsLayerResting(int layer) const { return ValidLayer(layer) && Resting(layers_[static_cast<size_t>(layer)]); }
     // GetCurrentAnimatorStateInfo(layer).IsName(name) and GetNextAnimatorStateInfo(layer).IsName(name)
     // without building the infos (checked per enemy per frame). False for an invalid layer.
-    bool IsInState(int layer, std::string_view name) const;
+    // A name of neither the state's length nor its full path's cannot be it, nor one of the
+    // state's length that differs in its first letter: most asks end there, before any string
+    // compare.
+    bool IsInState(int layer, std::string_view name) const {
+        if (!ValidLayer(layer)) return false;
+        const std::string& state = StateDef(layer, layers_[static_cast<size_t>(layer)].current).name;
+        const size_t n = name.size();
+        if (n == state.size()) return n == 0 || (name[0] == state[0] && name == state);
+        const std::string& layerName = LayerDef(layer).name;
+        return n == layerName.size() + 1 + state.size() && StateNameIs(name, layerName, state);
+    }
     bool IsFadingInto(int layer, std::string_view name) const;
     bool HasState(int layer, const std::string& stateName) const;
 
@@ -214,6 +228,11 @@ private:
         // either moves, only a transition waiting for an exit time can fire.
         uint64_t settledChanges = ~uint64_t{0};
         int settledState = -1;
+        // settledState again when that state also has no exit-time transitions (nor the Any
+        // State) and no behaviours, else -1: while it holds, with no request and no fade, an
+        // update only moves the time (what keeps it: see Resting).
+        int restingState = -1;
+        const AnimatorStateDef* restingDef = nullptr;  // that state's, when not -1
     };
     struct ParamValue {
         float f = 0;
@@ -241,6 +260,13 @@ private:
     void NotifyBehaviours(Notice n, int layer, int state, double time);
 
     // Update steps (AnimatorStep.cpp).
+    // A layer whose update would only move its time: settled in a quiet state (restingState),
+    // with no parameter changed since (any Set* that changes a value, a consumed trigger, a
+    // load), no request (Play, CrossFade) and no cross-fade running. Checked afresh each update.
+    bool Resting(const LayerRun& L) const {
+        return L.restingState == L.current && L.settledChanges == paramChanges_ &&
+               L.request.kind == Request::Kind::None && L.next < 0;
+    }
     void StepLayer(int layer, float dt);
     void ApplyRequest(int layer);
     void TryTransitions(int layer, double prev, bool fresh);
@@ -248,7 +274,14 @@ private:
                bool fresh) const;
     void Begin(int layer, int target, double offset, double seconds);
     void EndFade(int layer);
-    double Advanced(const AnimatorStateDef& s, double time, float dt) const;
+    // The time `dt` animator seconds after `time` in state `s` (inline: every layer, every update).
+    double Advanced(const AnimatorStateDef& s, double time, float dt) const {
+        float pace = s.speed;
+        if (s.speedParameter >= 0 && static_cast<size_t>(s.speedParameter) < params_.size())
+            pace *= std::max(0.0f, params_[static_cast<size_t>(s.speedParameter)].f);
+        double t = time + static_cast<double>(dt) * pace / s.length;
+        return s.loop ? t : std::min(t, 1.0);
+    }
 
     // Lookups shared by the public calls; log once per name and return -1 on a miss.
     int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const;

@@ -4,21 +4,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace eng {
 
 namespace {
 // Times are sums of frame steps; treat values this close as equal.
 constexpr double kEps = 1e-6;
+
+// a == b for the controller names (a plain field anyone may write, so looked at every update),
+// without a library call for the short names they have: windows that cover every byte.
+bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return x0 == y0 && x1 == y1;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    return a == b;
+}
 }  // namespace
 
 void Animator::Advance(float seconds) {
     if (updating_ || !isActiveAndEnabled() || !(seconds >= 0)) return;
-    if (controller != loadedName_) Load();
+    if (!SameName(controller, loadedName_)) Load();
     if (!asset_) return;
     updating_ = true;
     const float dt = seconds * std::max(0.0f, speed);
     for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
+        LayerRun& L = layers_[static_cast<size_t>(l)];
+        if (Resting(L)) {
+            // What StepLayer would do here, without its calls: no notice, so nothing else changes.
+            L.fresh = false;
+            L.time = Advanced(*L.restingDef, L.time, dt);
+            continue;
+        }
         StepLayer(l, dt);
         if (!isActiveAndEnabled()) break;  // a notice switched the animator off
     }
@@ -40,14 +75,6 @@ void Animator::NotifyBehaviours(Notice n, int layer, int state, double time) {
             case Notice::Exit: b->OnStateExit(*this, info, layer); break;
         }
     }
-}
-
-double Animator::Advanced(const AnimatorStateDef& s, double time, float dt) const {
-    float speed = s.speed;
-    if (s.speedParameter >= 0 && static_cast<size_t>(s.speedParameter) < params_.size())
-        speed *= std::max(0.0f, params_[static_cast<size_t>(s.speedParameter)].f);
-    double t = time + static_cast<double>(dt) * speed / s.length;
-    return s.loop ? t : std::min(t, 1.0);
 }
 
 void Animator::StepLayer(int layer, float dt) {
@@ -184,6 +211,10 @@ void Animator::TryTransitions(int layer, double prev, bool fresh) {
     if (!fire) {
         L.settledChanges = paramChanges_;
         L.settledState = L.current;
+        const bool quiet = !def.timedAnyState && !cur.timedTransitions &&
+                           behaviours_[static_cast<size_t>(stateBase_[static_cast<size_t>(layer)] + L.current)].empty();
+        L.restingState = quiet ? L.current : -1;
+        L.restingDef = quiet ? &cur : nullptr;
         return;
     }
     for (const AnimatorConditionDef& c : fire->conditions)

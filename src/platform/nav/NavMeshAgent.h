@@ -89,13 +89,27 @@ private:
     uint8_t stillSteps_ = 0;  // crowd steps in a row it could have been parked, up to 2
     // What the crowd's parameters and the followed position were made from, the last frame a
     // parked agent was checked: while none of it changes, checking again would change nothing.
+    // The object's position is seen through its transform's change stamp (equal stamps, same
+    // pose); the settings are plain fields that anyone may write, so they are compared.
     struct ParkedInputs {
-        Vec3 position{0};
+        uint64_t poseStamp = 0;
         float speed = 0, speedScale = 0, acceleration = 0, stoppingDistance = 0, radius = 0, height = 0;
         float widestRadius = 0;
         bool autoBraking = false, updatePosition = false, stopped = false, heldAtGoal = false;
         bool hasDestination = false;
-        bool operator==(const ParkedInputs&) const = default;
+        static ParkedInputs Of(const NavMeshAgent& a, uint64_t stamp, float widest) {
+            return {stamp,      a.speed,       a.speedScale,     a.acceleration, a.stoppingDistance,
+                    a.radius,   a.height,      widest,           a.autoBraking,  a.updatePosition,
+                    a.stopped_, a.heldAtGoal_, a.hasDestination_};
+        }
+        // Of(a, stamp, widest) == *this, without making the copy (floats compare as floats).
+        bool Matches(const NavMeshAgent& a, uint64_t stamp, float widest) const {
+            return poseStamp == stamp && speed == a.speed && speedScale == a.speedScale &&
+                   acceleration == a.acceleration && stoppingDistance == a.stoppingDistance && radius == a.radius &&
+                   height == a.height && widestRadius == widest && autoBraking == a.autoBraking &&
+                   updatePosition == a.updatePosition && stopped == a.stopped_ && heldAtGoal == a.heldAtGoal_ &&
+                   hasDestination == a.hasDestination_;
+        }
     };
     std::optional<ParkedInputs> parkedInputs_;  // none until checked while parked
     bool stopped_ = false;

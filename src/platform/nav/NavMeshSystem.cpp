@@ -26,7 +26,6 @@ int g_fileHits = 0;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kArriveEpsilon = 0.05f;  // metres; "arrived" for a stopping distance of 0
 constexpr float kFollowReach = 2.0f;     // metres an object may move in one frame and be followed
-constexpr float kWakeLookAhead = 0.1f;   // seconds of a walker's top speed added to its reach
 const Vec3 kDestinationHalfExtents{2.0f, 4.0f, 2.0f};
 
 bool Pending(unsigned char s) {
@@ -90,7 +89,7 @@ bool NavMeshSystem::Bake(const NavMeshSettings& s) {
     return hasNavMesh();
 }
 
-void NavMeshSystem::EnsureCurrent() {
+void NavMeshSystem::Refresh() {
     if (geometryCheck_) {
         geometryCheck_ = false;
         if (StaticWorldChanged()) geometryDirty_ = true;
@@ -140,6 +139,7 @@ void NavMeshSystem::Rebuild(const NavGeometry& g, bool force) {
         a->crowdIndex_ = -1;
         a->parked_ = false;
     }
+    parkedDirty_ = true;
     crowd_.reset();
     inputHash_ = key;
     haveInput_ = true;
@@ -228,6 +228,7 @@ void NavMeshSystem::Unregister(NavMeshAgent* a) {
     Detach(a);
     a->registered_ = false;
     std::erase(agents_, a);
+    parkedDirty_ = true;  // it may still be listed
 }
 
 void NavMeshSystem::Place(NavMeshAgent* a, bool logFailure) {
@@ -492,55 +493,6 @@ void NavMeshSystem::ApplyParams(NavMeshAgent* a) {
     }
 }
 
-// A parked agent is one the crowd would leave where it is: it stands, wants no velocity, waits
-// for no path and has nobody within reach. Detour steps every active agent (corners, corridor,
-// neighbours) whatever it wants, so a parked one is marked inactive and skipped until something
-// could move it: a destination, new settings, its object moved, or another agent coming near.
-bool NavMeshSystem::Parkable(const dtCrowdAgent& ag) {
-    auto zero = [](const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
-    if (ag.state != DT_CROWDAGENT_STATE_WALKING || ag.nneis != 0) return false;
-    if (!zero(ag.vel) || !zero(ag.nvel) || !zero(ag.dvel)) return false;
-    const unsigned char t = ag.targetState;
-    return t == DT_CROWDAGENT_TARGET_NONE || t == DT_CROWDAGENT_TARGET_FAILED ||
-           (t == DT_CROWDAGENT_TARGET_VALID && ag.params.maxSpeed <= 0);
-}
-
-void NavMeshSystem::Wake(NavMeshAgent* a) {
-    a->stillSteps_ = 0;
-    a->parkedInputs_.reset();
-    if (!a->parked_) return;
-    a->parked_ = false;
-    if (crowd_ && a->crowdIndex_ >= 0) crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = true;
-}
-
-void NavMeshSystem::WakeAll() {
-    if (parkedCount_ == 0) return;
-    for (NavMeshAgent* a : agents_) Wake(a);
-    parkedCount_ = 0;
-}
-
-// Wakes every parked agent that an agent still stepped may reach or see this frame: within
-// either one's neighbour range, and the distance a walker covers in a frame or two.
-void NavMeshSystem::WakeNeighbours() {
-    movingScratch_.clear();
-    for (NavMeshAgent* a : agents_)
-        if (a->crowdIndex_ >= 0 && !a->parked_) movingScratch_.push_back(crowd_->crowd().getAgent(a->crowdIndex_));
-    if (movingScratch_.empty()) return;
-    for (NavMeshAgent* a : agents_) {
-        if (!a->parked_) continue;
-        const dtCrowdAgent* p = crowd_->crowd().getAgent(a->crowdIndex_);
-        for (const dtCrowdAgent* m : movingScratch_) {
-            const float reach = std::max(m->params.collisionQueryRange, p->params.collisionQueryRange) +
-                                p->params.radius + m->params.maxSpeed * kWakeLookAhead;
-            const float dx = m->npos[0] - p->npos[0], dz = m->npos[2] - p->npos[2];
-            if (dx * dx + dz * dz <= reach * reach) {
-                Wake(a);
-                break;
-            }
-        }
-    }
-}
-
 void NavMeshSystem::AfterRoutines(float dt) {
     if (agents_.empty()) return;
     EnsureCurrent();
@@ -548,22 +500,21 @@ void NavMeshSystem::AfterRoutines(float dt) {
     widestRadius_ = 0;
     for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
-        const Vec3 p = a->transform()->position();
-        NavMeshAgent::ParkedInputs in;
+        Transform* t = a->gameObject()->transform();
+        uint64_t stamp = 0;
         if (a->parked_) {
-            in = {p,           a->speed,       a->speedScale,     a->acceleration, a->stoppingDistance,
-                  a->radius,   a->height,      widestRadius_,     a->autoBraking,  a->updatePosition,
-                  a->stopped_, a->heldAtGoal_, a->hasDestination_};
+            stamp = t->changeCount();
             // A parked agent is not stepped, so its crowd state is as it was when last checked.
-            if (a->parkedInputs_ == in) continue;
+            if (a->parkedInputs_ && a->parkedInputs_->Matches(*a, stamp, widestRadius_)) continue;
         }
+        const Vec3 p = t->position();
         if (a->crowdIndex_ < 0) {
             if (!a->placeTried_ || glm::length(p - a->lastPlaceTry_) > 1e-3f) Place(a, true);
         } else if (!a->updatePosition || glm::length(p - a->lastWritten_) > 1e-4f) {
             FollowObject(a, p);
         }
         if (a->crowdIndex_ >= 0) ApplyParams(a);
-        if (a->parked_) a->parkedInputs_ = in;
+        if (a->parked_) a->parkedInputs_ = NavMeshAgent::ParkedInputs::Of(*a, stamp, widestRadius_);
     }
     WakeNeighbours();
     if (dt > 0) {
@@ -578,6 +529,20 @@ void NavMeshSystem::AfterRoutines(float dt) {
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         a->remainingFrame_ = -1;
+        if (a->parked_) {
+            // Still parked: not stepped, and nothing changed its crowd state since it parked (all
+            // that would wakes it first), so it stays parkable and has no velocity to turn to.
+            ++parkedCount_;
+            if (a->updatePosition) {
+                Transform* t = a->transform();
+                t->SetPosition(V(crowd_->crowd().getAgent(a->crowdIndex_)->npos));
+                a->lastWritten_ = t->position();
+                // Standing where it was just put, with the settings it was checked with, the next
+                // check would find nothing to do either.
+                if (a->parkedInputs_) a->parkedInputs_->poseStamp = t->changeCount();
+            }
+            continue;
+        }
         const dtCrowdAgent* ag = crowd_->crowd().getAgent(a->crowdIndex_);
         if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
             const Vec3 p = a->transform()->position();
@@ -588,9 +553,10 @@ void NavMeshSystem::AfterRoutines(float dt) {
         }
         // Two steps standing first: one woken for a neighbour stays for the neighbour to see.
         a->stillSteps_ = Parkable(*ag) ? static_cast<uint8_t>(std::min(a->stillSteps_ + 1, 2)) : 0;
-        if (!a->parked_ && a->stillSteps_ >= 2) {
+        if (a->stillSteps_ >= 2) {
             a->parked_ = true;
             a->parkedInputs_.reset();
+            parkedDirty_ = true;
             crowd_->crowd().getEditableAgent(a->crowdIndex_)->active = false;
         }
         parkedCount_ += a->parked_;

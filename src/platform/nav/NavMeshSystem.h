@@ -85,7 +85,11 @@ public:
 private:
     double crowdUpdateSeconds_ = 0;
     float widestRadius_ = 0;  // of the registered agents, this frame
-    void EnsureCurrent();
+    // Most calls find nothing to do: the flags are tested here, the work is not.
+    void EnsureCurrent() {
+        if (geometryCheck_ || geometryDirty_ || placementPending_) Refresh();
+    }
+    void Refresh();
     // Whether the static world may differ from the one last collected: a volume joined or left
     // it (the physics world counts those), or one of the collected volumes moved, reshaped or
     // went.
@@ -129,6 +133,18 @@ private:
     std::vector<NavMeshAgent*> agents_;  // registered (enabled) agents
     int parkedCount_ = 0;                // as of the last step, for WakeAll
     std::vector<const dtCrowdAgent*> movingScratch_;
+    // The parked agents by the x of their crowd position, for WakeNeighbours to look at only
+    // those a walker could reach. A parked agent neither moves nor changes its parameters, so
+    // the list holds until an agent parks or leaves, or the crowd is made anew (parkedDirty_);
+    // an agent woken since stays listed and is passed over.
+    struct ParkedEntry {
+        float x;
+        NavMeshAgent* agent;
+    };
+    std::vector<ParkedEntry> parkedByX_;
+    bool parkedDirty_ = true;
+    float parkedQueryRange_ = 0, parkedRadius_ = 0;  // the largest of the listed agents
+    void ListParked();
 };
 
 }  // namespace eng

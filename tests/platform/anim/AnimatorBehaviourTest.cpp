@@ -71,7 +71,8 @@ TEST_F(AnimatorBehaviourTest, NoticesComeInTheDocumentedOrder) {
     EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("C"));
     // The quick state checks answer as the infos do, mid-fade and once it is over.
     for (int settled = 0; settled < 2; ++settled) {
-        for (const char* n : {"A", "B", "C", "Base Layer.B", "Base Layer.C", "Other.B", "Base Layer.", "", "BB"}) {
+        for (const char* n : {"A", "B", "C", "Base Layer.B", "Base Layer.C", "Other.B", "Base Layer.", "", "BB",
+                              "Base Layer.D", "Base_Layer.B", "Xase Layer.C"}) {
             SCOPED_TRACE(testing::Message() << n << (settled ? " settled" : " fading"));
             EXPECT_EQ(a->IsInState(0, n), a->GetCurrentAnimatorStateInfo(0).IsName(n));
             EXPECT_EQ(a->IsFadingInto(0, n), a->GetNextAnimatorStateInfo(0).IsName(n));

@@ -345,6 +345,9 @@ TEST_F(NavMeshAgentTest, ParkedAgentsSeeSettingsWrittenWithoutACall) {
         {"speed", -8, [](NavMeshAgent* a) { a->speed = 0; }, [](NavMeshAgent* a) { a->speed = 3.5f; }},
         {"held", -12, [](NavMeshAgent* a) { a->SetHeldAtGoal(true); },
          [](NavMeshAgent* a) { a->SetHeldAtGoal(false); }},
+        {"speedScale", 14, [](NavMeshAgent* a) { a->speedScale = 0; }, [](NavMeshAgent* a) { a->speedScale = 1; }},
+        {"stoppingDistance", -14, [](NavMeshAgent* a) { a->stoppingDistance = 100; },
+         [](NavMeshAgent* a) { a->stoppingDistance = 0; }},
     };
     std::vector<NavMeshAgent*> agents;
     for (const Case& c : cases) {
