@@ -58,13 +58,6 @@ void v_AIAnimator::UpdateAnimator() {
     UpdateDeath();
 }
 
-void v_AIAnimator::ReadAnimatorStepInputs(StandingInputs& in) {
-    vMeleeManager* mm = meleeManager.Get();
-    in.melee = mm;
-    in.attackId = mm ? mm->GetAttackID() : 0;
-    in.moveSetId = mm ? mm->GetMoveSetID() : 0;
-}
-
 void v_AIAnimator::PlayHitAnimation(const Damage& d, bool hitReaction) {
     eng::Animator* a = animator.Get();
     if (!Works(a) || d.activeRagdoll || isRolling) return;

@@ -30,7 +30,6 @@ protected:
     void UpdateAnimator() override;
     void PlayHitAnimation(const Damage& damage, bool hitReaction) override;
     void UpdateDeath();
-    void ReadAnimatorStepInputs(StandingInputs& in) override;
 
 private:
     // The combat parameters last written while not blocking, and the animator's change count

@@ -177,6 +177,13 @@ protected:
     float CrowdSpeedScale(float agentSpeed) const;
     // Metres: ground farther below than this pulls a grounded body down to it.
     static constexpr float kGroundSnapGap = 0.02f;
+    // Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
+    // make it creep and shuffle. The animator hears of no move below it either.
+    static constexpr float kWishDeadBand = 0.05f;
+    // m/s: a smaller change of the body's velocity is not made (the body is left to sleep).
+    static constexpr float kVelocityChange = 1e-4f;
+    // The grounded body's next velocity toward `wish` (m/s, horizontal), gravity kept.
+    eng::Vec3 GroundedVelocity(const eng::Vec3& v, const eng::Vec3& wish, float dt) const;
     // The horizontal velocity the enemy wants this step (m/s), and whether it is held still.
     eng::Vec3 WishVelocity();
     void FaceTarget(float rate, float dt);
@@ -230,16 +237,15 @@ protected:
         uint64_t pose = 0;              // own transform's changeCount (position, facing, parents)
         uint64_t parameterChanges = 0;  // the animator's
         eng::Vec3 goal{0};              // the agent's destination
+        float agentSpeed = 0, speedScale = 0, walkSpeed = 0, runningSpeed = 0;  // the crowd speed's
         float dt = 0;
-        int32_t attackId = 0, moveSetId = 0;  // the melee manager's
+        int32_t attackId = 0, moveSetId = 0;  // the melee manager's, which the animator hears of
         bool bodyWorks = false, agentEnabled = false, animatorWorks = false;
         bool operator==(const StandingInputs&) const = default;
     };
     // False when the enemy is not at rest as above; else `in` holds the step's inputs. The
     // first step of a rest (`starting`) also checks what only a step could have changed since.
     bool ReadStandingInputs(StandingInputs& in, bool starting);
-    // The melee manager's ids that UpdateAnimator writes (v_AIAnimator fills them in).
-    virtual void ReadAnimatorStepInputs(StandingInputs& /*in*/) {}
     // Every write of the step or of the probe that a later step reads says the enemy is busy.
     void NotIdle() { standingKnown_ = false; }
     bool standingKnown_ = false;  // standing_ holds the inputs of a full step that wrote nothing

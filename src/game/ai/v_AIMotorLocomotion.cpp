@@ -31,9 +31,6 @@ constexpr float kGroundMinDistance = 0.1f;  // metres: closer counts as standing
 constexpr int kGroundReuseSteps = 5;
 constexpr float kGroundReuseReach = 0.5f;
 constexpr float kSameSurface = 0.01f;
-// Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
-// make it creep and shuffle.
-constexpr float kWishDeadBand = 0.05f;
 // An enemy that has arrived stays put until its goal moves or it is pushed this far (metres)
 // beyond the stopping distance, so it does not step back and forth around the point.
 constexpr float kArrivalDeadBand = 0.3f;
@@ -116,21 +113,10 @@ void v_AIMotor::ControlLocomotion() {
                 const float along = glm::length(f) > 1e-4f ? glm::dot(glm::normalize(f), glm::normalize(wish)) : 1.0f;
                 wish *= std::clamp(along, kMinAlong, 1.0f);
             }
-            eng::Vec3 h = Flat(v);
-            const bool slowing = glm::dot(wish, wish) < glm::dot(h, h);
-            if (isRolling)
-                h = wish;  // the dodge leaps off at once
-            else
-                h += eng::math::ClampMagnitude(wish - h, (slowing ? moveDeceleration : moveAcceleration) * dt);
-            // Gravity stays; a step down is followed (half the gap a step) rather than walked off
-            // into the air.
-            float y = v.y;
-            if (groundDistance > kGroundSnapGap && y <= 0)
-                y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
             // Setting a velocity wakes the body: one standing still is left to fall asleep, so
             // that the physics stops writing its pose (and its whole figure) back every step.
-            const eng::Vec3 next(h.x, y, h.z);
-            if (glm::length(next - v) > 1e-4f) {
+            const eng::Vec3 next = GroundedVelocity(v, wish, dt);
+            if (glm::length(next - v) > kVelocityChange) {
                 b->SetVelocity(next);
                 NotIdle();
             }
@@ -148,6 +134,20 @@ void v_AIMotor::UpdateAgentSwitch() {
     ag->updateRotation = false;
     ag->SetEnabled(true);
     NotIdle();
+}
+
+eng::Vec3 v_AIMotor::GroundedVelocity(const eng::Vec3& v, const eng::Vec3& wish, float dt) const {
+    eng::Vec3 h = Flat(v);
+    const bool slowing = glm::dot(wish, wish) < glm::dot(h, h);
+    if (isRolling)
+        h = wish;  // the dodge leaps off at once
+    else
+        h += eng::math::ClampMagnitude(wish - h, (slowing ? moveDeceleration : moveAcceleration) * dt);
+    // Gravity stays; a step down is followed (half the gap a step) rather than walked off into
+    // the air.
+    float y = v.y;
+    if (groundDistance > kGroundSnapGap && y <= 0) y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
+    return {h.x, y, h.z};
 }
 
 float v_AIMotor::CrowdSpeedScale(float agentSpeed) const {

@@ -5,6 +5,7 @@
 // same inputs would change nothing either and only the ground check's physics sync is left.
 #include "game/ai/v_AIMotor.h"
 
+#include "game/combat/vMeleeManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorStateInfo.h"
 #include "platform/core/Time.h"
@@ -32,8 +33,10 @@ bool v_AIMotor::AnimatorRolls() const { return BaseLayerRolls(animator.Get()); }
 // - blocking (the blocking animator writes run every step);
 // - not grounded, the ground more than 2 cm below (the step pulls the body down to it), no
 //   probe of static ground, or a character's body under the feet;
-// - moving (any velocity at all), or an animator still told of a move;
-// - an agent not held at its goal, or whose crowd speed the step would set anew.
+// - moving (a velocity the step would brake, or one the animator hears of), or an animator
+//   still told of a move;
+// - an agent not held at its goal, or whose crowd speed the step would set anew (later the
+//   speeds it is made from are compared).
 // Then the step reads only StandingInputs (compared), the fields above and the motor's own
 // bookkeeping; a change of the parts (one removed) shows in the part pointers. At the start of
 // a rest the agent must also be on the mesh (off it the goal is not looked at; once held there,
@@ -51,10 +54,23 @@ bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
     if (!b) return false;
     in.body = b;
     in.bodyWorks = b->isActiveAndEnabled() && !b->isKinematic;
-    if (b->velocity() != eng::Vec3(0)) return false;
+    in.dt = eng::Time::deltaTime();
+    // At rest as far as the step goes (asleep, or all but): it would not set the velocity, and
+    // the animator hears of no move.
+    if (const eng::Vec3 v = b->velocity(); in.bodyWorks && v != eng::Vec3(0)) {
+        const eng::Vec3 flat(v.x, 0, v.z);
+        if (!(glm::length(flat) < kWishDeadBand) ||
+            glm::length(GroundedVelocity(v, eng::Vec3(0), in.dt) - v) > kVelocityChange)
+            return false;
+    }
     if (const eng::NavMeshAgent* ag = agent_.Get()) {
-        if (!arrivalHold_ || ag->speedScale != CrowdSpeedScale(ag->speed)) return false;
+        if (!arrivalHold_) return false;
         in.agent = ag;
+        in.agentSpeed = ag->speed;
+        in.speedScale = ag->speedScale;
+        in.walkSpeed = walkSpeed;
+        in.runningSpeed = runningSpeed;
+        if (starting && ag->speedScale != CrowdSpeedScale(ag->speed)) return false;
         in.agentEnabled = ag->enabled();
         in.goal = ag->destination();
         if (starting && !(in.agentEnabled && ag->isOnNavMesh())) return false;
@@ -68,8 +84,11 @@ bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
     eng::Transform* self = transform();
     if (starting && self->position() != groundProbedAt_) return false;
     in.pose = self->changeCount();
-    in.dt = eng::Time::deltaTime();
-    ReadAnimatorStepInputs(in);
+    if (vMeleeManager* mm = meleeManager.Get()) {
+        in.melee = mm;
+        in.attackId = mm->GetAttackID();
+        in.moveSetId = mm->GetMoveSetID();
+    }
     return true;
 }
 
