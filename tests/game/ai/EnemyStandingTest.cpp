@@ -32,6 +32,13 @@ public:
     }
 };
 
+// A melee manager whose attack id the test sets (a weapon's id, as the game's would report).
+class SetMelee : public vMeleeManager {
+public:
+    int32_t attackId = 0;
+    int32_t GetAttackID() override { return attackId; }
+};
+
 // What the enemy shows of itself after a frame.
 struct Shot {
     Vec3 position{0}, velocity{0}, destination{0};
@@ -41,7 +48,7 @@ struct Shot {
     float animMagnitude = 0, animVertical = 0, animHorizontal = 0;
     bool grounded = false, strafing = false, rolling = false, dead = false, agentOn = false, heldAtGoal = false;
     bool animStrafing = false, animGrounded = false, animBlocking = false, animDead = false;
-    int32_t attacks = 0, kills = 0;
+    int32_t attacks = 0, kills = 0, animAttack = 0;
     uint64_t parameterChanges = 0;
     AIStates state = AIStates::Idle;
     bool operator==(const Shot&) const = default;
@@ -55,8 +62,8 @@ std::string Describe(const Shot& s) {
       << s.groundDistance << " health " << s.health << " delay " << s.recoveryDelay << " scale " << s.speedScale
       << " anim " << s.animMagnitude << "," << s.animVertical << "," << s.animHorizontal << " flags " << s.grounded
       << s.strafing << s.rolling << s.dead << s.agentOn << s.heldAtGoal << s.animStrafing << s.animGrounded
-      << s.animBlocking << s.animDead << " attacks " << s.attacks << " kills " << s.kills << " changes "
-      << s.parameterChanges << " state " << static_cast<int>(s.state);
+      << s.animBlocking << s.animDead << " attacks " << s.attacks << " kills " << s.kills << " attack id "
+      << s.animAttack << " changes " << s.parameterChanges << " state " << static_cast<int>(s.state);
     return o.str();
 }
 
@@ -92,6 +99,7 @@ Shot Take(Stander* e) {
         s.animGrounded = a->GetBool("IsGrounded");
         s.animBlocking = a->GetBool("IsBlocking");
         s.animDead = a->GetBool("isDead");
+        s.animAttack = a->GetInteger("AttackID");
         s.parameterChanges = a->parameterChanges();
     }
     return s;
@@ -150,8 +158,10 @@ protected:
         agent->radius = 0.35f;
         agent->height = 1.8f;
         agent->stoppingDistance = 0.5f;
-        agent->speed = 0.5f;
+        agent->speed = 0.75f;
+        go->AddComponent<SetMelee>();
         auto* s = go->AddComponent<Stander>();
+        s->patrolSpeed = 0.75f;  // between a walk and a run: the crowd speed needs both
         s->chanceToRoll = 0;
         s->chanceToBlockAttack = 0;
         s->healthRecovery = 2;
@@ -241,6 +251,8 @@ TEST_F(EnemyStandingTest, AnIdleStandingEnemyReactsToEveryChangeAsAFullStepWould
         {"the agent sent to a run", [](Scene& s) { s.e->agent()->speed = 1; }},
         {"the agent's speed scale overwritten", [](Scene& s) { s.e->agent()->speedScale = 7; }},
         {"a new walk speed", [](Scene& s) { s.e->walkSpeed = 2; }},
+        {"a new running speed", [](Scene& s) { s.e->runningSpeed = 6; }},
+        {"a new attack id", [](Scene& s) { s.e->GetComponent<SetMelee>()->attackId = 3; }},
         {"the agent switched off", [](Scene& s) { s.e->agent()->SetEnabled(false); }},
         {"an animator parameter written",
          [](Scene& s) { s.e->GetComponent<Animator>()->SetFloat("InputMagnitude", 1); }},
