@@ -32,7 +32,7 @@ void v_AIAnimator::TriggerRecoil(int32_t id) {
 void v_AIAnimator::UpdateAnimator() {
     eng::Animator* a = animator.Get();
     if (!Works(a)) return;
-    isRolling = a->IsInState(0, "Roll");
+    isRolling = AnimatorRolls();
     // Being held or rolling costs the rest of the combo.
     if (lockMovement || isRolling) attackCount = 0;
     vMeleeManager* mm = meleeManager.Get();
@@ -42,6 +42,7 @@ void v_AIAnimator::UpdateAnimator() {
     const bool same = !isBlocking && a == combatWritten_.Get() && a->parameterChanges() == combatChanges_ &&
                       (mm != nullptr) == combatMelee_ && attack == combatAttack_ && moveSet == combatMoveSet_;
     if (!same) {
+        NotIdle();
         if (mm) {
             a->SetInteger("AttackID", attack);
             a->SetFloat("MoveSet_ID", static_cast<float>(moveSet));

@@ -98,12 +98,6 @@ void v_AIMotor::Init() {
     sideSign = GetRandonSide();
 }
 
-void v_AIMotor::FixedUpdate() {
-    ControlLocomotion();
-    UpdateAnimator();
-    HealthRecovery();
-}
-
 // ---- Damage ------------------------------------------------------------------------------
 
 void v_AIMotor::TakeDamage(Damage d, bool hitReaction) {

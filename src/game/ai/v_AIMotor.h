@@ -173,6 +173,17 @@ protected:
     void UpdateAgentSwitch();
     // m/s for an agent speed fraction (walk up to 0.5, run at 1; strafe speeds while strafing).
     float SpeedFor(float agentSpeed) const;
+    // The agent's speedScale for that fraction, so the crowd steers at the body's speed.
+    float CrowdSpeedScale(float agentSpeed) const;
+    // Metres: ground farther below than this pulls a grounded body down to it.
+    static constexpr float kGroundSnapGap = 0.02f;
+    // Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
+    // make it creep and shuffle. The animator hears of no move below it either.
+    static constexpr float kWishDeadBand = 0.05f;
+    // m/s: a smaller change of the body's velocity is not made (the body is left to sleep).
+    static constexpr float kVelocityChange = 1e-4f;
+    // The grounded body's next velocity toward `wish` (m/s, horizontal), gravity kept.
+    eng::Vec3 GroundedVelocity(const eng::Vec3& v, const eng::Vec3& wish, float dt) const;
     // The horizontal velocity the enemy wants this step (m/s), and whether it is held still.
     eng::Vec3 WishVelocity();
     void FaceTarget(float rate, float dt);
@@ -208,6 +219,40 @@ protected:
     eng::Ref<eng::Animator> animatorWritten_;
     AnimatorInputs animatorInputs_;
     uint64_t animatorChanges_ = 0;
+    // The base layer is in "Roll" (the state's name hash first, the name only on a match).
+    bool AnimatorRolls() const;
+
+    // ---- Standing (v_AIMotorStanding.cpp)
+    // An enemy at rest on known ground, held at its goal (or with no agent to follow), at full
+    // health, with no target and not held, rolling, attacking, blocking or strafing: its physics
+    // step then depends only on StandingInputs and on the motor's own bookkeeping (the probe's
+    // ground, the hold, the animator writes), which only the step and the probe write. A full
+    // step from such a state that wrote nothing leaves a step from the same inputs nothing to
+    // do but what the ground check always does (bring the physics up to date).
+    struct StandingInputs {
+        const void* body = nullptr;
+        const void* agent = nullptr;
+        const void* animator = nullptr;
+        const void* melee = nullptr;
+        uint64_t pose = 0;              // own transform's changeCount (position, facing, parents)
+        uint64_t parameterChanges = 0;  // the animator's
+        eng::Vec3 goal{0};              // the agent's destination
+        float agentSpeed = 0, speedScale = 0, walkSpeed = 0, runningSpeed = 0;  // the crowd speed's
+        float dt = 0;
+        int32_t attackId = 0, moveSetId = 0;  // the melee manager's, which the animator hears of
+        bool bodyWorks = false, agentEnabled = false, animatorWorks = false;
+        bool operator==(const StandingInputs&) const = default;
+    };
+    // False when the enemy is not at rest as above; else `in` holds the step's inputs. The
+    // first step of a rest (`starting`) also checks what only a step could have changed since.
+    bool ReadStandingInputs(StandingInputs& in, bool starting);
+    // Every write of the step or of the probe that a later step reads says the enemy is busy.
+    void NotIdle() { standingKnown_ = false; }
+    bool standingKnown_ = false;  // standing_ holds the inputs of a full step that wrote nothing
+    StandingInputs standing_;
+    // Off: every step is a full one (the tests compare the two).
+    bool standingShortcut_ = true;
+    uint64_t standingSteps_ = 0;  // steps that found nothing to do
     bool ComponentsRemoved() const { return componentsRemoved_; }
 
     eng::Ref<eng::CapsuleCollider> capsule_;

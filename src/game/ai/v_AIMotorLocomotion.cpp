@@ -31,9 +31,6 @@ constexpr float kGroundMinDistance = 0.1f;  // metres: closer counts as standing
 constexpr int kGroundReuseSteps = 5;
 constexpr float kGroundReuseReach = 0.5f;
 constexpr float kSameSurface = 0.01f;
-// Below this wish (m/s) the enemy stands: the crowd's last centimetres of braking would only
-// make it creep and shuffle.
-constexpr float kWishDeadBand = 0.05f;
 // An enemy that has arrived stays put until its goal moves or it is pushed this far (metres)
 // beyond the stopping distance, so it does not step back and forth around the point.
 constexpr float kArrivalDeadBand = 0.3f;
@@ -75,8 +72,10 @@ void v_AIMotor::ControlLocomotion() {
     isGrounded =
         groundDistance <= kGroundMinDistance || (isGrounded && groundDistance <= groundMaxDistance && vy <= 0.5f);
     // The speed before the ground stopped the body, not the one after.
-    if (wasAirborne && isGrounded && fallSpeed_ > kDustFallSpeed)
+    if (wasAirborne && isGrounded && fallSpeed_ > kDustFallSpeed) {
         eng::SceneEffects::LandingDust(transform()->position(), fallSpeed_);
+        NotIdle();
+    }
     fallSpeed_ = -vy;
     UpdateAgentSwitch();
 
@@ -89,17 +88,14 @@ void v_AIMotor::ControlLocomotion() {
     }
     isStrafing = alive && target && !ragdolled && (inStrafeArea || isAttacking || closeInChase);
 
-    if (eng::NavMeshAgent* ag = agent_.Get()) {
-        // The crowd steers (and brakes) at the speed the body will really move.
-        const float s = std::max(ag->speed, 0.0f);
-        ag->speedScale = s > 1e-4f ? SpeedFor(s) / s : walkSpeed / 0.5f;
-    }
+    if (eng::NavMeshAgent* ag = agent_.Get()) ag->speedScale = CrowdSpeedScale(ag->speed);
 
     if (bodyWorks && !ragdolled) {
         eng::Vec3 v = b->velocity();
         if (!isGrounded) {
             // Airborne (knocked off a ledge): no control, only a firmer fall.
             b->AddForce({0, extraGravity, 0}, eng::ForceMode::Acceleration);
+            NotIdle();
         } else {
             eng::Vec3 wish = WishVelocity();
             // On another character's head: step off it, whatever else was wished.
@@ -117,20 +113,13 @@ void v_AIMotor::ControlLocomotion() {
                 const float along = glm::length(f) > 1e-4f ? glm::dot(glm::normalize(f), glm::normalize(wish)) : 1.0f;
                 wish *= std::clamp(along, kMinAlong, 1.0f);
             }
-            eng::Vec3 h = Flat(v);
-            const bool slowing = glm::dot(wish, wish) < glm::dot(h, h);
-            if (isRolling)
-                h = wish;  // the dodge leaps off at once
-            else
-                h += eng::math::ClampMagnitude(wish - h, (slowing ? moveDeceleration : moveAcceleration) * dt);
-            // Gravity stays; a step down is followed (half the gap a step) rather than walked off
-            // into the air.
-            float y = v.y;
-            if (groundDistance > 0.02f && y <= 0) y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
             // Setting a velocity wakes the body: one standing still is left to fall asleep, so
             // that the physics stops writing its pose (and its whole figure) back every step.
-            const eng::Vec3 next(h.x, y, h.z);
-            if (glm::length(next - v) > 1e-4f) b->SetVelocity(next);
+            const eng::Vec3 next = GroundedVelocity(v, wish, dt);
+            if (glm::length(next - v) > kVelocityChange) {
+                b->SetVelocity(next);
+                NotIdle();
+            }
         }
     }
     UpdateLocomotionAnimator(dt);
@@ -144,6 +133,27 @@ void v_AIMotor::UpdateAgentSwitch() {
     ag->updatePosition = false;
     ag->updateRotation = false;
     ag->SetEnabled(true);
+    NotIdle();
+}
+
+eng::Vec3 v_AIMotor::GroundedVelocity(const eng::Vec3& v, const eng::Vec3& wish, float dt) const {
+    eng::Vec3 h = Flat(v);
+    const bool slowing = glm::dot(wish, wish) < glm::dot(h, h);
+    if (isRolling)
+        h = wish;  // the dodge leaps off at once
+    else
+        h += eng::math::ClampMagnitude(wish - h, (slowing ? moveDeceleration : moveAcceleration) * dt);
+    // Gravity stays; a step down is followed (half the gap a step) rather than walked off into
+    // the air.
+    float y = v.y;
+    if (groundDistance > kGroundSnapGap && y <= 0) y = std::min(y, -0.5f * groundDistance / std::max(dt, 1e-3f));
+    return {h.x, y, h.z};
+}
+
+float v_AIMotor::CrowdSpeedScale(float agentSpeed) const {
+    // The crowd steers (and brakes) at the speed the body will really move.
+    const float s = std::max(agentSpeed, 0.0f);
+    return s > 1e-4f ? SpeedFor(s) / s : walkSpeed / 0.5f;
 }
 
 float v_AIMotor::SpeedFor(float s) const {
@@ -171,6 +181,7 @@ eng::Vec3 v_AIMotor::WishVelocity() {
         if (sameGoal && distance <= holdReach_) return eng::Vec3(0);
         arrivalHold_ = false;
         ag->SetHeldAtGoal(false);
+        NotIdle();
     }
     // Progress is measured along the path, and only near the goal (where a path round a wall
     // may lead away from it for a while, the straight distance would not do).
@@ -189,6 +200,7 @@ eng::Vec3 v_AIMotor::WishVelocity() {
         arrivalHold_ = true;
         holdReach_ = reach;
         ag->SetHeldAtGoal(true);
+        NotIdle();
         return eng::Vec3(0);
     };
     const eng::Vec3 want = Flat(ag->desiredVelocity());
@@ -221,6 +233,7 @@ void v_AIMotor::FaceTarget(float rate, float dt) {
     if (glm::dot(to, to) < 1e-8f) return;
     const eng::Quat want = eng::math::LookRotation(to);
     transform()->SetRotation(eng::math::Slerp(transform()->rotation(), want, rate * dt));
+    NotIdle();
 }
 
 void v_AIMotor::FaceTravel(const eng::Vec3& dir, float dt) {
@@ -228,6 +241,7 @@ void v_AIMotor::FaceTravel(const eng::Vec3& dir, float dt) {
     if (glm::dot(d, d) < 1e-8f) return;
     const eng::Quat want = eng::math::LookRotation(glm::normalize(d));
     transform()->SetRotation(eng::math::RotateTowards(transform()->rotation(), want, runRotationSpeed * dt));
+    NotIdle();
 }
 
 void v_AIMotor::UpdateLocomotionAnimator(float dt) {
@@ -259,6 +273,7 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     // that changed nothing: writing them again would change nothing either.
     const AnimatorInputs in{inputMagnitude, inputDirection, isStrafing, isGrounded};
     if (a == animatorWritten_.Get() && in == animatorInputs_ && a->parameterChanges() == animatorChanges_) return;
+    NotIdle();
     const uint64_t before = a->parameterChanges();
     if (a->HasParameter(kInputMagnitude)) a->SetFloat(kInputMagnitude, inputMagnitude, kParamDamp, dt);
     if (a->HasParameter(kInputVertical)) a->SetFloat(kInputVertical, inputDirection.y, kParamDamp, dt);
@@ -288,6 +303,7 @@ void v_AIMotor::CheckGroundIfMoved() {
         if (d.x * d.x + d.z * d.z <= kGroundReuseReach * kGroundReuseReach &&
             std::abs(surface - groundSurface_) <= kSameSurface) {
             ++groundSteps_;
+            NotIdle();
             groundDistance = p.y - groundHeight_;
             eng::Physics::SyncTransforms();
             return;
@@ -309,6 +325,7 @@ void v_AIMotor::CheckGroundUnlessUnchanged() {
 }
 
 void v_AIMotor::CheckGroundDistance() {
+    NotIdle();
     eng::Transform* self = transform();
     groundProbedAt_ = self->position();
     groundProbed_ = false;

@@ -166,6 +166,11 @@ public:
         return n == layerName.size() + 1 + state.size() && StateNameIs(name, layerName, state);
     }
     bool IsFadingInto(int layer, std::string_view name) const;
+    // The current state's shortNameHash (AnimatorStringToHash of its name); 0 for an invalid
+    // layer. A per-step check compares this first and the name only on a match.
+    int CurrentStateHash(int layer) const {
+        return ValidLayer(layer) ? StateDef(layer, layers_[static_cast<size_t>(layer)].current).shortNameHash : 0;
+    }
     bool HasState(int layer, const std::string& stateName) const;
 
     int layerCount() const;
