@@ -237,6 +237,7 @@ protected:
         uint64_t pose = 0;              // own transform's changeCount (position, facing, parents)
         uint64_t parameterChanges = 0;  // the animator's
         eng::Vec3 goal{0};              // the agent's destination
+        eng::Vec3 velocity{0};          // the body's (an awake body may keep its pose)
         float agentSpeed = 0, speedScale = 0, walkSpeed = 0, runningSpeed = 0;  // the crowd speed's
         float dt = 0;
         int32_t attackId = 0, moveSetId = 0;  // the melee manager's, which the animator hears of
@@ -246,6 +247,11 @@ protected:
     // False when the enemy is not at rest as above; else `in` holds the step's inputs. The
     // first step of a rest (`starting`) also checks what only a step could have changed since.
     bool ReadStandingInputs(StandingInputs& in, bool starting);
+    // The pose stamp moved (the physics writes an awake body's pose back every step) but the
+    // pose's bits did not: the step reads the bits, not the stamp.
+    bool SamePoseBits() const;
+    eng::Quat restRotation_{1, 0, 0, 0};  // the pose of the rest's first step (its position
+    eng::Vec3 restScale_{1};              // is groundProbedAt_)
     // Every write of the step or of the probe that a later step reads says the enemy is busy.
     void NotIdle() { standingKnown_ = false; }
     bool standingKnown_ = false;  // standing_ holds the inputs of a full step that wrote nothing

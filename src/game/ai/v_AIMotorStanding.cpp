@@ -13,6 +13,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <cstring>
+
 namespace Kestrova {
 
 namespace {
@@ -41,7 +43,8 @@ bool v_AIMotor::AnimatorRolls() const { return BaseLayerRolls(animator.Get()); }
 // bookkeeping; a change of the parts (one removed) shows in the part pointers. At the start of
 // a rest the agent must also be on the mesh (off it the goal is not looked at; once held there,
 // leaving the mesh changes nothing) and the enemy where its last probe was cast from (later the
-// pose says it has not moved).
+// pose says it has not moved: its stamp, or for an awake body the physics wrote back in place,
+// its bits; the body's velocity is then compared too).
 bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
     if (currentTarget.Get() || isDead || ragdolled || lockMovement || isAttacking || isRolling || isBlocking ||
         isStrafing || !isGrounded || !groundProbed_)
@@ -57,7 +60,9 @@ bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
     in.dt = eng::Time::deltaTime();
     // At rest as far as the step goes (asleep, or all but): it would not set the velocity, and
     // the animator hears of no move.
-    if (const eng::Vec3 v = b->velocity(); in.bodyWorks && v != eng::Vec3(0)) {
+    const eng::Vec3 v = b->velocity();
+    in.velocity = v;
+    if (in.bodyWorks && v != eng::Vec3(0)) {
         const eng::Vec3 flat(v.x, 0, v.z);
         if (!(glm::length(flat) < kWishDeadBand) ||
             glm::length(GroundedVelocity(v, eng::Vec3(0), in.dt) - v) > kVelocityChange)
@@ -82,7 +87,11 @@ bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
         in.parameterChanges = a->parameterChanges();
     }
     eng::Transform* self = transform();
-    if (starting && self->position() != groundProbedAt_) return false;
+    if (starting) {
+        if (self->position() != groundProbedAt_) return false;
+        restRotation_ = self->rotation();
+        restScale_ = self->localScale();
+    }
     in.pose = self->changeCount();
     if (vMeleeManager* mm = meleeManager.Get()) {
         in.melee = mm;
@@ -92,12 +101,31 @@ bool v_AIMotor::ReadStandingInputs(StandingInputs& in, bool starting) {
     return true;
 }
 
+namespace {
+bool SamePoseWord(const eng::Vec3& a, const eng::Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SamePoseWord(const eng::Quat& a, const eng::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// Only for a root: under a parent the world pose is made from more than these bits.
+bool v_AIMotor::SamePoseBits() const {
+    const eng::Transform* self = transform();
+    return !self->parent() && SamePoseWord(self->position(), groundProbedAt_) &&
+           SamePoseWord(self->rotation(), restRotation_) && SamePoseWord(self->localScale(), restScale_);
+}
+
 void v_AIMotor::FixedUpdate() {
     StandingInputs in;
-    if (standingKnown_ && standingShortcut_ && ReadStandingInputs(in, false) && in == standing_) {
-        eng::Physics::SyncTransforms();  // as the ground check would have
-        ++standingSteps_;
-        return;
+    // The pose first: a body still settling moves it, and that alone sends the step to the full one.
+    if (standingKnown_ && standingShortcut_ && (transform()->changeCount() == standing_.pose || SamePoseBits()) &&
+        ReadStandingInputs(in, false)) {
+        const uint64_t pose = in.pose;
+        in.pose = standing_.pose;
+        if (in == standing_) {
+            standing_.pose = pose;           // the new stamp stands for the same bits
+            eng::Physics::SyncTransforms();  // as the ground check would have
+            ++standingSteps_;
+            return;
+        }
     }
     in = StandingInputs{};
     standingKnown_ = standingShortcut_ && ReadStandingInputs(in, true);

@@ -283,4 +283,65 @@ TEST_F(EnemyStandingTest, AnIdleStandingEnemyReactsToEveryChangeAsAFullStepWould
     }
 }
 
+// A pose stamp that moved with bits that did not (a pose set to itself) keeps the rest; bits
+// that moved, by a hair, end it.
+TEST_F(EnemyStandingTest, APoseWrittenBackInPlaceKeepsTheRestAndAMovedOneEndsIt) {
+    std::filesystem::copy_file(std::filesystem::path(STORMCAPE_CONTENT_DIR) / "animators" / "enemy.json",
+                               dir.path() / "enemy.json");
+    struct EveryFrame {
+        const char* name;
+        void (*change)(Stander*);
+        bool rests;  // the shortcut takes some of the steps
+    };
+    const EveryFrame cases[] = {
+        {"the position set to itself", [](Stander* e) { e->transform()->SetPosition(e->transform()->position()); },
+         true},
+        {"the body woken, its pose set to itself",
+         [](Stander* e) {
+             Transform* t = e->transform();
+             t->SetPositionAndRotation(t->position(), t->rotation());
+             e->GetComponent<Rigidbody>()->WakeUp();
+         },
+         true},
+        {"turned by a hair",
+         [](Stander* e) {
+             Transform* t = e->transform();
+             t->SetRotation(t->rotation() * glm::angleAxis(1e-3f, Vec3(0, 1, 0)));
+         },
+         false},
+        {"scaled by a hair", [](Stander* e) { e->transform()->SetLocalScale(e->transform()->localScale() * 1.001f); },
+         false},
+    };
+    for (const EveryFrame& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Shot> shots[2];
+        uint64_t idle[2] = {0, 0};
+        for (int fast = 0; fast < 2; ++fast) {
+            Rebuild();
+            Stander* e = MakeStander(kSpot);
+            e->SetShortcut(fast == 1);
+            aitest::Hero hero = MakeHero({kSpot.x + 3, 0, kSpot.z});
+            hero.character->currentHealth = 100;
+            Tick(kSettle);
+            const uint64_t before = e->idleSteps();
+            for (int i = 0; i < kFrames; ++i) {
+                c.change(e);
+                Tick();
+                shots[fast].push_back(Take(e));
+            }
+            idle[fast] = e->idleSteps() - before;
+        }
+        EXPECT_EQ(idle[0], 0u);
+        // A pose set wakes the body, which then settles by a hair: only the step right after
+        // the set finds the same bits.
+        if (c.rests)
+            EXPECT_GT(idle[1], 0u);
+        else
+            EXPECT_EQ(idle[1], 0u);
+        for (size_t i = 0; i < shots[0].size(); ++i)
+            ASSERT_EQ(shots[1][i], shots[0][i]) << "frame " << i << "\n idle check " << Describe(shots[1][i])
+                                                << "\n full steps " << Describe(shots[0][i]);
+    }
+}
+
 }  // namespace standing_test
