@@ -11,6 +11,7 @@
 #include "game/ai/AIStates.h"
 #include "game/ai/vRandomBag.h"
 #include "game/combat/vCharacter.h"
+#include "platform/anim/AnimatorWriteGate.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -208,17 +209,14 @@ protected:
     int groundSteps_ = 0;                     // physics steps that ground has served since
     eng::Ref<eng::Collider> groundCollider_;  // the static ground the probe found
     uint64_t groundPose_ = 0, groundShape_ = 0, groundStatics_ = 0;  // its stamps then, and the world's
-    // The locomotion's last animator writes: what they wrote, and the animator's count of
-    // parameter changes after them (the animator is kept only when the writes changed nothing).
+    // The locomotion's animator writes: what they wrote, skipped while they would change nothing.
     struct AnimatorInputs {
         float magnitude = 0;
         eng::Vec2 direction{0, 0};
         bool strafing = false, grounded = false;
         bool operator==(const AnimatorInputs&) const = default;
     };
-    eng::Ref<eng::Animator> animatorWritten_;
-    AnimatorInputs animatorInputs_;
-    uint64_t animatorChanges_ = 0;
+    eng::AnimatorWriteGate<AnimatorInputs> animatorWrites_;
     // The base layer is in "Roll" (the state's name hash first, the name only on a match).
     bool AnimatorRolls() const;
 

@@ -272,7 +272,7 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     // The same inputs to an animator whose parameters are as the last writes left them, writes
     // that changed nothing: writing them again would change nothing either.
     const AnimatorInputs in{inputMagnitude, inputDirection, isStrafing, isGrounded};
-    if (a == animatorWritten_.Get() && in == animatorInputs_ && a->parameterChanges() == animatorChanges_) return;
+    if (animatorWrites_.Unchanged(a, in)) return;
     NotIdle();
     const uint64_t before = a->parameterChanges();
     if (a->HasParameter(kInputMagnitude)) a->SetFloat(kInputMagnitude, inputMagnitude, kParamDamp, dt);
@@ -280,10 +280,7 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     if (a->HasParameter(kInputHorizontal)) a->SetFloat(kInputHorizontal, inputDirection.x, kParamDamp, dt);
     if (a->HasParameter(kIsStrafing)) a->SetBool(kIsStrafing, isStrafing);
     if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
-    const bool settled = a->parameterChanges() == before;
-    animatorWritten_ = settled ? a : nullptr;
-    animatorInputs_ = in;
-    animatorChanges_ = a->parameterChanges();
+    animatorWrites_.Wrote(a, in, before);
 }
 
 void v_AIMotor::CheckGroundIfMoved() {

@@ -69,15 +69,13 @@ void vMeleeCombatInput::UpdateMeleeAnimations() {
     eng::Animator* a = AnimatorOf(controller.Get());
     if (!a || !mm) return;
     const MeleeTargets in{mm->GetAttackID(), mm->GetDefenseID(), isBlocking, static_cast<float>(mm->GetMoveSetID())};
-    if (a == meleeSettled_.Get() && in == meleeTargets_ && a->parameterChanges() == meleeChanges_) return;
+    if (meleeWrites_.Unchanged(a, in)) return;
     const uint64_t before = a->parameterChanges();
     a->SetInteger("AttackID", in.attackID);
     a->SetInteger("DefenseID", in.defenseID);
     a->SetBool("IsBlocking", in.blocking);
     a->SetFloat("MoveSet_ID", in.moveSet, 0.2f, eng::Time::deltaTime());
-    meleeSettled_ = a->parameterChanges() == before ? a : nullptr;
-    meleeTargets_ = in;
-    meleeChanges_ = a->parameterChanges();
+    meleeWrites_.Wrote(a, in, before);
 }
 
 void vMeleeCombatInput::OnEnableAttack() {

@@ -5,6 +5,7 @@
 #include "game/character/MeleeAimAssist.h"
 #include "game/character/vThirdPersonInput.h"
 #include "game/combat/vFighter.h"
+#include "platform/anim/AnimatorWriteGate.h"
 #include "platform/core/Event.h"
 
 namespace eng {
@@ -62,9 +63,7 @@ private:
         float moveSet;
         bool operator==(const MeleeTargets&) const = default;
     };
-    eng::Ref<eng::Animator> meleeSettled_;
-    MeleeTargets meleeTargets_{};
-    uint64_t meleeChanges_ = 0;
+    eng::AnimatorWriteGate<MeleeTargets> meleeWrites_;
 };
 
 }  // namespace Kestrova

@@ -8,6 +8,7 @@
 // ControlLocomotion, AirControl then FlyAirControl once per physics step. Speeds are m/s, angles degrees,
 // times seconds.
 #include "game/combat/vCharacter.h"
+#include "platform/anim/AnimatorWriteGate.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -168,9 +169,7 @@ protected:
         float groundDistance, verticalVelocity, magnitude, vertical, horizontal;
         bool operator==(const AnimatorTargets&) const = default;
     };
-    eng::Ref<eng::Animator> animatorSettled_;
-    AnimatorTargets animatorTargets_{};
-    uint64_t animatorChanges_ = 0;
+    eng::AnimatorWriteGate<AnimatorTargets> animatorWrites_;
     float rollTimeLeft_ = 0;     // roll length when the animator cannot time it
     bool rollStarting_ = false;  // asked for, not yet shown by the animator
     bool deathRagdollDone_ = false;

@@ -223,7 +223,7 @@ void vThirdPersonMotor::UpdateAnimator() {
                              lockMovement ? 0.0f : magnitude,
                              lockMovement ? 0.0f : (isStrafing ? speed : magnitude),
                              lockMovement ? 0.0f : direction};
-    if (a == animatorSettled_.Get() && in == animatorTargets_ && a->parameterChanges() == animatorChanges_) return;
+    if (animatorWrites_.Unchanged(a, in)) return;
     const uint64_t before = a->parameterChanges();
     a->SetBool("IsGrounded", in.grounded);
     a->SetBool("IsCrouching", in.crouching);
@@ -234,9 +234,7 @@ void vThirdPersonMotor::UpdateAnimator() {
     a->SetFloat("InputMagnitude", in.magnitude, 0.1f, dt);
     a->SetFloat("InputVertical", in.vertical, 0.1f, dt);
     a->SetFloat("InputHorizontal", in.horizontal, 0.1f, dt);
-    animatorSettled_ = a->parameterChanges() == before ? a : nullptr;
-    animatorTargets_ = in;
-    animatorChanges_ = a->parameterChanges();
+    animatorWrites_.Wrote(a, in, before);
 }
 
 }  // namespace Kestrova

@@ -4,45 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace eng {
 
 namespace {
 // Times are sums of frame steps; treat values this close as equal.
 constexpr double kEps = 1e-6;
-
-// a == b for the controller names (a plain field anyone may write, so looked at every update),
-// without a library call for the short names they have: windows that cover every byte.
-bool SameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    if (n >= 8 && n <= 16) {
-        uint64_t x0, x1, y0, y1;
-        std::memcpy(&x0, x, 8);
-        std::memcpy(&x1, x + n - 8, 8);
-        std::memcpy(&y0, y, 8);
-        std::memcpy(&y1, y + n - 8, 8);
-        return x0 == y0 && x1 == y1;
-    }
-    if (n >= 4 && n < 8) {
-        uint32_t x0, x1, y0, y1;
-        std::memcpy(&x0, x, 4);
-        std::memcpy(&x1, x + n - 4, 4);
-        std::memcpy(&y0, y, 4);
-        std::memcpy(&y1, y + n - 4, 4);
-        return x0 == y0 && x1 == y1;
-    }
-    return a == b;
-}
 }  // namespace
 
 void Animator::Advance(float seconds) {
     if (updating_ || !isActiveAndEnabled() || !(seconds >= 0)) return;
-    if (!SameName(controller, loadedName_)) Load();
+    if (controller != loadedName_) Load();
     if (!asset_) return;
     updating_ = true;
     const float dt = seconds * std::max(0.0f, speed);

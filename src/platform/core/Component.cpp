@@ -13,6 +13,6 @@ const ComponentType& Component::LearnType() const {
     return *type_;
 }
 
-bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->tag == t; }
+bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->tag == t; }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -22,7 +23,7 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const { return ownerTransform_; }
     const std::string& tag() const;
-    bool CompareTag(const std::string& t) const;
+    bool CompareTag(std::string_view t) const;
 
     template <class T>
     T* GetComponent() const;

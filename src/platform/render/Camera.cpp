@@ -8,19 +8,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace eng {
 
 namespace {
-// Asked every frame by every health bar: a fixed-length compare the compiler does in two loads.
-inline bool TaggedMain(const GameObject* go) {
-    constexpr char kTag[] = "MainCamera";
-    const std::string& t = go->tag;
-    return t.size() == sizeof(kTag) - 1 && std::memcmp(t.data(), kTag, sizeof(kTag) - 1) == 0;
-}
 // The last tagged answer, the world and camera generation it holds for, and the enabled
 // untagged cameras the search passed before reaching it (any of them taking the tag would
 // come first).
@@ -39,10 +32,10 @@ Camera* Camera::main() {
     const MainCameraCache& kept = g_main;
     if (kept.world == w && kept.generation == generation_)
         if (Camera* c = kept.kept.Get(); c && c->isActiveAndEnabled() && !c->DestroyRequested() &&
-                                         !c->gameObject()->DestroyRequested() && TaggedMain(c->gameObject())) {
+                                         !c->gameObject()->DestroyRequested() && c->CompareTag("MainCamera")) {
             bool passedStillUntagged = true;
             for (const Ref<Camera>& p : kept.passed)
-                if (const Camera* pc = p.Get(); pc && TaggedMain(pc->gameObject())) passedStillUntagged = false;
+                if (const Camera* pc = p.Get(); pc && pc->CompareTag("MainCamera")) passedStillUntagged = false;
             if (passedStillUntagged) return c;
         }
     return SearchMain(w);
@@ -55,7 +48,7 @@ Camera* Camera::SearchMain(World* w) {
     Camera* first = nullptr;
     for (Camera* c : w->FindObjectsOfType<Camera>()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (TaggedMain(c->gameObject())) {
+        if (c->CompareTag("MainCamera")) {
             kept.kept = c;
             kept.world = w;
             kept.generation = generation_;
