@@ -56,6 +56,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -297,6 +299,42 @@ void Game::Count(Census& c) const {
     ++c.samples;
 }
 
+// Sampling only the timed frames: with FRAME_BENCH_PERF_CTL naming a fifo that
+// `perf record -D -1 --control fifo:CTL,ACK` listens on (and FRAME_BENCH_PERF_ACK its answer
+// fifo), the timed frames switch perf's events on and off. Set-up, warm-up and the census stay out
+// of the profile, which is what tells one crowd size's frames from another's.
+class PerfControl {
+public:
+    PerfControl() {
+        const char* ctl = std::getenv("FRAME_BENCH_PERF_CTL");
+        const char* ack = std::getenv("FRAME_BENCH_PERF_ACK");
+        if (ctl && *ctl) ctl_ = std::fopen(ctl, "w");
+        if (ctl_ && ack && *ack) ack_ = std::fopen(ack, "r");
+    }
+    ~PerfControl() {
+        if (ctl_) std::fclose(ctl_);
+        if (ack_) std::fclose(ack_);
+    }
+    void Enable() { Send("enable\n"); }
+    void Disable() { Send("disable\n"); }
+
+private:
+    void Send(const char* command) {
+        if (!ctl_) return;
+        std::fputs(command, ctl_);
+        std::fflush(ctl_);
+        char line[16];
+        if (ack_) std::fgets(line, sizeof line, ack_);  // perf's "ack": the switch has happened
+    }
+    std::FILE* ctl_ = nullptr;
+    std::FILE* ack_ = nullptr;
+};
+
+PerfControl& Perf() {
+    static PerfControl perf;
+    return perf;
+}
+
 // Thread CPU seconds of whole frames and of Bullet's steps within them.
 struct Tally {
     double frame = 0, bullet = 0, crowd = 0, heroPath = 0;
@@ -313,13 +351,17 @@ bool TimedBatch(Game& game, benchmark::State& state, Tally& tally, int frames = 
     const double c0 = game.CrowdSeconds();
     const bool yard = game.scene() == Scene::Yard || game.scene() == Scene::Chase;
     if (yard) game.Count(tally.census);
+    Perf().Enable();
     double t0 = ThreadSeconds();
     game.Frames(frames / 2);
     tally.frame += ThreadSeconds() - t0;
+    Perf().Disable();
     if (yard) game.Count(tally.census);
+    Perf().Enable();
     t0 = ThreadSeconds();
     game.Frames(frames - frames / 2);
     tally.frame += ThreadSeconds() - t0;
+    Perf().Disable();
     if (yard) game.Count(tally.census);
     tally.bullet += game.BulletSeconds() - b0;
     tally.crowd += game.CrowdSeconds() - c0;
