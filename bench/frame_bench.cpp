@@ -16,7 +16,7 @@
 // that at 100 (flat growth is 1; a cost that grows with the crowd shows up here); ratio_whole
 // is the same with frame(N) / N; bullet_us_per_frame_N is the part of frame(N) spent inside
 // Bullet's step. BM_ChaseVsBulletAndCrowd gives ratio = frame / (stepSimulation +
-// dtCrowd::update) for 100 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
+// dtCrowd::update) for 100 and 1,000 chasing enemies, and BM_ChaseScaling the per-enemy cost of chasing
 // at 10, 100 and 1,000 with the ratio of 1,000 to 100 (split into the library calls' part,
 // ratio_libs, with Bullet's ratio_bullet and the crowd's ratio_crowd, and the rest of the frame's,
 // ratio_rest). Next to each size's cost it gives what the crowd is doing in the timed frames
@@ -539,6 +539,6 @@ void Scenes(benchmark::internal::Benchmark* b) {
 // Few iterations: every scene takes seconds to load, and the yards' frames are long.
 BENCHMARK(BM_FrameVsBullet)->Apply(Scenes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_EnemyScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(BM_ChaseVsBulletAndCrowd)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ChaseVsBulletAndCrowd)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ChaseScaling)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK_MAIN();
