@@ -97,8 +97,6 @@ void Animator::Load() {
     behaviours_.clear();
     warned_.clear();
     warnedParams_.clear();
-    paramHashes_.clear();
-    paramTable_.clear();
     if (controller.empty()) return;
     asset_ = AnimatorControllers::Get().Load(controller);
     if (!asset_) {
@@ -110,7 +108,6 @@ void Animator::Load() {
 }
 
 void Animator::BuildRuntime() {
-    IndexParameters();
     params_.assign(asset_->parameters.size(), {});
     for (size_t i = 0; i < params_.size(); ++i) {
         const auto& d = asset_->parameters[i];
@@ -159,35 +156,6 @@ void Animator::Detach() {
 
 void Animator::WarnOnce(const std::string& key, const std::string& line) const {
     if (warned_.insert(key).second) Log::Warning("{}", line);
-}
-
-// Scripts set a dozen parameters a frame on every character: an open-addressed table on the
-// names' hashes finds one in a probe or two where a scan of the controller's list took dozens.
-void Animator::IndexParameters() {
-    paramHashes_.clear();
-    paramTable_.clear();
-    if (!asset_) return;
-    for (const auto& d : asset_->parameters) paramHashes_.push_back(AnimatorParam::Hash(d.name));
-    size_t size = 8;
-    while (size < 2 * paramHashes_.size()) size *= 2;
-    paramTable_.assign(size, -1);
-    for (size_t i = 0; i < paramHashes_.size(); ++i) {
-        size_t slot = paramHashes_[i] & (size - 1);
-        while (paramTable_[slot] >= 0) slot = (slot + 1) & (size - 1);
-        paramTable_[slot] = static_cast<int>(i);
-    }
-}
-
-int Animator::FindParam(AnimatorParam p) const {
-    if (!asset_ || paramTable_.empty()) return -1;
-    const size_t mask = paramTable_.size() - 1;
-    // The first entry of a name wins, as a scan would find it: entries go in in order.
-    for (size_t slot = p.hash & mask;; slot = (slot + 1) & mask) {
-        const int i = paramTable_[slot];
-        if (i < 0) return -1;
-        if (paramHashes_[static_cast<size_t>(i)] == p.hash && asset_->parameters[static_cast<size_t>(i)].name == p.name)
-            return i;
-    }
 }
 
 int Animator::Param(AnimatorParam p, AnimatorParameterType type, const char* call) const {

@@ -22,6 +22,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorStateInfo.h"
 #include "platform/anim/HumanBodyBones.h"
+#include "platform/anim/InlineBuffer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
 
@@ -87,12 +88,7 @@ struct AnimatorParam {
     template <class P, std::enable_if_t<std::is_same_v<P, const char*> || std::is_same_v<P, char*>, int> = 0>
     constexpr AnimatorParam(P n) : AnimatorParam(std::string_view(n)) {}
     AnimatorParam(const std::string& n) : AnimatorParam(std::string_view(n)) {}
-    // FNV-1a over the bytes of the name.
-    static constexpr uint32_t Hash(std::string_view s) {
-        uint32_t h = 2166136261u;
-        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
-    }
+    static constexpr uint32_t Hash(std::string_view s) { return AnimatorParameterHash(s); }
 };
 
 class Animator final : public Behaviour {
@@ -218,26 +214,27 @@ private:
         float duration = 0;  // seconds, or a fraction of the source when normalizedFade
         bool normalizedFade = false;
     };
+    // The fields a resting update reads (see Resting) come first: 64 bytes, one or two lines.
     struct LayerRun {
         int current = 0;
-        double time = 0;  // normalized, not wrapped
-        bool entered = false;
-        bool fresh = true;  // not yet advanced since it was entered (its start counts for exit times)
         int next = -1;
-        double nextTime = 0;
-        double fadeElapsed = 0, fadeDuration = 0;  // seconds of animator time
-        bool selfFade = false;                     // next == current: the old run already got its exit
-        float weight = 1;
-        Request request;
-        // The parameter change count and current state at which no transition held: until
-        // either moves, only a transition waiting for an exit time can fire.
-        uint64_t settledChanges = ~uint64_t{0};
-        int settledState = -1;
         // settledState again when that state also has no exit-time transitions (nor the Any
         // State) and no behaviours, else -1: while it holds, with no request and no fade, an
         // update only moves the time (what keeps it: see Resting).
         int restingState = -1;
-        const AnimatorStateDef* restingDef = nullptr;  // that state's, when not -1
+        bool entered = false;
+        bool fresh = true;       // not yet advanced since it was entered (its start counts for exit times)
+        bool selfFade = false;   // next == current: the old run already got its exit
+        Request request;
+        double time = 0;         // normalized, not wrapped
+        // The parameter change count and current state at which no transition held: until
+        // either moves, only a transition waiting for an exit time can fire.
+        uint64_t settledChanges = ~uint64_t{0};
+        const AnimatorStateDef* restingDef = nullptr;  // restingState's, when not -1
+        int settledState = -1;
+        float weight = 1;
+        double nextTime = 0;
+        double fadeElapsed = 0, fadeDuration = 0;  // seconds of animator time
     };
     struct ParamValue {
         float f = 0;
@@ -290,27 +287,27 @@ private:
 
     // Lookups shared by the public calls; log once per name and return -1 on a miss.
     int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const;
-    int FindParam(AnimatorParam p) const;  // -1 when absent; no warning
-    void IndexParameters();
+    int FindParam(AnimatorParam p) const { return asset_ ? asset_->FindParameter(p.name, p.hash) : -1; }  // no warning
     bool ResolveState(std::string_view stateName, int& layer, int& state, const char* call) const;
     void WarnOnce(const std::string& key, const std::string& line) const;
     bool ValidLayer(int layer) const { return asset_ && layer >= 0 && layer < static_cast<int>(layers_.size()); }
 
+    // What every update reads sits together, next to the scene fields above; what only loads,
+    // lookups of bones or warnings need comes last.
     std::shared_ptr<const AnimatorControllerAsset> asset_;
     std::string loadedName_;  // the controller name last loaded (or tried)
-    std::vector<LayerRun> layers_;
-    std::vector<ParamValue> params_;
-    std::vector<int> stateBase_;  // per layer: index of its first state in behaviours_
-    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
-    std::array<Ref<Transform>, kHumanBoneCount> bones_;
-    mutable std::set<std::string> warned_;
-    std::vector<uint32_t> paramHashes_;  // per parameter, AnimatorParam::Hash of its name
     uint64_t paramChanges_ = 0;
-    std::vector<int> paramTable_;  // parameter index by hash slot (open addressing), -1 empty
-    mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
-    AnimatorSystem* system_ = nullptr;
     bool updating_ = false;
     bool reloadAfterUpdate_ = false;
+    // Enough for the game's controllers; a bigger one goes to the heap.
+    InlineBuffer<LayerRun, 2> layers_;
+    InlineBuffer<ParamValue, 24> params_;
+    std::vector<int> stateBase_;  // per layer: index of its first state in behaviours_
+    std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;  // per state
+    AnimatorSystem* system_ = nullptr;
+    mutable std::set<std::string> warned_;
+    mutable std::set<std::string, std::less<>> warnedParams_;  // names already reported
+    std::array<Ref<Transform>, kHumanBoneCount> bones_;
 };
 
 }  // namespace eng

@@ -17,12 +17,21 @@
 #include "platform/anim/StateMachineBehaviour.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+// FNV-1a over the bytes of a parameter name: the key of the controller's parameter index.
+constexpr uint32_t AnimatorParameterHash(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
@@ -90,6 +99,29 @@ struct AnimatorControllerAsset {
 
     int FindParameter(const std::string& n) const;  // -1 when absent
     int FindLayer(const std::string& n) const;      // -1 when absent
+
+    // Scripts set a dozen parameters a frame on every character: an open-addressed table on
+    // the names' hashes finds one in a probe or two. It depends on the file only, so it lives
+    // here, read by every animator of the controller (and so warm in the cache), instead of
+    // once per animator. `hash` is AnimatorParameterHash(name); -1 when absent.
+    int FindParameter(std::string_view name, uint32_t hash) const {
+        if (parameterSlots.empty()) return -1;
+        const size_t mask = parameterSlots.size() - 1;
+        // The first entry of a name wins, as a scan would find it: entries go in in order.
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const ParameterSlot& e = parameterSlots[slot];
+            if (e.index < 0) return -1;
+            if (e.hash == hash && parameters[static_cast<size_t>(e.index)].name == name) return e.index;
+        }
+    }
+    // Builds the table from `parameters` (the parser calls it once they are read).
+    void IndexParameters();
+
+    struct ParameterSlot {
+        uint32_t hash = 0;
+        int index = -1;  // into parameters; -1: empty slot
+    };
+    std::vector<ParameterSlot> parameterSlots;  // a power of two, at most half full
 };
 
 // Reads a controller document. On failure returns false and adds messages naming `file`

@@ -32,6 +32,18 @@ int AnimatorControllerAsset::FindParameter(const std::string& n) const {
     return -1;
 }
 
+void AnimatorControllerAsset::IndexParameters() {
+    size_t size = 8;
+    while (size < 2 * parameters.size()) size *= 2;
+    parameterSlots.assign(size, {});
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const uint32_t h = AnimatorParameterHash(parameters[i].name);
+        size_t slot = h & (size - 1);
+        while (parameterSlots[slot].index >= 0) slot = (slot + 1) & (size - 1);
+        parameterSlots[slot] = {h, static_cast<int>(i)};
+    }
+}
+
 int AnimatorControllerAsset::FindLayer(const std::string& n) const {
     for (size_t i = 0; i < layers.size(); ++i)
         if (layers[i].name == n) return static_cast<int>(i);
@@ -418,6 +430,7 @@ bool ParseAnimatorController(const Json& doc, const std::string& file, AnimatorC
     Scope top(file, errors);
     top.Keys(doc, {"parameters", "layers"});
     if (doc.contains("parameters")) ReadParameters(doc["parameters"], file, out, errors);
+    out.IndexParameters();
     if (!doc.contains("layers") || !doc["layers"].is_array() || doc["layers"].empty()) {
         errors.push_back(file + ": needs a list of \"layers\" with at least one layer");
         return false;
