@@ -275,11 +275,11 @@ void v_AIMotor::UpdateLocomotionAnimator(float dt) {
     if (animatorWrites_.Unchanged(a, in)) return;
     NotIdle();
     const uint64_t before = a->parameterChanges();
-    if (a->HasParameter(kInputMagnitude)) a->SetFloat(kInputMagnitude, inputMagnitude, kParamDamp, dt);
-    if (a->HasParameter(kInputVertical)) a->SetFloat(kInputVertical, inputDirection.y, kParamDamp, dt);
-    if (a->HasParameter(kInputHorizontal)) a->SetFloat(kInputHorizontal, inputDirection.x, kParamDamp, dt);
-    if (a->HasParameter(kIsStrafing)) a->SetBool(kIsStrafing, isStrafing);
-    if (a->HasParameter(kIsGrounded)) a->SetBool(kIsGrounded, isGrounded);
+    a->SetFloatIfPresent(kInputMagnitude, inputMagnitude, kParamDamp, dt);
+    a->SetFloatIfPresent(kInputVertical, inputDirection.y, kParamDamp, dt);
+    a->SetFloatIfPresent(kInputHorizontal, inputDirection.x, kParamDamp, dt);
+    a->SetBoolIfPresent(kIsStrafing, isStrafing);
+    a->SetBoolIfPresent(kIsGrounded, isGrounded);
     animatorWrites_.Wrote(a, in, before);
 }
 

@@ -158,9 +158,7 @@ void Animator::WarnOnce(const std::string& key, const std::string& line) const {
     if (warned_.insert(key).second) Log::Warning("{}", line);
 }
 
-int Animator::Param(AnimatorParam p, AnimatorParameterType type, const char* call) const {
-    if (!asset_) return -1;  // inert: the load fault was reported already
-    const int i = FindParam(p);
+int Animator::Typed(int i, AnimatorParam p, AnimatorParameterType type, const char* call) const {
     if (i >= 0 && asset_->parameters[static_cast<size_t>(i)].type == type) return i;
     // A miss: reported once per name; a repeated miss costs a lookup, not a message.
     if (warnedParams_.find(p.name) != warnedParams_.end()) return -1;
@@ -266,7 +264,13 @@ void Animator::SetFloat(AnimatorParam name, float value) {
     ++paramChanges_;
 }
 void Animator::SetFloat(AnimatorParam name, float value, float dampTime, float deltaTime) {
-    int i = Param(name, AnimatorParameterType::Float, "SetFloat");
+    SetFloatAt(Param(name, AnimatorParameterType::Float, "SetFloat"), value, dampTime, deltaTime);
+}
+void Animator::SetFloatIfPresent(AnimatorParam name, float value, float dampTime, float deltaTime) {
+    const int i = FindParam(name);
+    if (i >= 0) SetFloatAt(Typed(i, name, AnimatorParameterType::Float, "SetFloat"), value, dampTime, deltaTime);
+}
+void Animator::SetFloatAt(int i, float value, float dampTime, float deltaTime) {
     if (i < 0) return;
     ParamValue& p = params_[static_cast<size_t>(i)];
     // At rest on the target the spring stays there, whatever the step.
@@ -299,7 +303,13 @@ float Animator::GetFloat(AnimatorParam name) const {
     return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
 }
 void Animator::SetBool(AnimatorParam name, bool value) {
-    int i = Param(name, AnimatorParameterType::Bool, "SetBool");
+    SetBoolAt(Param(name, AnimatorParameterType::Bool, "SetBool"), value);
+}
+void Animator::SetBoolIfPresent(AnimatorParam name, bool value) {
+    const int i = FindParam(name);
+    if (i >= 0) SetBoolAt(Typed(i, name, AnimatorParameterType::Bool, "SetBool"), value);
+}
+void Animator::SetBoolAt(int i, bool value) {
     if (i < 0 || params_[static_cast<size_t>(i)].b == value) return;
     params_[static_cast<size_t>(i)].b = value;
     ++paramChanges_;

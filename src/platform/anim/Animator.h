@@ -136,6 +136,10 @@ public:
     void SetTrigger(AnimatorParam p);
     void ResetTrigger(AnimatorParam p);
     bool HasParameter(AnimatorParam p) const;
+    // `if (HasParameter(p)) SetFloat(p, ...)` in one lookup, for writers that serve controllers
+    // with and without the parameter: a name the controller lacks is skipped silently.
+    void SetFloatIfPresent(AnimatorParam p, float value, float dampTime, float deltaTime);
+    void SetBoolIfPresent(AnimatorParam p, bool value);
     // Counts the changes of parameter values (a write of the value already held is none) and
     // controller loads: a script that finds it where it left it knows its writes would be no-ops.
     uint64_t parameterChanges() const { return paramChanges_; }
@@ -223,10 +227,10 @@ private:
         // update only moves the time (what keeps it: see Resting).
         int restingState = -1;
         bool entered = false;
-        bool fresh = true;       // not yet advanced since it was entered (its start counts for exit times)
-        bool selfFade = false;   // next == current: the old run already got its exit
+        bool fresh = true;      // not yet advanced since it was entered (its start counts for exit times)
+        bool selfFade = false;  // next == current: the old run already got its exit
         Request request;
-        double time = 0;         // normalized, not wrapped
+        double time = 0;  // normalized, not wrapped
         // The parameter change count and current state at which no transition held: until
         // either moves, only a transition waiting for an exit time can fire.
         uint64_t settledChanges = ~uint64_t{0};
@@ -286,7 +290,13 @@ private:
     }
 
     // Lookups shared by the public calls; log once per name and return -1 on a miss.
-    int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const;
+    int Param(AnimatorParam p, AnimatorParameterType type, const char* call) const {
+        return asset_ ? Typed(FindParam(p), p, type, call) : -1;  // inert: the load fault was reported already
+    }
+    // i when parameter i (found for p, or -1) is of `type`; else -1, logged once per name.
+    int Typed(int i, AnimatorParam p, AnimatorParameterType type, const char* call) const;
+    void SetFloatAt(int i, float value, float dampTime, float deltaTime);
+    void SetBoolAt(int i, bool value);
     int FindParam(AnimatorParam p) const { return asset_ ? asset_->FindParameter(p.name, p.hash) : -1; }  // no warning
     bool ResolveState(std::string_view stateName, int& layer, int& state, const char* call) const;
     void WarnOnce(const std::string& key, const std::string& line) const;

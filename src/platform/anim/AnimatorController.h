@@ -16,8 +16,8 @@
 // "comment" keys are allowed anywhere and ignored. The first layer is the base layer.
 #include "platform/anim/StateMachineBehaviour.h"
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>

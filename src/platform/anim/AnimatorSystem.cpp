@@ -31,7 +31,9 @@ void AnimatorSystem::Run(bool physics, float dt) {
     for (size_t i = 0; i < n; ++i) {
         Animator* a = animators_[i];
         if (!a || (a->updateMode == AnimatorUpdateMode::AnimatePhysics) != physics) continue;
-        if (a->DestroyRequested() || a->gameObject()->DestroyRequested()) continue;
+        // A callable animator is on no object being destroyed: the flag shares a cache line with
+        // what the step reads, where the object's own flag would cost a line of its own.
+        if (!a->callable() && (a->DestroyRequested() || a->gameObject()->DestroyRequested())) continue;
         a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : dt);
     }
     running_ = false;

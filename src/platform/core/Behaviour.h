@@ -42,6 +42,8 @@ public:
 
     bool IsBehaviour() const final { return true; }
     bool started() const { return started_; }
+    // Live, started, and neither it nor its object marked for destruction.
+    bool callable() const { return callable_; }
 
 private:
     friend class GameObject;

@@ -102,4 +102,51 @@ TEST_F(AnimatorParamTest, ParameterChangesCountsWritesThatChangeAValueAndNoOther
     }
 }
 
+// The optional writes do what the plain ones do when the controller has the name, nothing and
+// say nothing when it lacks it, and still report a parameter of the wrong type.
+TEST_F(AnimatorParamTest, OptionalWritesActLikeThePlainOnesOnlyWhereTheNameExists) {
+    const std::string text = R"({
+        "parameters": [{"name": "F", "type": "float"}, {"name": "B", "type": "bool"}, {"name": "I", "type": "int"}],
+        "layers": [{"name": "Base Layer", "states": [{"name": "Idle", "length": 1, "loop": true}]}]})";
+    Animator* a = Make("optional", text);
+    Animator* plain = Spawn("optional", "plain");
+    ASSERT_TRUE(a->hasController());
+    struct Case {
+        const char* what;
+        std::function<void(Animator*)> optional, plain;  // plain: null when it must change nothing
+        const char* warning;                             // null: no line
+    };
+    const Case cases[] = {
+        {"damped float", [](Animator* x) { x->SetFloatIfPresent("F", 1, 0.1f, 0.02f); },
+         [](Animator* x) { x->SetFloat("F", 1, 0.1f, 0.02f); }, nullptr},
+        {"damped float again, still moving", [](Animator* x) { x->SetFloatIfPresent("F", 1, 0.1f, 0.02f); },
+         [](Animator* x) { x->SetFloat("F", 1, 0.1f, 0.02f); }, nullptr},
+        {"float at once", [](Animator* x) { x->SetFloatIfPresent("F", 0.5f, 0, 0.02f); },
+         [](Animator* x) { x->SetFloat("F", 0.5f, 0, 0.02f); }, nullptr},
+        {"bool", [](Animator* x) { x->SetBoolIfPresent("B", true); }, [](Animator* x) { x->SetBool("B", true); },
+         nullptr},
+        {"absent float", [](Animator* x) { x->SetFloatIfPresent("Nope", 1, 0.1f, 0.02f); }, nullptr, nullptr},
+        {"absent bool", [](Animator* x) { x->SetBoolIfPresent("Nope", true); }, nullptr, nullptr},
+        {"float write to an int", [](Animator* x) { x->SetFloatIfPresent("I", 2, 0.1f, 0.02f); }, nullptr,
+         "'I' is an int, not a float"},
+        {"bool write to a float", [](Animator* x) { x->SetBoolIfPresent("F", true); }, nullptr,
+         "'F' is a float, not a bool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = a->parameterChanges();
+        LogCapture log;
+        c.optional(a);
+        if (c.plain) c.plain(plain);
+        EXPECT_EQ(a->parameterChanges() != before, c.plain != nullptr);
+        ASSERT_EQ(log.Lines().size(), c.warning ? 1u : 0u);
+        if (c.warning) {
+            EXPECT_NE(log.Lines()[0].find(c.warning), std::string::npos) << log.Lines()[0];
+        }
+        EXPECT_FLOAT_EQ(a->GetFloat("F"), plain->GetFloat("F"));
+        EXPECT_EQ(a->GetBool("B"), plain->GetBool("B"));
+        EXPECT_EQ(a->GetInteger("I"), 0);
+    }
+}
+
 }  // namespace
