@@ -257,6 +257,26 @@ public:
     PhysicsWorld* owner = nullptr;
 };
 
+// A trigger volume is awake for good (to notice sleeping bodies inside it), so Bullet would box
+// it anew at every step; but it moves only when we move it, and we box it then (RefreshAabb).
+// Its spare index says whether the broadphase box was made where it stands: the box made when
+// it joined lacks Bullet's contact margin, so until then Bullet's own pass still boxes it.
+constexpr int kBoxedWhereItStands = 1;
+inline bool IsTriggerObject(const btCollisionObject& o) {
+    return o.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+           (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+inline void NoteBoxed(btCollisionObject& o) {
+    if (IsTriggerObject(o)) o.setUserIndex3(kBoxedWhereItStands);
+}
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Bullet's pass, in its order, without the trigger volumes already boxed where they stand
+    // (boxing one again would find the same box and change nothing).
+    void updateAabbs() override;
+};
+
 // Bullet's world and its parts, in construction order.
 struct Bullet {
     PairFilter filter;
@@ -264,7 +284,7 @@ struct Bullet {
     Dispatcher dispatcher{&config};
     TriggerBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     SolidTree solids;  // what rays and sweeps walk
 };
 
