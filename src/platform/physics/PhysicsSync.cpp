@@ -18,7 +18,7 @@ namespace {
     for (ColliderSlot* p : b.parts) {
         const Collider& c = *p->collider;
         if (c.isTrigger || !SameShape(*p)) return true;
-        p->layer = p->go->layer;  // read by queries only, nothing to hand to Bullet
+        if (p->layer != p->go->layer) p->layer = p->go->layer;  // read by queries only, nothing for Bullet
     }
     return false;
 }
@@ -205,13 +205,13 @@ void PhysicsWorld::SyncChanged(bool readAll, size_t& synced) {
     if (!readAll) MarkMoved();
     WalkPrefetched(bodies_, [this, readAll, &synced](BodySlot& b) {
         if (readAll || BodyChanged(b)) SyncBody(b, true), ++synced;
-        b.stepDirty = false;
+        if (b.stepDirty) b.stepDirty = false;  // a still record is only read
     });
     FlushBroadphase(true);
     WalkPrefetched(colliders_, [this, readAll, &synced](ColliderSlot& s) {
         if ((s.role == Role::Static || s.role == Role::Trigger) && (readAll || ColliderChanged(s)))
             SyncCollider(s), ++synced;
-        s.stepDirty = false;
+        if (s.stepDirty) s.stepDirty = false;
     });
 }
 
