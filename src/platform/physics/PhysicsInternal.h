@@ -157,7 +157,7 @@ struct BodySlot {
     // together: with a crowd, each further cache line read here is a miss per body per step.
     PhysicsWorld* owner = nullptr;
     Rigidbody* rb = nullptr;
-    Transform* transform = nullptr;     // the body's, fixed for its life
+    Transform* transform = nullptr;  // the body's, fixed for its life
     GameObject* go = nullptr;
     std::vector<ColliderSlot*> parts;  // solid colliders making up the shape
     bool inBullet = false;

@@ -66,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"impulse off the centre",
              [](Rigidbody& rb) { rb.AddForceAtPosition(Vec3(0, 0, 3), Vec3(0.5f, 1, 0), ForceMode::Impulse); }},
         Case{"velocity change off the centre",
-             [](Rigidbody& rb) {
-                 rb.AddForceAtPosition(Vec3(0, 2, 0), Vec3(0.5f, 1, 0), ForceMode::VelocityChange);
-             }},
+             [](Rigidbody& rb) { rb.AddForceAtPosition(Vec3(0, 2, 0), Vec3(0.5f, 1, 0), ForceMode::VelocityChange); }},
         Case{"put to sleep", [](Rigidbody& rb) { rb.Sleep(); }},
         Case{"made kinematic, then set",
              [](Rigidbody& rb) {
