@@ -395,7 +395,10 @@ void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        if (o->getUserIndex3() == kBoxedWhereItStands) continue;
+        // The flags sit beside the activation state just read; the spare index further on.
+        if ((o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+            o->getUserIndex3() == kBoxedWhereItStands)
+            continue;
         updateSingleAabb(o);
         NoteBoxed(*o);
     }
