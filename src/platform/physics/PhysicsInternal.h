@@ -121,23 +121,26 @@ struct ColliderSlot {
     GameObject* go = nullptr;
     uint32_t id = 0;
     Role role = Role::Unbuilt;
+    // Static or trigger: its Transform moved since it was last read (see Sync). Beside the
+    // role: the step's walk over every collider reads both, and most records end there.
+    bool stepDirty = false;
+    // What the step compares with the component's and its Transform's, kept beside the above.
+    int layer = 0;
+    uint64_t seenChange = ~uint64_t{0};
+    ShapeSeen shapeSeen;  // what shapeKey was taken from
+    uint64_t shapeKey = 0;
     BodySlot* body = nullptr;  // Part, or Trigger riding on a body
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
     Proxy proxy;
     int childIndex = -1;                             // Part inside a compound; -1 when the body uses the shape directly
     btTransform local = btTransform::getIdentity();  // Part: volume pose in the body object's frame
-    uint64_t seenChange = ~uint64_t{0};
-    uint64_t shapeKey = 0;
-    ShapeSeen shapeSeen;  // what shapeKey was taken from
     Vec3 scale{1};
-    int layer = 0;
     int pairCount = 0;  // tracked pairs that involve this collider
     ListenerCache listeners;
     Vec3 lastGoodPosition{0};  // last finite object pose, to undo NaN moves
     Quat lastGoodRotation{1, 0, 0, 0};
     bool warnedNaN = false;
-    bool stepDirty = false;  // static: its Transform moved since it was last read (see Sync)
 };
 
 // Settings last handed to Bullet, to notice script changes.
@@ -150,36 +153,38 @@ struct AppliedSettings {
 };
 
 struct BodySlot {
+    // What the step reads of every body to see whether it changed (BodyChanged) comes first,
+    // together: with a crowd, each further cache line read here is a miss per body per step.
     PhysicsWorld* owner = nullptr;
-    Vec3 prevPosition{0};  // object pose before the last step, for drawing between steps
-    Quat prevRotation{1, 0, 0, 0};
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;  // the body's, fixed for its life
     GameObject* go = nullptr;
+    std::vector<ColliderSlot*> parts;  // solid colliders making up the shape
+    bool inBullet = false;
+    bool shapeDirty = true;
+    bool stepDirty = false;  // its Transform or a part's moved since it was last read (see Sync)
+    bool movePending = false, rotatePending = false;
+    bool wroteMove = false;  // a kinematic move was handed to Bullet for this step
+    int layer = 0;
+    AppliedSettings applied;
+    uint64_t seenChange = ~uint64_t{0};
+    Vec3 prevPosition{0};  // object pose before the last step, for drawing between steps
+    Quat prevRotation{1, 0, 0, 0};
     uint32_t id = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     Proxy proxy;
-    std::vector<ColliderSlot*> parts;                          // solid colliders making up the shape
     std::vector<ColliderSlot*> triggers;                       // trigger volumes riding on the body
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // freed once Bullet let go
     btVector3 com{0, 0, 0};                                    // centre of mass in the object's frame
-    bool inBullet = false;
-    bool shapeDirty = true;
-    AppliedSettings applied;
-    uint64_t seenChange = ~uint64_t{0};
     Vec3 scale{1};
-    int layer = 0;
     btVector3 preVelocity{0, 0, 0};  // entering the current step
-    bool movePending = false, rotatePending = false;
     Vec3 movePosition{0};
     Quat moveRotation{1, 0, 0, 0};
     bool warnedMass = false, warnedNaN = false;
     bool wasActive = false;        // awake after the previous step (one more write-back once asleep)
-    bool wroteMove = false;        // a kinematic move was handed to Bullet for this step
     bool broadphaseStale = false;  // moved between steps; Bullet's box waits (staleBroadphase_)
-    bool stepDirty = false;        // its Transform or a part's moved since it was last read (see Sync)
     Vec3 lastGoodPosition{0};
     Quat lastGoodRotation{1, 0, 0, 0};
     std::vector<ColliderSlot*> childToPart;  // compound child index -> part
@@ -257,6 +262,26 @@ public:
     PhysicsWorld* owner = nullptr;
 };
 
+// A trigger volume is awake for good (to notice sleeping bodies inside it), so Bullet would box
+// it anew at every step; but it moves only when we move it, and we box it then (RefreshAabb).
+// Its spare index says whether the broadphase box was made where it stands: the box made when
+// it joined lacks Bullet's contact margin, so until then Bullet's own pass still boxes it.
+constexpr int kBoxedWhereItStands = 1;
+inline bool IsTriggerObject(const btCollisionObject& o) {
+    return o.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT &&
+           (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+inline void NoteBoxed(btCollisionObject& o) {
+    if (IsTriggerObject(o)) o.setUserIndex3(kBoxedWhereItStands);
+}
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Bullet's pass, in its order, without the trigger volumes already boxed where they stand
+    // (boxing one again would find the same box and change nothing).
+    void updateAabbs() override;
+};
+
 // Bullet's world and its parts, in construction order.
 struct Bullet {
     PairFilter filter;
@@ -264,7 +289,7 @@ struct Bullet {
     Dispatcher dispatcher{&config};
     TriggerBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     SolidTree solids;  // what rays and sweeps walk
 };
 

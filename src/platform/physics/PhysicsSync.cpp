@@ -18,7 +18,7 @@ namespace {
     for (ColliderSlot* p : b.parts) {
         const Collider& c = *p->collider;
         if (c.isTrigger || !SameShape(*p)) return true;
-        p->layer = p->go->layer;  // read by queries only, nothing to hand to Bullet
+        if (p->layer != p->go->layer) p->layer = p->go->layer;  // read by queries only, nothing for Bullet
     }
     return false;
 }
@@ -49,7 +49,7 @@ void PhysicsWorld::SyncBody(BodySlot& b, bool step) {
         ColliderSlot& p = *b.parts[i];
         Collider& c = *p.collider;
         Transform* pt = p.transform;
-        if (c.ShapeKey() != p.shapeKey || c.isTrigger) {
+        if (!SameShape(p) || c.isTrigger) {
             if (c.isTrigger) {
                 UnbuildCollider(p, true);
                 BuildCollider(p);
@@ -145,7 +145,7 @@ void PhysicsWorld::ReshapeCollider(ColliderSlot& s) {
 void PhysicsWorld::SyncCollider(ColliderSlot& s) {
     Collider& c = *s.collider;
     Transform* t = s.transform;
-    if (c.ShapeKey() != s.shapeKey) {
+    if (!SameShape(s)) {
         if (c.isTrigger != (s.role == Role::Trigger)) {
             UnbuildCollider(s, true);
             BuildCollider(s);
@@ -157,8 +157,9 @@ void PhysicsWorld::SyncCollider(ColliderSlot& s) {
         s.layer = s.proxy.layer = s.go->layer;
         ReaddObject(s);
     }
-    if (t->changeCount() == s.seenChange) return;
-    s.seenChange = t->changeCount();
+    const uint64_t now = t->changeCount();  // a walk up to the root: once
+    if (now == s.seenChange) return;
+    s.seenChange = now;
     // Reparented onto or off a body? A trigger still below the body it rides on, under the same
     // parent, keeps it: bodies added or removed on the way up tell the world themselves.
     const bool stays =
@@ -204,13 +205,13 @@ void PhysicsWorld::SyncChanged(bool readAll, size_t& synced) {
     if (!readAll) MarkMoved();
     WalkPrefetched(bodies_, [this, readAll, &synced](BodySlot& b) {
         if (readAll || BodyChanged(b)) SyncBody(b, true), ++synced;
-        b.stepDirty = false;
+        if (b.stepDirty) b.stepDirty = false;  // a still record is only read
     });
     FlushBroadphase(true);
     WalkPrefetched(colliders_, [this, readAll, &synced](ColliderSlot& s) {
         if ((s.role == Role::Static || s.role == Role::Trigger) && (readAll || ColliderChanged(s)))
             SyncCollider(s), ++synced;
-        s.stepDirty = false;
+        if (s.stepDirty) s.stepDirty = false;
     });
 }
 
@@ -238,6 +239,7 @@ void PhysicsWorld::PreTick(btDynamicsWorld* w, btScalar) {
 
 void PhysicsWorld::WriteBack() {
     WalkPrefetched(bodies_, [this](BodySlot& b) {
+        b.rb->velocity_ = ToVec(b.body->getLinearVelocity());  // the step's, for Rigidbody::velocity
         // Bullet moved the bodies that were awake, and their boxes; one asleep before and after
         // the step stayed where it was (the sync refreshed it if a script moved it). A body falls
         // asleep only at the end of a step it moved in, so `wasActive` (from the last write-back,
@@ -272,6 +274,7 @@ void PhysicsWorld::WriteBackPose(BodySlot& b) {
                 NameOf(*b.rb));
         b.warnedNaN = true;
         b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->velocity_ = Vec3(0);
         b.body->setAngularVelocity(btVector3(0, 0, 0));
         btTransform back = b.BodyPose(Pose(b.lastGoodPosition, b.lastGoodRotation));
         b.body->setWorldTransform(back);

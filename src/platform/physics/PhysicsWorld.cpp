@@ -219,6 +219,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     ApplyBodySettings(b, true);
     if (!b.applied.isKinematic) {
         b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
+        rb.velocity_ = ToVec(b.body->getLinearVelocity());
         b.body->setAngularVelocity(ToBt(rb.angularVelocity_) * b.body->getAngularFactor());
     }
     AdoptColliders(b);
@@ -345,6 +346,7 @@ void PhysicsWorld::AddObjectToBullet(ColliderSlot& s) {
     const int group =
         btBroadphaseProxy::DefaultFilter | (s.role == Role::Trigger ? btBroadphaseProxy::SensorTrigger : 0);
     bt_->world.addCollisionObject(s.object.get(), group, btBroadphaseProxy::AllFilter);
+    s.object->setUserIndex3(0);  // joined with a box without the contact margin
     if (s.role != Role::Trigger) bt_->solids.Insert(*s.object, s.proxy.solidLeaf, true);
     // Like Bullet's own static bodies, static geometry counts as asleep, so resting bodies cost
     // nothing; triggers stay awake to notice sleeping bodies inside them.
@@ -358,6 +360,7 @@ void PhysicsWorld::RemoveObjectFromBullet(ColliderSlot& s) {
 
 void PhysicsWorld::RefreshAabb(btCollisionObject& o) {
     bt_->world.updateSingleAabb(&o);
+    NoteBoxed(o);
     if (const Proxy* p = ProxyOf(&o)) bt_->solids.Refresh(o, p->solidLeaf, p->kind == Kind::Static);
 }
 
@@ -385,6 +388,19 @@ void PhysicsWorld::ReaddObject(ColliderSlot& s) {
     } else if (s.role == Role::Part && s.body->inBullet) {
         RemoveBodyFromBullet(*s.body);
         AddBodyToBullet(*s.body);
+    }
+}
+
+void StepWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        // The flags sit beside the activation state just read; the spare index further on.
+        if ((o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+            o->getUserIndex3() == kBoxedWhereItStands)
+            continue;
+        updateSingleAabb(o);
+        NoteBoxed(*o);
     }
 }
 
@@ -493,6 +509,7 @@ void PhysicsWorld::ApplyBodySettings(BodySlot& b, bool force) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setLinearVelocity(btVector3(0, 0, 0));
+        rb.velocity_ = Vec3(0);
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {

@@ -38,10 +38,7 @@ Rigidbody::~Rigidbody() {
     if (physicsSlot) static_cast<physics_detail::BodySlot*>(physicsSlot)->owner->RemoveBody(*this, true);
 }
 
-Vec3 Rigidbody::velocity() const {
-    BodySlot* s = SlotOf(*this);
-    return s ? ToVec(s->body->getLinearVelocity()) : velocity_;
-}
+Vec3 Rigidbody::velocity() const { return velocity_; }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!CheckFinite(*this, v, "velocity")) return;
@@ -52,6 +49,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
     }
     if (b->isKinematicObject()) return;
     b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
+    velocity_ = ToVec(b->getLinearVelocity());
     b->activate(true);
 }
 
@@ -84,6 +82,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
         case ForceMode::Impulse: b->applyCentralImpulse(f); break;
         case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor()); break;
     }
+    velocity_ = ToVec(b->getLinearVelocity());
     b->activate(true);
 }
 
@@ -120,6 +119,7 @@ void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
         case ForceMode::Impulse: b->applyImpulse(f, rel); break;
         case ForceMode::VelocityChange: b->applyImpulse(f * m, rel); break;
     }
+    velocity_ = ToVec(b->getLinearVelocity());
     b->activate(true);
 }
 
@@ -136,6 +136,7 @@ void Rigidbody::Sleep() {
     btRigidBody* b = BodyOf(*this);
     if (!b || b->isKinematicObject()) return;
     b->setLinearVelocity(btVector3(0, 0, 0));
+    velocity_ = Vec3(0);
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->setActivationState(ISLAND_SLEEPING);
 }

@@ -87,7 +87,10 @@ public:
 
 private:
     friend class PhysicsWorld;
-    Vec3 velocity_{0};  // kept while the body is out of the world
+    // Bullet's linear velocity, copied at every change (each step's write-back and the calls
+    // here that change it): scripts read it several times a frame, and Bullet's object is far
+    // from this one. Kept while the body is out of the world.
+    Vec3 velocity_{0};
     Vec3 angularVelocity_{0};
 };
 

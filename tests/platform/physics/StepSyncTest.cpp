@@ -6,6 +6,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsInternal.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cctype>
@@ -43,6 +44,17 @@ btVector3 WorldCentre(const btCollisionObject& o) {
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     return (lo + hi) * 0.5f;
 }
+
+// Whether the object's broadphase leaf holds the box Bullet's own pass would give it at `pose`
+// (its shape there, grown by the contact margin): what pairs are looked for with.
+bool LeafHoldsBoxAt(const btCollisionObject& o, const btTransform& pose) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    return proxy && proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo - margin, hi + margin));
+}
+btTransform At(float x, float y, float z) { return btTransform(btQuaternion::getIdentity(), btVector3(x, y, z)); }
 
 struct Case {
     const char* what;
@@ -161,6 +173,18 @@ std::vector<Case> Cases() {
          [](Scene& s, PhysicsWorld&) { return ShapeExtent(ObjectOf(s.zone)).x() > 3.9f; }},
         {"trigger moved", [](Scene& s) { s.zone->transform()->SetPosition(Vec3(-10, 3, 0)); },
          [](Scene& s, PhysicsWorld&) { return WorldCentre(ObjectOf(s.zone)).y() > 2.9f; }},
+        // Trigger volumes are boxed when they move or join, not by Bullet's pass at every step.
+        {"trigger moved: its box", [](Scene& s) { s.zone->transform()->SetPosition(Vec3(-10, 3, 0)); },
+         [](Scene& s, PhysicsWorld&) { return LeafHoldsBoxAt(ObjectOf(s.zone), At(-10, 3, 0)); }},
+        {"trigger made: its box with the margin",
+         [](Scene& s) {
+             s.zone = s.zone->world()->CreateGameObject("Late");
+             s.zone->transform()->SetPosition(Vec3(-14, 0.5f, 0));
+             s.zone->AddComponent<BoxCollider>()->isTrigger = true;
+         },
+         [](Scene& s, PhysicsWorld&) {
+             return s.zone->name == "Late" && LeafHoldsBoxAt(ObjectOf(s.zone), At(-14, 0.5f, 0));
+         }},
         {"trigger layer", [](Scene& s) { s.zone->layer = 7; },
          [](Scene& s, PhysicsWorld&) { return physics_detail::ProxyOf(&ObjectOf(s.zone))->layer == 7; }},
         {"trigger turned solid", [](Scene& s) { s.zone->GetComponent<Collider>()->isTrigger = false; },
