@@ -14,9 +14,6 @@ namespace {
 constexpr btScalar kSlackFraction = 0.1f;
 constexpr btScalar kMaxSlack = 0.5f;
 
-// Levels above a moved leaf where its reinsertion starts (see the constructor).
-constexpr int kLookahead = 3;
-
 bool IsTrigger(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger; }
 
 const Proxy* ProxyOfHandle(const btBroadphaseProxy* p) {
@@ -60,14 +57,6 @@ int TreeOf(int layer, int trees) { return layer >= 0 && layer < trees - 1 ? laye
 bool TreeMeets(int t, int trees, int layer) { return t == trees - 1 || LayersCollide(t, layer); }
 
 }  // namespace
-
-// Bullet reinserts a moved leaf from the root of its tree, a cache miss per level in a crowd's
-// tree; a leaf that moved a little belongs near where it was, so the search starts a few levels
-// above it instead. Bullet's own trees are only walked by box queries here (pairs are found in
-// the trees below), so their shape changes no pair and no pair's order.
-TriggerBroadphase::TriggerBroadphase() {
-    for (btDbvt& t : m_sets) t.m_lkhd = kLookahead;
-}
 
 TriggerBroadphase::~TriggerBroadphase() {
     for (btDbvt& t : triggers_) t.clear();

@@ -21,7 +21,6 @@ public:
     // The tree of solids, kept current with Bullet's boxes (the world refreshes both together).
     SolidTree* solids = nullptr;
 
-    TriggerBroadphase();
     ~TriggerBroadphase() override;
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
