@@ -33,7 +33,7 @@ void PhysicsWorld::DropIgnoreCount(const Collider* x) {
 void PhysicsWorld::ForgetIgnores(const Collider* a, bool aAlive) {
     std::erase_if(ignoredRefs_, [&](const IgnoreEntry& e) {
         if (e.a != a && e.b != a) return false;
-        ignored_.erase(Key(e.a, e.b));
+        ignored_.Erase(e.a, e.b);
         DropIgnoreCount(e.a);
         DropIgnoreCount(e.b);
         const Ref<Collider>& other = e.a == a ? e.rb : e.ra;
@@ -55,13 +55,13 @@ void PhysicsWorld::SetIgnore(Collider* a, Collider* b, bool ignore) {
     }
     auto key = Key(a, b);
     if (ignore) {
-        if (!ignored_.insert(key).second) return;
+        if (!ignored_.Insert(key.first, key.second)) return;
         ignoredRefs_.push_back({key.first, key.second, Ref<Collider>(const_cast<Collider*>(key.first)),
                                 Ref<Collider>(const_cast<Collider*>(key.second))});
         ++ignoreCount_[a];
         ++ignoreCount_[b];
     } else {
-        if (!ignored_.erase(key)) return;
+        if (!ignored_.Erase(key.first, key.second)) return;
         std::erase_if(ignoredRefs_, [&](const IgnoreEntry& e) { return e.a == key.first && e.b == key.second; });
         drop(a);
         drop(b);
@@ -72,9 +72,7 @@ void PhysicsWorld::SetIgnore(Collider* a, Collider* b, bool ignore) {
     refresh_.push_back(Ref<Collider>(a));
 }
 
-bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
-    return a && b && !ignored_.empty() && ignored_.count(Key(a, b)) > 0;
-}
+bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const { return a && b && ignored_.Contains(a, b); }
 
 bool PhysicsWorld::ProxiesIgnored(const Proxy& pa, const Proxy& pb) const {
     auto each = [](const Proxy& p, auto&& fn) {

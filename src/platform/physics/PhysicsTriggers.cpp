@@ -17,14 +17,21 @@ using namespace physics_detail;
 
 namespace {
 
+// Every pair passes here at every step. Whether a side is a trigger is in its broadphase handle,
+// which the pair points at and Bullet reads next anyway; the records behind the objects are
+// only read for pairs with a trigger, so a pair of bodies costs no look at either body's record.
+bool TriggerHandle(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger; }
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const Proxy* p0 = ProxyOf(o0);
-    const Proxy* p1 = ProxyOf(o1);
-    if (p0 && p1 && (p0->kind == Kind::Trigger || p1->kind == Kind::Trigger) && !pair.m_algorithm &&
-        static_cast<Dispatcher&>(d).owner->TriggerPairNear(o0, o1, pair.m_internalInfo1))
-        return;
+    if (!pair.m_algorithm && (TriggerHandle(pair.m_pProxy0) || TriggerHandle(pair.m_pProxy1))) {
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const Proxy* p0 = ProxyOf(o0);
+        const Proxy* p1 = ProxyOf(o1);
+        if (p0 && p1 && (p0->kind == Kind::Trigger || p1->kind == Kind::Trigger) &&
+            static_cast<Dispatcher&>(d).owner->TriggerPairNear(o0, o1, pair.m_internalInfo1))
+            return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 

@@ -6,6 +6,7 @@
 // lives and dies with its World. Components reach it through For().
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderPairSet.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsListener.h"
 
@@ -262,7 +263,7 @@ private:
         const Collider* b;
         Ref<Collider> ra, rb;
     };
-    std::set<std::pair<const Collider*, const Collider*>> ignored_;
+    physics_detail::ColliderPairSet ignored_;
     std::vector<IgnoreEntry> ignoredRefs_;
     std::unordered_map<const Collider*, int> ignoreCount_;  // ignored pairs per collider
     std::vector<Ref<Collider>> refresh_;                    // colliders whose pairs must be formed again

@@ -21,21 +21,31 @@ const Proxy* ProxyOfHandle(const btBroadphaseProxy* p) {
 }
 
 // As Bullet's own tree collider: a pair for every object whose broadphase leaf meets the moved
-// one's (the trees walked hold Bullet objects, with leaves at least as big as Bullet's).
+// one's (the trees walked hold Bullet objects, with leaves at least as big as Bullet's). Most of
+// those pairs are there already: every leaf that came to meet another looked for it then, and a
+// pair leaves only once the leaves part, so one whose leaf met the moved leaf as it was before
+// the move has its pair, or is filtered out; asking the filter and the pair cache again would
+// only read both objects' records and the cache's table to find it. That holds between triggers
+// and bodies only: each move of either looks in the other's layer trees, which follow Bullet's
+// leaves at once. The solid tree's boxes catch up after the step, so a body-to-body or
+// body-to-static pair may be found a step late and is asked for as before. The count of pairs
+// looked at stays Bullet's (it paces the clean-up).
 struct LeafPairs : btDbvt::ICollide {
     btDbvtBroadphase* broadphase;
     btDbvtProxy* moved;
-    btBroadphasePairArray* pairs = nullptr;
-    LeafPairs(btDbvtBroadphase* b, btDbvtProxy* m) : broadphase(b), moved(m) {}
+    const btDbvtVolume* before;  // the moved leaf before the move, if it had one
+    bool layerTrees = false;     // walking the layer trees (see above)
+    LeafPairs(btDbvtBroadphase* b, btDbvtProxy* m, const btDbvtVolume* was) : broadphase(b), moved(m), before(was) {}
     void Process(const btDbvtNode* n) override {
         const auto* o = static_cast<const btCollisionObject*>(n->data);
         auto* other = static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle());
         if (!other || other == moved || !other->leaf || !Intersect(moved->leaf->volume, other->leaf->volume)) return;
+        ++broadphase->m_newpairs;
+        if (layerTrees && before && Intersect(*before, other->leaf->volume)) return;
         btDbvtProxy* a = moved;
         btDbvtProxy* b = other;
         if (a > b) std::swap(a, b);
         broadphase->m_paircache->addOverlappingPair(a, b);
-        ++broadphase->m_newpairs;
     }
 };
 
@@ -104,21 +114,23 @@ bool TriggerBroadphase::UpdateLeaf(btDbvtProxy* p, const btVector3& aabbMin, con
 
 // What Bullet's search of the whole tree would pair with a moved body: solids (static ones for a
 // dynamic body only: a kinematic one passes through them) and the triggers that listen to it.
-void TriggerBroadphase::FindPairsOfBody(btDbvtProxy* p) {
+void TriggerBroadphase::FindPairsOfBody(btDbvtProxy* p, const btDbvtVolume* before) {
     const Proxy* mine = ProxyOfHandle(p);
-    LeafPairs pairs(this, p);
+    LeafPairs pairs(this, p, before);
     const btDbvtVolume& box = p->leaf->volume;
     if (mine->kind == Kind::Dynamic) solids->CollideStatics(box, pairs);
     solids->CollideBodies(box, pairs);
+    pairs.layerTrees = true;
     for (int t = 0; t < kLayerTrees; ++t)
         if (triggers_[t].m_root && TreeMeets(t, kLayerTrees, mine->layer))
             triggers_[t].collideTVNoStackAlloc(triggers_[t].m_root, box, stack_, pairs);
 }
 
 // What Bullet's search would pair with a moved trigger: the bodies that its layer meets.
-void TriggerBroadphase::FindPairsOfTrigger(btDbvtProxy* p) {
+void TriggerBroadphase::FindPairsOfTrigger(btDbvtProxy* p, const btDbvtVolume* before) {
     const Proxy* mine = ProxyOfHandle(p);
-    LeafPairs pairs(this, p);
+    LeafPairs pairs(this, p, before);
+    pairs.layerTrees = true;
     const btDbvtVolume& box = p->leaf->volume;
     for (int t = 0; t < kLayerTrees; ++t)
         if (bodies_[t].m_root && (!mine || TreeMeets(t, kLayerTrees, mine->layer)))
@@ -140,9 +152,11 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
             Mirror(p);
             return;
         }
+        const btDbvtVolume before = p->leaf ? p->leaf->volume : btDbvtVolume();
+        const bool hadLeaf = p->leaf != nullptr;
         if (!UpdateLeaf(p, aabbMin, aabbMax, dispatcher)) return;
         Mirror(p);
-        FindPairsOfBody(p);
+        FindPairsOfBody(p, hadLeaf ? &before : nullptr);
         return;
     }
     // Still inside its leaf: every body it can meet there has its pair already (one that came
@@ -154,9 +168,11 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const btVector3 half = (aabbMax - aabbMin) * 0.5f;
     const btScalar s = btMin(kMaxSlack, kSlackFraction * btMin(half.x(), btMin(half.y(), half.z())));
     const btVector3 slack(s, s, s);
+    const btDbvtVolume before = p->leaf ? p->leaf->volume : btDbvtVolume();
+    const bool hadLeaf = p->leaf != nullptr;
     if (!UpdateLeaf(p, aabbMin - slack, aabbMax + slack, dispatcher)) return;
     Mirror(p);
-    FindPairsOfTrigger(p);
+    FindPairsOfTrigger(p, hadLeaf ? &before : nullptr);
 }
 
 }  // namespace eng::physics_detail

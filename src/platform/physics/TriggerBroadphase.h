@@ -35,8 +35,9 @@ private:
     bool UpdateLeaf(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher);
     // Inserts or moves the proxy's mirror, if it is a trigger's or a body's.
     void Mirror(btDbvtProxy* p);
-    void FindPairsOfBody(btDbvtProxy* p);
-    void FindPairsOfTrigger(btDbvtProxy* p);
+    // `before`: the proxy's leaf before the move (null when it had none).
+    void FindPairsOfBody(btDbvtProxy* p, const btDbvtVolume* before);
+    void FindPairsOfTrigger(btDbvtProxy* p, const btDbvtVolume* before);
 
     // By layer; the last holds those of a layer out of range (they meet every layer).
     static constexpr int kLayerTrees = 33;
