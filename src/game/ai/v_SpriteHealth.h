@@ -27,19 +27,6 @@ class vCharacter;
 class v_BarSlider;
 
 class v_SpriteHealth : public eng::Behaviour {
-    // What every frame's Update reads comes first, next to the two links it follows: with a
-    // crowd of bars, each line of the record is a cache miss of its own.
-    //
-    // The camera position the bar last turned to, and this transform's change count right
-    // after: while neither moves, turning again would give the same rotation. A change count
-    // no transform reaches stands for "not turned yet".
-    eng::Vec3 facedTo_{0};
-    uint64_t facedChange_ = UINT64_MAX;
-    // The camera transform facedTo_ was read from, and its change count then.
-    const eng::Transform* eye_ = nullptr;
-    uint64_t eyeChange_ = UINT64_MAX;
-    eng::Vec3 ownScale_{1};  // the bar's local scale as the scene gave it
-
 public:
     v_SpriteHealth() = default;
 
@@ -70,6 +57,15 @@ private:
     eng::Routine DamageDelay();
     bool inDelay = false;
     float burstDamage = 0;
+    // The camera position the bar last turned to, and this transform's change count right
+    // after: while neither moves, turning again would give the same rotation. A change count
+    // no transform reaches stands for "not turned yet".
+    eng::Vec3 facedTo_{0};
+    uint64_t facedChange_ = UINT64_MAX;
+    // The camera transform facedTo_ was read from, and its change count then.
+    const eng::Transform* eye_ = nullptr;
+    uint64_t eyeChange_ = UINT64_MAX;
+    eng::Vec3 ownScale_{1};  // the bar's local scale as the scene gave it
 };
 
 }  // namespace Kestrova
