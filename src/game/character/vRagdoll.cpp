@@ -121,6 +121,7 @@ void vRagdoll::ActivateRagdoll() {
     Vec3 carried{0};
     if (auto* rb = GetComponent<eng::Rigidbody>(); rb && rb->isActiveAndEnabled()) carried = rb->velocity();
     isActive = true;
+    PauseUpdate(false);
     activeSince_ = stillSince_ = eng::Time::time();
     fallen_ = frozen_ = false;
     if (c) {
@@ -338,8 +339,12 @@ void vRagdoll::UpdateFallen() {
 }
 
 void vRagdoll::Update() {
+    // Lying idle until a ragdoll starts: a crowd of standing characters need not be visited.
+    if (!isActive) {
+        PauseUpdate(true);
+        return;
+    }
     vCharacter* c = character.Get();
-    if (!isActive) return;
     // A character gone (its working parts removed after death) counts as dead.
     if (!c || c->isDead || c->currentHealth <= 0) {
         UpdateFallen();

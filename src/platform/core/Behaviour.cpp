@@ -20,6 +20,12 @@ void Behaviour::RefreshCallable() {
     if (World* w = gameObject() ? gameObject()->world() : nullptr) w->CallableChanged(this);
 }
 
+void Behaviour::PauseUpdate(bool paused) {
+    if (updatePaused() == paused) return;
+    paused_ ^= 2;
+    if (World* w = gameObject() ? gameObject()->world() : nullptr) w->PausedChanged(this);
+}
+
 void Behaviour::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

@@ -27,6 +27,10 @@ public:
     virtual void Update() { skips_ |= 2; }
     virtual void LateUpdate() { skips_ |= 4; }
     virtual void OnDisable() {}
+    // Stops calling Update (or calls it again) while it would have nothing to do, so a crowd
+    // of idle ones costs the frame nothing. Enabled state and place in the order are kept.
+    void PauseUpdate(bool paused);
+    bool updatePaused() const { return (paused_ & 2) != 0; }
 
     // Routines run until they finish, are stopped, or their object is deactivated or destroyed.
     RoutineId StartCoroutine(Routine r);
@@ -58,7 +62,8 @@ private:
     int slots_[3] = {-1, -1, -1};
     uint64_t order_ = 0;
     unsigned char skips_ = 0;
-    bool callable_ = false;  // live, started and neither it nor its object being destroyed
+    unsigned char paused_ = 0;  // steps left out for now, bits as skips_
+    bool callable_ = false;     // live, started and neither it nor its object being destroyed
     // Recomputes callable_ and files or unfiles the behaviour when it changed.
     void RefreshCallable();
 };

@@ -105,10 +105,10 @@ glm::mat4 Transform::localToWorldMatrix() const {
         m[1] *= localScale_.y;
         m[2] *= localScale_.z;
         m[3] = glm::vec4(localPosition_, 1.0f);
-        world_.matrix = parent_ ? parent_->localToWorldMatrix() * m : m;
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * m : m;
         world_.valid |= kMatrix;
     }
-    return world_.matrix;
+    return worldMatrix_;
 }
 
 void Transform::Translate(const Vec3& d, bool worldSpace) {

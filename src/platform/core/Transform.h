@@ -108,12 +108,11 @@ private:
     // The world pose is kept from the last read and made again only after this transform or a
     // parent changed: the cache holds the changeCount it was made at.
     struct WorldCache {
+        uint64_t madeAt = 0;      // changeCount when the bits below were set
+        unsigned char valid = 0;  // bits: kPosition, kRotation, kScale, kMatrix
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
         Vec3 scale{1};
-        glm::mat4 matrix{1};
-        uint64_t madeAt = 0;      // changeCount when the bits below were set
-        unsigned char valid = 0;  // bits: kPosition, kRotation, kScale, kMatrix
     };
     // The cache's bits, cleared first when this transform or a parent changed since they were set.
     unsigned char& Valid() const {
@@ -128,18 +127,22 @@ private:
     // root by its parent's end) never shows a stamp seen before.
     static uint64_t NextStamp();
     enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+    // What a cached read touches comes first and together: the parent link and stamp every
+    // descendant's check walks, then the cached pose, then the local pose a fresh one is made of.
+    // With a crowd, each is a cache miss of its own when spread over the record.
+    Transform* parent_ = nullptr;
+    uint64_t stamp_ = NextStamp();
     mutable WorldCache world_;
+    int followers_ = 0;  // followed transforms in this subtree, this one included
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t stamp_ = NextStamp();
-    int followers_ = 0;  // followed transforms in this subtree, this one included
     static constexpr uint32_t kNotMoved = ~uint32_t{0};
     std::shared_ptr<TransformMoves> moves_;
     uint32_t movedAt_ = kNotMoved;  // this transform's entry in moves_->moved while listed
     uint32_t moveTag_ = 0;
+    mutable glm::mat4 worldMatrix_{1};  // the cache's kMatrix part, asked for far less often than the pose
 };
 
 }  // namespace eng

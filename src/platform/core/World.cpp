@@ -161,8 +161,16 @@ void World::CallableChanged(Behaviour* b) {
             UnfilePhase(b, ph);
 }
 
+void World::PausedChanged(Behaviour* b) {
+    for (int ph = 0; ph < 3; ++ph)
+        if (b->paused_ & (1 << ph))
+            UnfilePhase(b, ph);
+        else if (b->callable_)
+            FilePhase(b, ph);
+}
+
 void World::FilePhase(Behaviour* b, int ph) {
-    if (b->slots_[ph] >= 0 || (b->skips_ & (1 << ph))) return;
+    if (b->slots_[ph] >= 0 || ((b->skips_ | b->paused_) & (1 << ph))) return;
     STORMCAPE_ASSERT(b->order_ != 0, "a callable behaviour has been enabled before");
     auto& list = phases_[ph];
     size_t at = list.size();

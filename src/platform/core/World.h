@@ -118,6 +118,8 @@ public:
     void Unregister(Behaviour* b);
     // Files or unfiles a behaviour whose callable state changed.
     void CallableChanged(Behaviour* b);
+    // Files or unfiles a behaviour that paused or resumed a step.
+    void PausedChanged(Behaviour* b);
     // Entries walked by the last frame's steps (tests check that only callable ones are visited).
     size_t PhaseEntries(int phase) const { return phases_[phase].size(); }
     void QueueStart(Behaviour* b) { startQueue_.push_back(b->Life()); }

@@ -111,13 +111,18 @@ private:
                    hasDestination == a.hasDestination_;
         }
     };
-    std::optional<ParkedInputs> parkedInputs_;  // none until checked while parked
+    // The flags and positions every frame's steps read sit with the settings above: with a
+    // crowd, each line of the record is a cache miss of its own.
     bool stopped_ = false;
     bool heldAtGoal_ = false;
     bool hasDestination_ = false;
     bool arrived_ = false;
     bool offMeshReported_ = false;  // the "not on the navmesh" line was logged
+    Vec3 lastWritten_{0};           // position the agent last gave its object
+    mutable int64_t remainingFrame_ = -1;
+    mutable float remainingCache_ = 0;
     Vec3 destination_{0};
+    std::optional<ParkedInputs> parkedInputs_;  // none until checked while parked
     // The last point asked for and where it met the mesh of crowd build `askedBuild_` (0: none):
     // scripts ask for the same point every few frames.
     Vec3 askedTarget_{0};
@@ -126,9 +131,6 @@ private:
     uint64_t askedBuild_ = 0;
     Vec3 lastPlaceTry_{0};  // object position of the last failed placement
     bool placeTried_ = false;
-    Vec3 lastWritten_{0};  // position the agent last gave its object
-    mutable int64_t remainingFrame_ = -1;
-    mutable float remainingCache_ = 0;
 };
 
 }  // namespace eng

@@ -500,7 +500,7 @@ void NavMeshSystem::AfterRoutines(float dt) {
     widestRadius_ = 0;
     for (const NavMeshAgent* a : agents_) widestRadius_ = std::max(widestRadius_, a->radius);
     for (NavMeshAgent* a : agents_) {
-        Transform* t = a->gameObject()->transform();
+        Transform* t = a->transform();  // kept in the agent: its object's record is not read
         uint64_t stamp = 0;
         if (a->parked_) {
             stamp = t->changeCount();

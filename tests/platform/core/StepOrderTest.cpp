@@ -42,6 +42,8 @@ struct StepYard {
     }
     void Off(const std::string& id) { s.at(id)->SetEnabled(false); }
     void On(const std::string& id) { s.at(id)->SetEnabled(true); }
+    void Pause(const std::string& id) { s.at(id)->PauseUpdate(true); }
+    void Resume(const std::string& id) { s.at(id)->PauseUpdate(false); }
     // Many disabled at once leave enough gaps for the lists to be compacted after the frame.
     void Crowd(int n) {
         for (int i = 0; i < n; ++i) Add("crowd" + std::to_string(i));
@@ -169,6 +171,63 @@ TEST_F(StepOrderTest, BehavioursStepInTheOrderOfTheirFirstEnablingWhateverWasSwi
              y.Frame();
          },
          "a b c /a c /a c /"},
+        {"paused is not updated, resumed it is again in its place",
+         [](StepYard& y) {
+             y.Add("a"), y.Add("b"), y.Add("c");
+             y.Frame();
+             y.Pause("b");
+             y.Frame();
+             y.Frame();
+             y.Resume("b");
+             y.Frame();
+         },
+         "a b c /a c /a c /a b c /"},
+        {"paused while disabled stays out when enabled, until resumed",
+         [](StepYard& y) {
+             y.Add("a"), y.Add("b");
+             y.Frame();
+             y.Off("b");
+             y.Pause("b");
+             y.On("b");
+             y.Frame();
+             y.Resume("b");
+             y.Frame();
+         },
+         "a b /a /a b /"},
+        {"resumed while disabled waits for its enabling",
+         [](StepYard& y) {
+             y.Add("a"), y.Add("b");
+             y.Frame();
+             y.Pause("b");
+             y.Off("b");
+             y.Resume("b");
+             y.Frame();
+             y.On("b");
+             y.Frame();
+         },
+         "a b /a /a b /"},
+        {"pausing itself and resumed by a later one is not updated again; resumed ahead is",
+         [](StepYard& y) {
+             y.Add("a"), y.Add("b"), y.Add("c");
+             y.Frame();
+             y.Pause("c");
+             y.s["a"]->act = [&y] { y.Pause("a"), y.Resume("c"); };
+             y.s["b"]->act = [&y] { y.Resume("a"); };
+             y.Frame();
+             y.Frame();
+         },
+         "a b c /a b c /a b c /"},
+        {"its place compacted away while paused, it comes back between the same neighbours",
+         [](StepYard& y) {
+             y.Add("a"), y.Add("b"), y.Add("c");
+             y.Frame();
+             y.Pause("b");
+             y.Crowd(100);
+             y.Frame();
+             y.Resume("b");
+             y.Frame();
+         },
+         "a b c /a c /a c /a b c /"},
     };
     for (const Case& c : cases) {
         g_steps.clear();
