@@ -25,7 +25,6 @@ public:
     void clear() { assign(0, T{}); }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    bool inlined() const { return size_ <= N; }
     T* data() { return size_ <= N ? inline_.data() : heap_.data(); }
     const T* data() const { return size_ <= N ? inline_.data() : heap_.data(); }
     T& operator[](size_t i) { return data()[i]; }

@@ -35,6 +35,11 @@ inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform Pose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+// A trigger volume's broadphase handle carries the sensor group (AddObjectToBullet): telling
+// one by its handle reads no record behind it.
+inline bool IsTriggerHandle(const btBroadphaseProxy* p) {
+    return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger;
+}
 inline bool Finite(float f) { return std::isfinite(f); }
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool Finite(const Quat& q) {
@@ -273,6 +278,12 @@ inline bool IsTriggerObject(const btCollisionObject& o) {
 }
 inline void NoteBoxed(btCollisionObject& o) {
     if (IsTriggerObject(o)) o.setUserIndex3(kBoxedWhereItStands);
+}
+// Read by Bullet's box pass over every object: the flags sit beside the activation state it has
+// just read, so bodies cost no further line; the spare index is read for triggers only.
+inline bool BoxedWhereItStands(const btCollisionObject& o) {
+    return (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+           o.getUserIndex3() == kBoxedWhereItStands;
 }
 class StepWorld : public btDiscreteDynamicsWorld {
 public:

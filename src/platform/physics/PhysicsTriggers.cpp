@@ -20,10 +20,8 @@ namespace {
 // Every pair passes here at every step. Whether a side is a trigger is in its broadphase handle,
 // which the pair points at and Bullet reads next anyway; the records behind the objects are
 // only read for pairs with a trigger, so a pair of bodies costs no look at either body's record.
-bool TriggerHandle(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger; }
-
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (!pair.m_algorithm && (TriggerHandle(pair.m_pProxy0) || TriggerHandle(pair.m_pProxy1))) {
+    if (!pair.m_algorithm && (IsTriggerHandle(pair.m_pProxy0) || IsTriggerHandle(pair.m_pProxy1))) {
         auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         const Proxy* p0 = ProxyOf(o0);

@@ -394,11 +394,7 @@ void PhysicsWorld::ReaddObject(ColliderSlot& s) {
 void StepWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        // The flags sit beside the activation state just read; the spare index further on.
-        if ((o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
-            o->getUserIndex3() == kBoxedWhereItStands)
-            continue;
+        if ((!m_forceUpdateAllAabbs && !o->isActive()) || BoxedWhereItStands(*o)) continue;
         updateSingleAabb(o);
         NoteBoxed(*o);
     }

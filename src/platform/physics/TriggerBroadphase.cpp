@@ -14,8 +14,6 @@ namespace {
 constexpr btScalar kSlackFraction = 0.1f;
 constexpr btScalar kMaxSlack = 0.5f;
 
-bool IsTrigger(const btBroadphaseProxy* p) { return p->m_collisionFilterGroup & btBroadphaseProxy::SensorTrigger; }
-
 const Proxy* ProxyOfHandle(const btBroadphaseProxy* p) {
     return ProxyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
@@ -87,7 +85,7 @@ void TriggerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 void TriggerBroadphase::Mirror(btDbvtProxy* proxy) {
     auto* p = const_cast<Proxy*>(ProxyOfHandle(proxy));
     if (!p || !proxy->leaf) return;
-    const bool trigger = IsTrigger(proxy);
+    const bool trigger = IsTriggerHandle(proxy);
     if (!trigger && !IsBody(p) && !p->mirrorLeaf) return;
     std::array<btDbvt, kLayerTrees>& trees = p->kind == Kind::Trigger ? triggers_ : bodies_;
     if (!p->mirrorLeaf) {
@@ -145,18 +143,19 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
         Mirror(p);
         return;
     }
-    if (!IsTrigger(proxy)) {
+    // The leaf as it stood before this move, for the pair search after it (none: a new leaf).
+    const btDbvtVolume before = p->leaf ? p->leaf->volume : btDbvtVolume();
+    const btDbvtVolume* was = p->leaf ? &before : nullptr;
+    if (!IsTriggerHandle(proxy)) {
         const Proxy* mine = ProxyOfHandle(proxy);
         if (!IsBody(mine) || !mine->solidLeaf) {
             btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
             Mirror(p);
             return;
         }
-        const btDbvtVolume before = p->leaf ? p->leaf->volume : btDbvtVolume();
-        const bool hadLeaf = p->leaf != nullptr;
         if (!UpdateLeaf(p, aabbMin, aabbMax, dispatcher)) return;
         Mirror(p);
-        FindPairsOfBody(p, hadLeaf ? &before : nullptr);
+        FindPairsOfBody(p, was);
         return;
     }
     // Still inside its leaf: every body it can meet there has its pair already (one that came
@@ -168,11 +167,9 @@ void TriggerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     const btVector3 half = (aabbMax - aabbMin) * 0.5f;
     const btScalar s = btMin(kMaxSlack, kSlackFraction * btMin(half.x(), btMin(half.y(), half.z())));
     const btVector3 slack(s, s, s);
-    const btDbvtVolume before = p->leaf ? p->leaf->volume : btDbvtVolume();
-    const bool hadLeaf = p->leaf != nullptr;
     if (!UpdateLeaf(p, aabbMin - slack, aabbMax + slack, dispatcher)) return;
     Mirror(p);
-    FindPairsOfTrigger(p, hadLeaf ? &before : nullptr);
+    FindPairsOfTrigger(p, was);
 }
 
 }  // namespace eng::physics_detail
