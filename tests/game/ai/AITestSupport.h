@@ -115,6 +115,22 @@ protected:
         g->AddComponent<eng::BoxCollider>()->size = {60, 1, 60};
     }
 
+    // Gives a placed object the enemy template's capsule (0.3 m x 1.8 m), frozen 70 kg body and
+    // the shipped "enemy" animator, added in the template's order; the animator is returned.
+    eng::Animator* AddTemplateEnemyBody(eng::GameObject* go) {
+        go->tag = "Enemy";
+        auto* capsule = go->AddComponent<eng::CapsuleCollider>();
+        capsule->center = {0, 0.9f, 0};
+        capsule->radius = 0.3f;
+        capsule->height = 1.8f;
+        auto* body = go->AddComponent<eng::Rigidbody>();
+        body->constraints = eng::kFreezeRotation;
+        body->mass = 70;
+        auto* anim = go->AddComponent<eng::Animator>();
+        anim->SetController("enemy");
+        return anim;
+    }
+
     // An enemy standing on the ground at `pos`, facing +z, with a health bar. `Controller` may
     // be a test's subclass of v_AIController that shows more of its state.
     template <class Controller = v_AIController>

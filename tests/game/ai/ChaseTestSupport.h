@@ -95,18 +95,9 @@ protected:
     Chaser MakeChaser(eng::Vec3 pos = {0, 0, 0}, float yaw = 0) {
         Chaser c;
         c.go = world->CreateGameObject("Enemy");
-        c.go->tag = "Enemy";
         c.go->transform()->SetPosition(pos);
         c.go->transform()->SetEulerAngles({0, yaw, 0});
-        auto* capsule = c.go->AddComponent<eng::CapsuleCollider>();
-        capsule->center = {0, 0.9f, 0};
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        auto* body = c.go->AddComponent<eng::Rigidbody>();
-        body->constraints = eng::kFreezeRotation;
-        body->mass = 70;
-        c.anim = c.go->AddComponent<eng::Animator>();
-        c.anim->SetController("enemy");
+        c.anim = AddTemplateEnemyBody(c.go);
         c.melee = c.go->AddComponent<vMeleeManager>();
         c.agent = c.go->AddComponent<eng::NavMeshAgent>();
         c.ai = c.go->AddComponent<ChaseEnemy>();

@@ -63,17 +63,9 @@ protected:
     // Built as the enemy template is: capsule 0.3 m x 1.8 m, frozen rotation, agent 0.35 m.
     Walker* MakeWalker(Vec3 pos, Vec3 euler = Vec3(0)) {
         GameObject* go = world->CreateGameObject("Walker");
-        go->tag = "Enemy";
         go->transform()->SetPosition(pos);
         go->transform()->SetEulerAngles(euler);
-        auto* capsule = go->AddComponent<CapsuleCollider>();
-        capsule->center = {0, 0.9f, 0};
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        auto* body = go->AddComponent<Rigidbody>();
-        body->constraints = kFreezeRotation;
-        body->mass = 70;
-        go->AddComponent<Animator>()->SetController("enemy");
+        AddTemplateEnemyBody(go);
         auto* agent = go->AddComponent<NavMeshAgent>();
         agent->radius = 0.35f;
         agent->height = 1.8f;

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -95,5 +96,13 @@ protected:
     void Steps(int n) { testsupport::Step(*world, n, kStep); }
     uint64_t PhysicsSteps() { return world->GetSystem<PhysicsWorld>().stepCount(); }
 };
+
+// A table case's description as a test name: its letters and digits.
+inline std::string CaseName(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 }  // namespace physics_test

@@ -9,7 +9,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 
@@ -206,12 +205,8 @@ TEST_P(StepSyncTest, AChangedFieldReachesBulletAtTheNextStep) {
     EXPECT_TRUE(c.reached(s, Physics()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, StepSyncTest, testing::ValuesIn(Cases()), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fields, StepSyncTest, testing::ValuesIn(Cases()),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace physics_test

@@ -6,7 +6,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -84,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  rb.SetEnabled(true);
              }},
         Case{"teleported", [](Rigidbody& rb) { rb.transform()->SetPosition(Vec3(-2, 5, 0)); }}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* p = info.param.what; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace physics_test
